@@ -1,0 +1,142 @@
+#pragma once
+// The director owns the running scene, the view it draws into, the renderer and
+// the frame loop. The host calls frame() once per display frame with the
+// elapsed time; the director then runs the next-frame queue, every running
+// node's actions and per-frame updates, and draws the scene.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+class Renderer;
+
+// The surface the game draws into. Hosts install a factory that creates the real
+// one (a window); without a factory View::create makes a headless view.
+class View {
+ public:
+  View(std::string name, Size frameSizePixels) : name_(std::move(name)), frameSize_(frameSizePixels) {}
+  virtual ~View() = default;
+  static std::shared_ptr<View> create(const std::string& name);
+  using Factory = std::function<std::shared_ptr<View>(const std::string& name)>;
+  static void setFactory(Factory factory);
+  // The frame size that headless views get (default 1280 x 720).
+  static void setHeadlessFrameSize(Size size);
+  const std::string& name() const { return name_; }
+  Size frameSize() const { return frameSize_; }
+  void setFrameSize(Size s) { frameSize_ = s; }
+
+ private:
+  std::string name_;
+  Size frameSize_;
+};
+
+enum class FitPolicy {
+  FillAndCrop,  // fill the whole frame keeping the aspect ratio; the overflow is cropped
+  ShowAll,      // show the whole design area, letterboxed
+};
+
+enum class TransitionKind {
+  None,
+  MoveInFromBottom,  // the new scene slides up from below over the old one
+  MoveInFromTop,     // the new scene slides down from above over the old one
+  CrossFade,         // the old scene fades out while the new one fades in
+};
+
+struct Transition {
+  TransitionKind kind = TransitionKind::None;
+  float duration = 0;
+  static Transition none() { return {}; }
+  static Transition moveInFromBottom(float d) { return {TransitionKind::MoveInFromBottom, d}; }
+  static Transition moveInFromTop(float d) { return {TransitionKind::MoveInFromTop, d}; }
+  static Transition crossFade(float d) { return {TransitionKind::CrossFade, d}; }
+};
+
+struct FrameStats {
+  int drawCalls = 0;
+  int quads = 0;
+  double cpuMilliseconds = 0;  // time spent in the last frame() call
+};
+
+class Director {
+ public:
+  static Director& instance();
+  // Drops the scene, view, renderer and queues (hosts and the test harness call it
+  // between runs). The renderer is kept only when keepRenderer is set.
+  void reset();
+
+  // --- view and resolution ---
+  View* view() const { return view_.get(); }
+  void setView(std::shared_ptr<View> view);
+  void setFrameInterval(double seconds) { frameInterval_ = seconds; }
+  double frameInterval() const { return frameInterval_; }
+  void setDesignResolution(Size design, FitPolicy policy);
+  Size designResolution() const { return design_; }
+  Size visibleSize() const;
+  Vec2 visibleOrigin() const;
+  // Design units per frame pixel (1 when the design resolution equals the frame size).
+  float contentScale() const;
+
+  // --- scenes ---
+  void runWithScene(ScenePtr scene);
+  // Replaces the running scene through a transition. While a transition runs,
+  // input is ignored; the new scene enters (its updates and actions start) when
+  // the transition starts, the old one stops updating at once and is released
+  // when the transition ends. A replace during a transition finishes the
+  // running transition at once first.
+  void replaceScene(ScenePtr scene, Transition transition = Transition::none());
+  Scene* runningScene() const;
+  bool isInTransition() const;
+
+  // --- frame loop ---
+  void stopFrameLoop();
+  void startFrameLoop();
+  bool isFrameLoopRunning() const { return looping_; }
+  // Asks the host to end the application after this frame.
+  void end();
+  bool hasEnded() const { return ended_; }
+  // Runs fn on the game thread at the start of the next frame() while the loop runs.
+  void runOnNextFrame(std::function<void()> fn);
+  // One frame: queue, actions, updates, drawing. Does nothing while the loop is stopped.
+  void frame(float dt);
+  const FrameStats& lastFrameStats() const { return stats_; }
+  uint64_t frameCount() const { return frames_; }
+
+  // --- rendering ---
+  void setRenderer(std::unique_ptr<Renderer> renderer);
+  Renderer& renderer();
+  bool hasRenderer() const { return renderer_ != nullptr; }
+  // Draws the current state once without advancing time (screenshots).
+  void drawFrame();
+
+  // --- input from the host, in frame pixels with y down ---
+  void touchBegan(float xPixels, float yPixels);
+  void touchMoved(float xPixels, float yPixels);
+  void touchEnded(float xPixels, float yPixels);
+  void touchCancelled();
+  void keyReleased(int keyCode);
+  // The same, already in design units with y up (the harness uses these).
+  void touchBeganAt(Vec2 world);
+  void touchMovedAt(Vec2 world);
+  void touchEndedAt(Vec2 world);
+
+ private:
+  Director();
+  struct Impl;
+  std::shared_ptr<View> view_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Impl> impl_;
+  Size design_{};
+  FitPolicy policy_ = FitPolicy::FillAndCrop;
+  double frameInterval_ = 1.0 / 60;
+  bool looping_ = true;
+  bool ended_ = false;
+  uint64_t frames_ = 0;
+  FrameStats stats_;
+};
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+#pragma once
+// What the game asks of the device: its language, which system it is, opening a
+// link, and the log.
+#include <string>
+
+namespace eng {
+
+// The current language code, e.g. "en", "lt", "zh_TW". On the desktop it comes
+// from LANGUAGE, LC_ALL, LC_MESSAGES, LANG (first set wins; the part before '.'
+// or '@'); an override (the --lang flag, tests) wins over all.
+std::string currentLanguageCode();
+void setLanguageOverride(const std::string& code);  // "" clears it
+
+enum class System { Android, IPhone, IPad, Other };
+System runningSystem();  // the desktop reports Other
+
+// Opens an http or https link with the desktop's opener, passed as an argument
+// (never through a shell). Anything else is refused. Returns whether it started.
+bool openUrl(const std::string& url);
+
+// One line to the game's log (stderr on the desktop, or a file the host chose).
+void logLine(const std::string& tag, const std::string& message);
+// Logs a message only the first time this exact key is seen (missing pictures, fonts).
+void logOnce(const std::string& tag, const std::string& key, const std::string& message);
+
+}  // namespace eng

@@ -1,0 +1,94 @@
+#pragma once
+// What the nodes draw through. Two implementations: the OpenGL ES 2 renderer
+// (render/GlRenderer) and the null renderer for headless runs
+// (render/NullRenderer), which draws nothing but still knows every picture's
+// real pixel size, because layout depends on it.
+//
+// Vertices arrive in world space (design units, z = 0 for flat nodes, other z
+// for nodes turned about the x or y axis); the renderer applies the director's
+// perspective projection. Colours are straight (not premultiplied) RGBA; the
+// GL renderer premultiplies. Consecutive triangles with the same texture (or
+// none) and the same clip state are batched into one draw call.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+namespace eng {
+
+struct Vertex {
+  float x, y, z;
+  float u, v;  // texture coordinates, 0..1, v = 0 at the picture's top
+  Color4B color;
+};
+
+class Texture {
+ public:
+  virtual ~Texture() = default;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& name() const { return name_; }
+  bool isPlaceholder() const { return placeholder_; }
+
+ protected:
+  Texture(std::string name, int w, int h, bool placeholder)
+      : name_(std::move(name)), width_(w), height_(h), placeholder_(placeholder) {}
+  std::string name_;
+  int width_, height_;
+  bool placeholder_;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+// Text rendered on the CPU: white glyphs with coverage in alpha, RGBA8, rows from the top.
+struct TextImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int textureBinds = 0;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  // A picture from the assets folder, loaded on first use and cached by name.
+  // A missing or unreadable picture gives a placeholder texture (and one log line).
+  virtual TexturePtr texture(const std::string& picture) = 0;
+  // A texture for rendered text; not cached (the label owns it).
+  virtual TexturePtr textTexture(const TextImage& image) = 0;
+  // Drops cached pictures that no node uses any more (after a scene switch).
+  virtual void releaseUnusedTextures() = 0;
+  virtual size_t cachedTextureCount() const = 0;
+
+  // A frame: viewport in pixels, the projection for world space, the clear colour.
+  virtual void beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
+                          Color4B clear) = 0;
+  // Triangles, three vertices each (no index buffer). Null texture = solid colour.
+  virtual void drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) = 0;
+  // Stencil clipping, nestable: everything drawn between beginClipMask and
+  // beginClipContent marks the clip area (not drawn to colour); everything up
+  // to endClip is drawn only inside (or, inverted, outside) that area.
+  virtual void beginClipMask() = 0;
+  virtual void beginClipContent(bool inverted) = 0;
+  virtual void endClip() = 0;
+  virtual void endFrame() = 0;
+  virtual RenderStats stats() const = 0;  // of the last complete frame
+
+  // The last frame's pixels (RGBA8, rows from the top); false when not available.
+  virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    (void)rgba, (void)width, (void)height;
+    return false;
+  }
+};
+
+// The size of a picture from its file header, without decoding it (PNG, JPEG).
+// Returns false when the file is missing or not a readable picture.
+bool readPictureSize(const std::string& path, int& width, int& height);
+
+}  // namespace eng

@@ -1,0 +1,163 @@
+#pragma once
+// The headless harness: boots the engine with the null renderer, the recording
+// audio, a settings store in a fresh temporary folder, a settable clock and
+// scripted random draws; steps frames at a fixed interval; taps nodes found by
+// tag path or by their text; presses keys; sends the application to the
+// background and back; and reads what is on screen, what was played and what
+// was stored. Tests read like a player's session.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Director.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Node.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Random.h"
+#include "engine/store/SettingsStore.h"
+
+namespace eng {
+
+class Application;
+class Label;
+
+// A clock the test sets and moves.
+class TestClock : public Clock {
+ public:
+  int64_t nowSeconds() override { return now_; }
+  int dayOfYear() override;  // local day of the year of now_
+  void set(int64_t epochSeconds) { now_ = epochSeconds; }
+  void advance(int64_t seconds) { now_ += seconds; }
+
+ private:
+  int64_t now_ = 1798000000;  // a fixed instant in 2026
+};
+
+// Draws from a script first, then from a seeded generator.
+class ScriptedRandom : public RandomSource {
+ public:
+  explicit ScriptedRandom(uint32_t seed = 12345) : fallback_(seed) {}
+  uint32_t next() override;
+  void push(uint32_t value) { script_.push_back(value); }
+  void push(std::initializer_list<uint32_t> values);
+  size_t pending() const { return script_.size(); }
+  uint64_t drawn() const { return drawn_; }
+  void reseed(uint32_t seed) { fallback_.seed(seed); }
+
+ private:
+  std::deque<uint32_t> script_;
+  std::mt19937 fallback_;
+  uint64_t drawn_ = 0;
+};
+
+// Remembers every audio call.
+class RecordingAudio : public Audio {
+ public:
+  enum class Kind {
+    PreloadEffect, PlayEffect, StopEffect, PauseAll, ResumeAll,
+    PreloadMusic, PlayMusic, RewindMusic, PauseMusic, ResumeMusic, StopMusic
+  };
+  struct Event {
+    Kind kind;
+    std::string file;
+    int handle = 0;
+    bool loop = false;
+  };
+  void preloadEffect(const std::string& file) override;
+  int playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+  void stopEffect(int handle) override;
+  void pauseAllEffects() override;
+  void resumeAllEffects() override;
+  void preloadBackgroundMusic(const std::string& file) override;
+  void playBackgroundMusic(const std::string& file, bool loop) override;
+  void rewindBackgroundMusic() override;
+  void pauseBackgroundMusic() override;
+  void resumeBackgroundMusic() override;
+  void stopBackgroundMusic() override;
+  bool isBackgroundMusicPlaying() const override { return musicPlaying_; }
+
+  const std::vector<Event>& events() const { return events_; }
+  // How many times an effect was played (all files when file is empty).
+  int timesPlayed(const std::string& file = "") const;
+  void clear() { events_.clear(); }
+
+ private:
+  std::vector<Event> events_;
+  int nextHandle_ = 1;
+  bool musicPlaying_ = false;
+};
+
+class Harness {
+ public:
+  struct Options {
+    Size frameSize{2048, 1536};
+    std::string language = "en";
+    std::filesystem::path assets;  // default: the build's generated assets folder
+    double frameInterval = 1.0 / 60;
+  };
+  Harness();
+  explicit Harness(Options options);
+  ~Harness();  // tears the engine down and deletes the temporary folder
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // --- seams ---
+  TestClock& clock() { return *clock_; }
+  ScriptedRandom& random() { return *random_; }
+  RecordingAudio& audio() { return *audio_; }
+  SettingsStore& store();
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  // Re-creates the settings store from its file, as a new process would see it.
+  void reopenStore();
+
+  // --- starting ---
+  // Runs an application's context-attribute query and launch (the process start).
+  void launch(Application& app);
+  void runScene(ScenePtr scene);
+
+  // --- time ---
+  // Steps n frames of the fixed interval; the wall clock moves with them.
+  void step(int frames = 1);
+  // Steps as many frames as fill `seconds` (rounded to whole frames).
+  void advance(double seconds);
+  // Moves the wall clock only (time spent away from the game).
+  void passTime(int64_t seconds) { clock_->advance(seconds); }
+
+  // --- input ---
+  bool tap(Node* node);                        // touch down and up on its centre
+  bool tapText(const std::string& text);       // the visible node showing this text
+  bool tapPath(const std::vector<int>& tags);  // from the running scene down by tags
+  void touchDown(Vec2 world);
+  void touchMove(Vec2 world);
+  void touchUp(Vec2 world);
+  void pressBack();  // key release 6
+  void keyRelease(int keyCode);
+  void toBackground();
+  void toForeground();
+
+  // --- reading ---
+  Scene* scene() const;
+  Node* find(const std::vector<int>& tags) const;
+  Node* findText(const std::string& text) const;  // first visible node whose text equals it
+  std::vector<Node*> findAll(const std::function<bool(Node*)>& pred) const;
+  std::string textOf(const std::vector<int>& tags) const;
+  bool isShown(Node* node) const;  // visible along its whole ancestry and in the running scene
+  // A readable dump of the running scene's tree (type, tag, text, position, visibility).
+  std::string dump() const;
+
+ private:
+  Options options_;
+  std::filesystem::path dataDir_;
+  TestClock* clock_ = nullptr;
+  ScriptedRandom* random_ = nullptr;
+  RecordingAudio* audio_ = nullptr;
+  Application* app_ = nullptr;
+  double clockRemainder_ = 0;
+};
+
+}  // namespace eng
