@@ -66,7 +66,7 @@ class Director {
  public:
   static Director& instance();
   // Drops the scene, view, renderer and queues (hosts and the test harness call it
-  // between runs). The renderer is kept only when keepRenderer is set.
+  // between runs).
   void reset();
 
   // --- view and resolution ---
@@ -101,6 +101,9 @@ class Director {
   bool hasEnded() const { return ended_; }
   // Runs fn on the game thread at the start of the next frame() while the loop runs.
   void runOnNextFrame(std::function<void()> fn);
+  // Runs fn on the game thread once `seconds` of frame time have passed (host
+  // services that answer later, such as a watched video on the desktop).
+  void runAfter(float seconds, std::function<void()> fn);
   // One frame: queue, actions, updates, drawing. Does nothing while the loop is stopped.
   void frame(float dt);
   const FrameStats& lastFrameStats() const { return stats_; }
