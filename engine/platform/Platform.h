@@ -1,6 +1,7 @@
 #pragma once
 // What the game asks of the device: its language, which system it is, opening a
 // link, and the log.
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -22,5 +23,8 @@ bool openUrl(const std::string& url);
 void logLine(const std::string& tag, const std::string& message);
 // Logs a message only the first time this exact key is seen (missing pictures, fonts).
 void logOnce(const std::string& tag, const std::string& key, const std::string& message);
+// Sends log lines somewhere else (a host's log file, a test); null restores stderr.
+using LogSink = std::function<void(const std::string& tag, const std::string& message)>;
+void setLogSink(LogSink sink);
 
 }  // namespace eng

@@ -1,0 +1,94 @@
+#include "engine/platform/Random.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+// Draws from the kernel's generator, a buffer at a time.
+class SystemRandom : public RandomSource {
+ public:
+  uint32_t next() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (used_ + sizeof(uint32_t) > buffer_.size()) refill();
+    uint32_t value;
+    std::memcpy(&value, buffer_.data() + used_, sizeof value);
+    used_ += sizeof value;
+    return value;
+  }
+
+ private:
+  void refill() {
+    size_t filled = 0;
+    while (filled < buffer_.size()) {
+      ssize_t n = ::getrandom(buffer_.data() + filled, buffer_.size() - filled, 0);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fillFromDevice(filled);
+        break;
+      }
+      filled += static_cast<size_t>(n);
+    }
+    used_ = 0;
+  }
+
+  // Old kernels without getrandom: read the device instead.
+  void fillFromDevice(size_t filled) {
+    int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    while (fd >= 0 && filled < buffer_.size()) {
+      ssize_t n = ::read(fd, buffer_.data() + filled, buffer_.size() - filled);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      filled += static_cast<size_t>(n);
+    }
+    if (fd >= 0) ::close(fd);
+    // Should even that fail, the remaining bytes come from a Mersenne Twister
+    // seeded by the library's random device.
+    if (filled < buffer_.size()) {
+      std::random_device device;
+      std::mt19937 fallback(device());
+      for (size_t i = filled; i < buffer_.size(); ++i) {
+        buffer_[i] = static_cast<unsigned char>(fallback());
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::array<unsigned char, 256> buffer_{};
+  size_t used_ = 256;
+};
+
+std::unique_ptr<RandomSource>& installedSource() {
+  static std::unique_ptr<RandomSource> source;
+  return source;
+}
+
+}  // namespace
+
+uint32_t random32() {
+  auto& source = installedSource();
+  if (!source) source = std::make_unique<SystemRandom>();
+  return source->next();
+}
+
+void setRandomSource(std::unique_ptr<RandomSource> source) {
+  installedSource() = std::move(source);
+}
+
+std::mt19937& sharedMersenneTwister() {
+  static std::mt19937 twister = [] {
+    std::random_device device;
+    return std::mt19937(device());
+  }();
+  return twister;
+}
+
+}  // namespace eng
