@@ -1,0 +1,334 @@
+#include "engine/render/Fonts.h"
+
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
+
+namespace eng {
+
+namespace {
+
+// Letters every language of the game needs: Latin, Lithuanian and Polish
+// accents, Cyrillic, Japanese kana, Hangul, simplified and traditional Han.
+constexpr FcChar32 kRequiredLetters[] = {
+    'A',    'z',    0x0105, 0x010D, 0x0117, 0x0119, 0x012F, 0x0161, 0x016B, 0x0173,
+    0x017E, 0x0107, 0x0142, 0x0144, 0x00F3, 0x015B, 0x017A, 0x017C, 0x0416, 0x044F,
+    0x3042, 0x30A2, 0xAC00, 0xD55C, 0x4E2D, 0x8BED, 0x9AD4, 0x570B, 0x5009, 0x5EAB};
+
+// Languages asked of fontconfig, so that among fonts covering the letters it
+// prefers one made for all of them.
+constexpr const char* kLanguages[] = {"en", "ru", "lt", "pl", "ja", "ko", "zh-cn", "zh-tw"};
+
+struct FontFace {
+  std::string file;
+  int index = 0;
+  bool operator<(const FontFace& o) const {
+    return std::tie(file, index) < std::tie(o.file, o.index);
+  }
+};
+
+FontFace faceOf(FcPattern* font) {
+  FontFace face;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file)
+    face.file = reinterpret_cast<const char*>(file);
+  int index = 0;
+  if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
+  return face;
+}
+
+// The installed fonts for `name`, best match first: the font fontconfig picks
+// for the name, then as few others as it takes to cover every required letter
+// (no single installed font may cover them all: the CJK fonts lack some
+// Lithuanian and Polish letters, the Latin ones lack CJK).
+std::vector<FontFace> lookUpSystemFonts(const std::string& name) {
+  std::vector<FontFace> chain;
+  if (!FcInit()) return chain;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (!pattern) return chain;
+  FcLangSet* langs = FcLangSetCreate();
+  for (const char* l : kLanguages) FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(l));
+  FcPatternAddLangSet(pattern, FC_LANG, langs);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+
+  FcResult res = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &res);
+  if (sorted) {
+    std::vector<FcChar32> missing(std::begin(kRequiredLetters), std::end(kRequiredLetters));
+    for (int i = 0; i < sorted->nfont && !missing.empty(); ++i) {
+      FcCharSet* have = nullptr;
+      if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &have) != FcResultMatch || !have)
+        continue;
+      FcBool outline = FcTrue;
+      FcPatternGetBool(sorted->fonts[i], FC_OUTLINE, 0, &outline);
+      if (!outline) continue;  // bitmap-only faces do not scale to every size
+      auto covered = std::remove_if(missing.begin(), missing.end(),
+                                    [&](FcChar32 c) { return FcCharSetHasChar(have, c); });
+      if (covered == missing.end()) continue;
+      missing.erase(covered, missing.end());
+      FontFace face = faceOf(sorted->fonts[i]);
+      if (!face.file.empty()) chain.push_back(face);
+    }
+    FcFontSetDestroy(sorted);
+  }
+  FcLangSetDestroy(langs);
+  FcPatternDestroy(pattern);
+  return chain;
+}
+
+// Decodes one UTF-8 sequence at text[i], advancing i; malformed bytes give U+FFFD.
+uint32_t nextCodePoint(const std::string& text, size_t& i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char b = byte(i);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+  if (extra < 0 || i + extra >= text.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  i += extra + 1;
+  return cp;
+}
+
+}  // namespace
+
+// A font as asked for, opened at one size: its faces in fallback order.
+struct FontChain {
+  std::vector<TTF_Font*> fonts;  // never empty once opened; the first is the main face
+  // The first face that has the letter, or the main face when none has it.
+  size_t faceFor(uint32_t cp) const {
+    for (size_t k = 0; k < fonts.size(); ++k)
+      if (cp > 0xFFFF ? TTF_GlyphIsProvided32(fonts[k], cp)
+                      : TTF_GlyphIsProvided(fonts[k], Uint16(cp)))
+        return k;
+    return 0;
+  }
+};
+
+struct FontCache {
+  std::mutex mutex;
+  bool ttfReady = false;
+  std::map<std::string, std::vector<FontFace>> systemFonts;  // by name
+  std::map<FontFace, std::map<int, TTF_Font*>> open;         // by face, then pixel size
+  std::map<std::tuple<std::string, bool, int>, FontChain> chains;
+
+  ~FontCache() {
+    closeAll();
+    if (ttfReady) TTF_Quit();
+  }
+  void closeAll() {
+    chains.clear();
+    for (auto& [face, sizes] : open)
+      for (auto& [px, font] : sizes)
+        if (font) TTF_CloseFont(font);
+    open.clear();
+  }
+  bool ensureTtf() {
+    if (!ttfReady) {
+      if (TTF_Init() != 0) {
+        logOnce("fonts", "ttf-init",
+                std::string("cannot start the font rasteriser: ") + TTF_GetError());
+        return false;
+      }
+      ttfReady = true;
+    }
+    return true;
+  }
+  const std::vector<FontFace>& systemFaces(const std::string& name) {
+    auto it = systemFonts.find(name);
+    if (it == systemFonts.end()) it = systemFonts.emplace(name, lookUpSystemFonts(name)).first;
+    return it->second;
+  }
+  TTF_Font* openFace(const FontFace& face, int pixels) {
+    auto& sizes = open[face];
+    auto it = sizes.find(pixels);
+    if (it != sizes.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), pixels, face.index);
+    if (!f)
+      logOnce("fonts", "open:" + face.file,
+              "cannot open font " + face.file + ": " + TTF_GetError());
+    sizes.emplace(pixels, f);
+    return f;
+  }
+  // The faces for a label's font: the assets file followed by the system
+  // fonts for letters it lacks; the system fonts alone when the file is
+  // missing (logged once per font name).
+  std::vector<FontFace> facesFor(const std::string& font, bool systemFont) {
+    std::vector<FontFace> faces;
+    if (!systemFont) {
+      std::error_code ec;
+      auto path = assetPath(font);
+      if (!font.empty() && std::filesystem::is_regular_file(path, ec))
+        faces.push_back({path.string(), 0});
+      else
+        logOnce("fonts", "missing:" + font,
+                "font \"" + font + "\" not found in the assets folder; using the system font");
+    }
+    const auto& named = systemFaces(systemFont && !font.empty() ? font : "arial");
+    const auto& system = named.empty() ? systemFaces("arial") : named;
+    faces.insert(faces.end(), system.begin(), system.end());
+    return faces;
+  }
+  const FontChain& chain(const std::string& font, bool systemFont, int pixels) {
+    auto key = std::make_tuple(font, systemFont, pixels);
+    auto it = chains.find(key);
+    if (it != chains.end()) return it->second;
+    FontChain c;
+    for (const auto& face : facesFor(font, systemFont))
+      if (TTF_Font* f = openFace(face, pixels)) c.fonts.push_back(f);
+    return chains.emplace(key, std::move(c)).first->second;
+  }
+};
+
+namespace {
+FontCache& cache() {
+  static FontCache c;
+  return c;
+}
+
+// A stretch of one line drawn with one face.
+struct Run {
+  size_t face;
+  std::string text;
+};
+
+std::vector<std::vector<Run>> splitIntoRuns(const std::string& text, const FontChain& chain) {
+  std::vector<std::vector<Run>> lines(1);
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = i;
+    uint32_t cp = nextCodePoint(text, i);
+    if (cp == '\n') {
+      lines.emplace_back();
+      continue;
+    }
+    size_t face = chain.faceFor(cp);
+    auto& runs = lines.back();
+    if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
+    if (cp == 0xFFFD && text.compare(start, 3, "\xEF\xBF\xBD") != 0)
+      runs.back().text += "\xEF\xBF\xBD";
+    else
+      runs.back().text.append(text, start, i - start);
+  }
+  return lines;
+}
+}  // namespace
+
+Fonts& Fonts::instance() {
+  static Fonts fonts;
+  return fonts;
+}
+
+std::string Fonts::resolveSystemFont(const std::string& name) {
+  auto& c = cache();
+  std::lock_guard lock(c.mutex);
+  const auto& faces = c.systemFaces(name);
+  return faces.empty() ? std::string() : faces.front().file;
+}
+
+void Fonts::clear() {
+  auto& c = cache();
+  std::lock_guard lock(c.mutex);
+  c.closeAll();
+}
+
+TextImage Fonts::render(const std::string& font, bool systemFont, float size,
+                        const std::string& text) {
+  TextImage image;
+  if (text.empty()) return image;
+  auto& c = cache();
+  std::lock_guard lock(c.mutex);
+  if (!c.ensureTtf()) return image;
+  const int pixels = std::clamp(int(std::lround(size)), 1, 4096);
+  const FontChain& chain = c.chain(font, systemFont, pixels);
+  if (chain.fonts.empty()) {
+    logOnce("fonts", "no-font", "no usable font for \"" + font + "\"; text is not drawn");
+    return image;
+  }
+  auto lines = splitIntoRuns(text, chain);
+
+  // Line metrics over the faces this text uses, so a Latin text keeps the
+  // height of its own face.
+  std::vector<bool> used(chain.fonts.size(), false);
+  used[0] = true;
+  for (const auto& line : lines)
+    for (const auto& run : line) used[run.face] = true;
+  int ascent = 0, descent = 0, skip = 0;
+  for (size_t k = 0; k < chain.fonts.size(); ++k) {
+    if (!used[k]) continue;
+    ascent = std::max(ascent, TTF_FontAscent(chain.fonts[k]));
+    descent = std::max(descent, -TTF_FontDescent(chain.fonts[k]));
+    skip = std::max(skip, TTF_FontLineSkip(chain.fonts[k]));
+  }
+  const int lineHeight = ascent + descent;
+  skip = std::max(skip, lineHeight);
+
+  struct Piece {
+    SDL_Surface* surface;
+    size_t line;
+    int x, y;
+  };
+  std::vector<Piece> pieces;
+  std::vector<int> lineWidths(lines.size(), 0);
+  const SDL_Color white{255, 255, 255, 255};
+  for (size_t l = 0; l < lines.size(); ++l) {
+    for (const auto& run : lines[l]) {
+      TTF_Font* f = chain.fonts[run.face];
+      SDL_Surface* raw = TTF_RenderUTF8_Blended(f, run.text.c_str(), white);
+      if (!raw) continue;
+      SDL_Surface* s =
+          SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
+      SDL_FreeSurface(raw);
+      if (!s) continue;
+      pieces.push_back({s, l, lineWidths[l], int(l) * skip + ascent - TTF_FontAscent(f)});
+      lineWidths[l] += s->w;
+    }
+  }
+  const int width = *std::max_element(lineWidths.begin(), lineWidths.end());
+  if (width > 0) {
+    image.width = width;
+    image.height = skip * int(lines.size() - 1) + lineHeight;
+    image.rgba.assign(size_t(image.width) * image.height * 4, 0);
+    for (const auto& piece : pieces) {
+      const SDL_Surface* s = piece.surface;
+      const int x0 = piece.x + (width - lineWidths[piece.line]) / 2;  // lines centred
+      for (int y = 0; y < s->h; ++y) {
+        const int ty = piece.y + y;
+        if (ty < 0 || ty >= image.height) continue;
+        const auto* src = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+        uint8_t* dst = image.rgba.data() + size_t(ty) * image.width * 4;
+        for (int x = 0; x < s->w; ++x) {
+          const int tx = x0 + x;
+          if (tx < 0 || tx >= image.width) continue;
+          uint8_t* px = dst + size_t(tx) * 4;
+          px[0] = px[1] = px[2] = 255;
+          px[3] = std::max(px[3], src[x * 4 + 3]);
+        }
+      }
+    }
+  }
+  for (auto& piece : pieces) SDL_FreeSurface(piece.surface);
+  return image;
+}
+
+}  // namespace eng
