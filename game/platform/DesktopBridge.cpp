@@ -1,0 +1,213 @@
+// The desktop's stand-in for the Android host activity.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Director.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
+#include "game/platform/HostBridge.h"
+#include "game/platform/HostServices.h"
+
+namespace game {
+
+namespace {
+
+bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string_view dir = rest.substr(0, colon);
+    std::string candidate(dir.empty() ? std::string_view(".") : dir);
+    candidate.push_back('/');
+    candidate.append(program);
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+// Starts a program with its arguments, no shell, and does not wait for it.
+void spawnDetached(std::vector<std::string> argv) {
+  pid_t child = ::fork();
+  if (child < 0) return;
+  if (child == 0) {
+    if (::fork() == 0) {
+      int devnull = ::open("/dev/null", O_RDWR);
+      if (devnull >= 0) {
+        ::dup2(devnull, STDIN_FILENO);
+        ::dup2(devnull, STDOUT_FILENO);
+        ::dup2(devnull, STDERR_FILENO);
+      }
+      std::vector<char*> args;
+      for (auto& a : argv) args.push_back(a.data());
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      ::_exit(127);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+int32_t intArg(const std::vector<HostArg>& args, size_t i) {
+  if (i < args.size()) {
+    if (const int32_t* v = std::get_if<int32_t>(&args[i])) return *v;
+  }
+  return 0;
+}
+
+std::string textArg(const std::vector<HostArg>& args, size_t i) {
+  if (i < args.size()) {
+    if (const std::string* v = std::get_if<std::string>(&args[i])) return *v;
+  }
+  return {};
+}
+
+// What outlives the bridge while a timed call is still queued in the director.
+struct Pending {
+  std::map<int32_t, uint64_t> notifications;  // id -> generation of the latest show
+  uint64_t generation = 0;
+};
+
+class DesktopBridge : public HostBridge {
+ public:
+  explicit DesktopBridge(float rewardDelay) : rewardDelay_(rewardDelay) {}
+
+  void callVoid(const std::string& method, const std::string& signature,
+                const std::vector<HostArg>& args) override {
+    if (method == "showInterstitialAd" && signature == "()V") {
+      eng::logLine("host", "interstitial advertisement shown");
+    } else if (method == "setAdMobVisible" && signature == "()V") {
+      eng::logLine("host", "banner shown");
+    } else if (method == "setAdMobHidden" && signature == "()V") {
+      eng::logLine("host", "banner hidden");
+    } else if (method == "showPrivacyPolicy" && signature == "()V") {
+      eng::logLine("host", "privacy policy shown");
+    } else if (method == "showRewarded" && signature == "()V") {
+      eng::logLine("host", "rewarded video playing");
+      eng::Director::instance().runAfter(rewardDelay_, [] {
+        eng::logLine("host", "rewarded video watched");
+        rewardPlayerAndroid();
+      });
+    } else if (method == "openLeaderboard" && signature == "(I)V") {
+      board_ = intArg(args, 0);
+    } else if (method == "submitScoreToLeaderboard" && signature == "(I)V") {
+      submit(intArg(args, 0));
+    } else if (method == "openLeaderboardUI" && signature == "()V") {
+      loadScores();
+      auto it = scores_.find(board_);
+      eng::logLine("host",
+                   "leaderboard " + std::to_string(board_) + ": best " +
+                       (it == scores_.end() ? std::string("none") : std::to_string(it->second)));
+    } else if (method == "showLocalNotification" && signature == "(Ljava/lang/String;II)V") {
+      notify(textArg(args, 0), intArg(args, 1), intArg(args, 2));
+    } else if (method == "cancelLocalNotification" && signature == "(I)V") {
+      if (pending_->notifications.erase(intArg(args, 0))) {
+        eng::logLine("host", "notification " + std::to_string(intArg(args, 0)) + " cancelled");
+      }
+    }
+  }
+
+  bool callBool(const std::string& method, const std::string& signature) override {
+    if (signature != "()Z") return false;
+    return method == "isRewardedReady" || method == "isGPGSupported";
+  }
+
+  int32_t callInt(const std::string& method, const std::string& signature,
+                  int32_t ifMissing) override {
+    if (method != "collectScore" || signature != "()I") return ifMissing;
+    loadScores();
+    auto it = scores_.find(board_);
+    return it == scores_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::filesystem::path scoresFile() const {
+    const auto& settingsFile = eng::settings().path();
+    if (settingsFile.empty()) return {};
+    return settingsFile.parent_path() / "scores";
+  }
+
+  void loadScores() {
+    auto file = scoresFile();
+    if (loaded_ && file == loadedFrom_) return;
+    loaded_ = true;
+    loadedFrom_ = file;
+    if (file.empty()) return;
+    scores_.clear();
+    std::ifstream in(file);
+    int32_t board = 0, score = 0;
+    while (in >> board >> score) scores_[board] = score;
+  }
+
+  void submit(int32_t score) {
+    loadScores();
+    auto [it, fresh] = scores_.try_emplace(board_, score);
+    if (!fresh && score <= it->second) return;
+    it->second = score;
+    eng::logLine("host",
+                 "leaderboard " + std::to_string(board_) + ": new best " + std::to_string(score));
+    auto file = scoresFile();
+    if (file.empty()) return;
+    std::ostringstream text;
+    for (const auto& [board, best] : scores_) text << board << ' ' << best << '\n';
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    auto temp = file;
+    temp += ".tmp";
+    {
+      std::ofstream out(temp, std::ios::trunc);
+      out << text.str();
+      if (!out) return;
+    }
+    std::filesystem::rename(temp, file, ec);
+  }
+
+  void notify(const std::string& text, int32_t delay, int32_t id) {
+    uint64_t generation = ++pending_->generation;
+    pending_->notifications[id] = generation;
+    eng::logLine("host", "notification " + std::to_string(id) + " in " + std::to_string(delay) +
+                             " s: " + text);
+    std::weak_ptr<Pending> pending = pending_;
+    eng::Director::instance().runAfter(
+        static_cast<float>(delay < 0 ? 0 : delay), [pending, generation, id, text] {
+          auto state = pending.lock();
+          if (!state) return;
+          auto it = state->notifications.find(id);
+          if (it == state->notifications.end() || it->second != generation) {
+            return;  // cancelled or replaced since
+          }
+          state->notifications.erase(it);
+          eng::logLine("host", "notification: " + text);
+          if (onPath("notify-send")) {
+            spawnDetached({"notify-send", "Crateloft", text});
+          }
+        });
+  }
+
+  float rewardDelay_;
+  int32_t board_ = 0;
+  bool loaded_ = false;
+  std::filesystem::path loadedFrom_;
+  std::map<int32_t, int32_t> scores_;
+  std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
+};
+
+}  // namespace
+
+std::unique_ptr<HostBridge> makeDesktopBridge(float rewardDelaySeconds) {
+  return std::make_unique<DesktopBridge>(rewardDelaySeconds);
+}
+
+}  // namespace game
