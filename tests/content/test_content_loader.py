@@ -1,0 +1,88 @@
+"""The content table loader: the real table loads whole, and a broken table is
+refused with the line at fault rather than producing a short or shifted table."""
+
+import pathlib
+import sys
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "assets"))
+
+import content  # noqa: E402
+
+HEADER = "kind\tnumber\tvalue\temoji\tname\tline2\n"
+EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
+
+
+def full_table(replace=None, extra=""):
+    """A valid table in text form; `replace` maps (kind, number) to a replacement line."""
+    replace = replace or {}
+    lines = [HEADER]
+    for kind, count in (("small", content.SMALL_COUNT), ("big", content.BIG_COUNT)):
+        for n in range(1, count + 1):
+            lines.append(replace.get((kind, n), f"{kind}\t{n}\t{n % 7}\t1F9E6\tOld sock\tSmelly") + "\n")
+    return "".join(lines) + extra
+
+
+class RealTable(unittest.TestCase):
+    def test_every_item_once_in_order(self):
+        items = content.load_items()
+        self.assertEqual([(i.kind, i.number) for i in items],
+                         [("small", n) for n in range(1, 1081)] + [("big", n) for n in range(1, 106)])
+        self.assertEqual(len(content.small()), 1080)
+        self.assertEqual(content.big()[51].value, 1000)
+
+    def test_every_emoji_is_in_the_emoji_font(self):
+        from fontTools.ttLib import TTFont
+
+        cmap = TTFont(EMOJI_FONT, lazy=True).getBestCmap()
+        missing = {i.emoji for i in content.load_items()
+                   if any(int(cp, 16) not in cmap for cp in i.emoji.split("-"))}
+        self.assertEqual(missing, set())
+
+    def test_vocabulary_stays_small_enough_to_translate(self):
+        items = content.load_items()
+        self.assertLessEqual(len({i.name for i in items}), 250)
+        self.assertLessEqual(len({i.line2 for i in items}), 60)
+
+    def test_junk_and_fortunes_never_share_a_picture(self):
+        items = content.small()
+        junk = {i.emoji for i in items if i.value == 0}
+        fortunes = {i.emoji for i in items if i.value >= 1000}
+        self.assertEqual(junk & fortunes, set())
+        crown = items[1029]
+        self.assertEqual(crown.value, 10000)
+        self.assertEqual([i.number for i in items if i.emoji == crown.emoji], [1030])
+
+
+class BrokenTable(unittest.TestCase):
+    def test_valid_fixture_parses(self):
+        self.assertEqual(len(content.parse(full_table())), 1185)
+
+    def test_faults_name_their_line(self):
+        cases = [
+            ("wrong header", "kind\tnumber\tvalue\n" + full_table()[len(HEADER):], "items.tsv:1"),
+            ("missing column", full_table({("small", 3): "small\t3\t8\t1F9E6\tOld sock"}), "items.tsv:4"),
+            ("bad kind", full_table({("small", 3): "tiny\t3\t8\t1F9E6\tSock\tSmelly"}), "items.tsv:4"),
+            ("value not a number", full_table({("small", 3): "small\t3\tlots\t1F9E6\tSock\tSmelly"}), "items.tsv:4"),
+            ("emoji not hex", full_table({("big", 1): "big\t1\t8\tsock\tSock\tSmelly"}), "items.tsv:1082"),
+            ("negative value", full_table({("small", 3): "small\t3\t-1\t1F9E6\tSock\tSmelly"}), "items.tsv:4"),
+            ("number out of range", full_table(extra="big\t106\t1\t1F9E6\tSock\tSmelly\n"), "items.tsv:1187"),
+            ("duplicate", full_table(extra="small\t7\t1\t1F9E6\tSock\tSmelly\n"), "items.tsv:1187"),
+            ("empty name", full_table({("small", 9): "small\t9\t1\t1F9E6\t \tSmelly"}), "items.tsv:10"),
+            ("number repeated", full_table({("small", 500): "small\t1\t1\t1F9E6\tSock\tSmelly"}), "items.tsv:501"),
+        ]
+        for label, text, where in cases:
+            with self.subTest(label):
+                with self.assertRaises(content.ContentError) as caught:
+                    content.parse(text)
+                self.assertIn(where, str(caught.exception))
+
+    def test_missing_item_is_named(self):
+        text = full_table({("big", 105): ""})
+        with self.assertRaisesRegex(content.ContentError, "big items missing, first 105"):
+            content.parse(text)
+
+
+if __name__ == "__main__":
+    unittest.main()

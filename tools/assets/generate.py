@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""Generates every asset of the game into one folder: fonts, sounds, pictures, texts.
+
+    generate.py --out DIR [--jobs N] [--only fonts,sounds] [--force]
+
+Each part is a package beside this file exposing build(out, jobs). The run is
+incremental: a hash of every input (all files under tools/assets/ and
+game/content/, plus the versions of the tools and packages that shape the output)
+is kept in DIR/.stamp, and a run whose hash matches the stamp does nothing. The
+stamp is written only after every part has succeeded.
+"""
+
+from __future__ import annotations
+
+import argparse
+import hashlib
+import importlib
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree (and so the input hash) clean
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parents[1]
+sys.path.insert(0, str(HERE))
+
+PARTS = ("fonts", "sounds", "pictures", "texts")
+
+# Command-line tools each part runs; a missing one stops the run with one line.
+TOOLS = {
+    "fonts": (),
+    "sounds": ("sox", "soxi", "lame", "espeak-ng"),
+    "pictures": ("rsvg-convert",),
+    "texts": (),
+}
+
+# Debian packages whose installed version shapes the output.
+PACKAGES = (
+    "sox", "libsox-fmt-mp3", "lame", "espeak-ng", "espeak-ng-data", "librsvg2-bin", "python3-pil",
+    "python3-fonttools", "fonts-noto-color-emoji", "fonts-noto-cjk", "fonts-comic-neue", "fonts-dejavu-core",
+)
+
+INPUT_DIRS = (HERE, ROOT / "game" / "content")
+
+
+class GenerateError(Exception):
+    pass
+
+
+def input_files() -> list[pathlib.Path]:
+    files = []
+    for top in INPUT_DIRS:
+        for dirpath, dirnames, filenames in os.walk(top):
+            dirnames[:] = sorted(d for d in dirnames if d != "__pycache__" and not d.startswith("."))
+            for name in filenames:
+                if name.endswith((".pyc", ".pyo", "~")) or name.startswith("."):
+                    continue
+                files.append(pathlib.Path(dirpath) / name)
+    return sorted(files)
+
+
+def tool_versions() -> str:
+    proc = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}\\n", *PACKAGES],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return f"python {sys.version.split()[0]}\n" + proc.stdout
+
+
+def inputs_hash(parts: list[str]) -> str:
+    h = hashlib.sha256()
+    h.update(("parts " + ",".join(parts) + "\n").encode())
+    h.update(tool_versions().encode())
+    for f in input_files():
+        rel = f.relative_to(ROOT).as_posix()
+        data = f.read_bytes()
+        h.update(f"{rel}\0{len(data)}\0".encode())
+        h.update(data)
+    return h.hexdigest()
+
+
+def check_tools(parts: list[str]) -> None:
+    for part in parts:
+        for tool in TOOLS.get(part, ()):
+            if shutil.which(tool) is None:
+                raise GenerateError(f"'{tool}' is not installed (needed for {part}); run tools/setup.sh")
+
+
+def load_part(part: str):
+    """The part's package, or None if nobody has written it yet."""
+    if not (HERE / part / "__init__.py").exists():
+        return None
+    return importlib.import_module(part)
+
+
+def run(out: pathlib.Path, jobs: int, parts: list[str], force: bool) -> int:
+    stamp = out / ".stamp"
+    digest = inputs_hash(parts)
+    if not force and stamp.exists() and stamp.read_text().strip() == digest:
+        print("generate: assets are up to date")
+        return 0
+    check_tools(parts)
+    out.mkdir(parents=True, exist_ok=True)
+    if stamp.exists():
+        stamp.unlink()
+    for part in parts:
+        module = load_part(part)
+        if module is None:
+            print(f"generate: warning: no {part} package yet, skipping {part}")
+            continue
+        started = time.monotonic()
+        try:
+            module.build(out, jobs)
+        except GenerateError:
+            raise
+        except Exception as e:  # one clear line for whoever reads the build log
+            raise GenerateError(f"{part} failed: {type(e).__name__}: {e}") from e
+        print(f"generate: {part} done in {time.monotonic() - started:.1f} s")
+    tmp = stamp.with_name(".stamp.tmp")
+    tmp.write_text(digest + "\n")
+    tmp.replace(stamp)
+    return 0
+
+
+def main(argv: list[str] | None = None) -> int:
+    ap = argparse.ArgumentParser(description="Generates the game's assets.")
+    ap.add_argument("--out", required=True, type=pathlib.Path, help="assets folder")
+    ap.add_argument("--jobs", type=int, default=min(2, os.cpu_count() or 1), help="worker processes")
+    ap.add_argument("--only", default=",".join(PARTS), help="comma-separated parts, of " + ", ".join(PARTS))
+    ap.add_argument("--force", action="store_true", help="rebuild even if the stamp matches")
+    args = ap.parse_args(argv)
+    parts = [p for p in args.only.split(",") if p]
+    unknown = [p for p in parts if p not in PARTS]
+    if unknown or not parts:
+        ap.error(f"unknown part {', '.join(unknown) or '(none)'}; choose from {', '.join(PARTS)}")
+    if args.jobs < 1:
+        ap.error("--jobs must be at least 1")
+    try:
+        return run(args.out.resolve(), args.jobs, parts, args.force)
+    except GenerateError as e:
+        print(f"generate: error: {e}", file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
