@@ -1,13 +1,13 @@
 // The compiled item value tables carry the economy of the game: how often a box
 // holds junk, how rare a fortune is, and the one 10000$ treasure.
-#include "game/content/ContentTables.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 #include <span>
 #include <vector>
+
+#include "game/content/ContentTables.h"
 
 namespace {
 
@@ -26,13 +26,15 @@ double median(std::vector<int> v) {
 }
 
 int countIn(const std::vector<int>& v, int low, int high) {
-  return static_cast<int>(std::count_if(v.begin(), v.end(), [&](int x) { return x >= low && x <= high; }));
+  return static_cast<int>(
+      std::count_if(v.begin(), v.end(), [&](int x) { return x >= low && x <= high; }));
 }
 
 TEST(ContentTables, CopiesAgreeAndEntryZeroIsZero) {
   EXPECT_EQ(daiktu_vertes[0], 0);
   EXPECT_EQ(dideliu_daiktu_vertes[0], 0);
-  EXPECT_TRUE(std::equal(std::begin(daiktu_vertes), std::end(daiktu_vertes), std::begin(vertes), std::end(vertes)));
+  EXPECT_TRUE(std::equal(std::begin(daiktu_vertes), std::end(daiktu_vertes), std::begin(vertes),
+                         std::end(vertes)));
   EXPECT_TRUE(std::equal(std::begin(dideliu_daiktu_vertes), std::end(dideliu_daiktu_vertes),
                          std::begin(dideliu_daiktu_vertes1), std::end(dideliu_daiktu_vertes1)));
   EXPECT_EQ(std::size(daiktu_vertes), 1081u);
@@ -44,9 +46,10 @@ TEST(ContentTables, SmallItemsPerValueBand) {
   struct Band {
     int low, high, count;
   };
-  const Band bands[] = {{0, 0, 368},     {1, 9, 375},     {10, 29, 179},  {30, 99, 84},
-                        {100, 299, 37},  {300, 499, 11},  {500, 999, 9},  {1000, 1 << 30, 17}};
-  for (const Band& b : bands) EXPECT_EQ(countIn(v, b.low, b.high), b.count) << b.low << ".." << b.high;
+  const Band bands[] = {{0, 0, 368},    {1, 9, 375},    {10, 29, 179}, {30, 99, 84},
+                        {100, 299, 37}, {300, 499, 11}, {500, 999, 9}, {1000, 1 << 30, 17}};
+  for (const Band& b : bands)
+    EXPECT_EQ(countIn(v, b.low, b.high), b.count) << b.low << ".." << b.high;
   EXPECT_EQ(countIn(v, -(1 << 30), -1), 0) << "no negative values";
 }
 
@@ -73,7 +76,8 @@ TEST(ContentTables, BigItemsShape) {
   EXPECT_NEAR(mean(v), 111.0, 1.0);
   EXPECT_EQ(median(v), 50.0);
   const int first[] = {50, 100, 175, 150, 330};
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(dideliu_daiktu_vertes[i], first[i - 1]) << "big item " << i;
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_EQ(dideliu_daiktu_vertes[i], first[i - 1]) << "big item " << i;
 }
 
 }  // namespace

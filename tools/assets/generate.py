@@ -3,6 +3,9 @@
 
     generate.py --out DIR [--jobs N] [--only fonts,sounds] [--force]
 
+CRATELOFT_ASSETS_ONLY in the environment sets the default of --only, so a
+build can leave out a part that is being reworked.
+
 Each part is a package beside this file exposing build(out, jobs). The run is
 incremental: a hash of every input (all files under tools/assets/ and
 game/content/, plus the versions of the tools and packages that shape the output)
@@ -128,7 +131,7 @@ def main(argv: list[str] | None = None) -> int:
     ap = argparse.ArgumentParser(description="Generates the game's assets.")
     ap.add_argument("--out", required=True, type=pathlib.Path, help="assets folder")
     ap.add_argument("--jobs", type=int, default=min(2, os.cpu_count() or 1), help="worker processes")
-    ap.add_argument("--only", default=",".join(PARTS), help="comma-separated parts, of " + ", ".join(PARTS))
+    ap.add_argument("--only", default=os.environ.get("CRATELOFT_ASSETS_ONLY") or ",".join(PARTS), help="comma-separated parts, of " + ", ".join(PARTS))
     ap.add_argument("--force", action="store_true", help="rebuild even if the stamp matches")
     args = ap.parse_args(argv)
     parts = [p for p in args.only.split(",") if p]
