@@ -1,0 +1,88 @@
+// What the host activity calls: the library's load hook, the start-up hook that
+// creates the application, and the two callbacks of the host's services.
+#include <jni.h>
+
+#include <memory>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
+#include "game/app/ApplicationFactory.h"
+#include "game/platform/HostBridge.h"
+#include "game/platform/HostServices.h"
+#include "hosts/jni/JniBridge.h"
+
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
+#define CRATELOFT_JOIN2(a, b) a##_##b
+#define CRATELOFT_JOIN(a, b) CRATELOFT_JOIN2(a, b)
+#define CRATELOFT_NATIVE(name) CRATELOFT_JOIN(CRATELOFT_JNI_PREFIX, name)
+
+namespace {
+
+JavaVM* javaVm = nullptr;
+
+// The one application of the process.
+std::unique_ptr<eng::Application>& application() {
+  static std::unique_ptr<eng::Application> owner;
+  return owner;
+}
+
+void debugLine(const char* message) {
+#ifdef __ANDROID__
+  __android_log_print(ANDROID_LOG_DEBUG, "main", "%s", message);
+#else
+  eng::logLine("main", message);
+#endif
+}
+
+// The host class as the loading thread sees it (on Android only the class
+// loader of the library's caller knows it), kept as a global reference.
+jclass hostClassRef(JNIEnv* env) {
+  jclass local = env->FindClass(CRATELOFT_HOST_CLASS);
+  if (env->ExceptionCheck()) {
+    env->ExceptionClear();
+    return nullptr;
+  }
+  if (!local) return nullptr;
+  auto global = static_cast<jclass>(env->NewGlobalRef(local));
+  env->DeleteLocalRef(local);
+  return global;
+}
+
+void installBridge(JNIEnv* env, jclass known) {
+  jclass cls = known ? static_cast<jclass>(env->NewGlobalRef(known)) : hostClassRef(env);
+  game::setHostBridge(std::make_unique<jnihost::JniBridge>(javaVm, cls, CRATELOFT_HOST_CLASS));
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+  javaVm = vm;
+  JNIEnv* env = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+  installBridge(env, nullptr);
+  return JNI_VERSION_1_6;
+}
+
+JNIEXPORT void JNICALL CRATELOFT_NATIVE(nativeInit)(JNIEnv* env, jclass cls) {
+  debugLine("native start-up: creating the application");
+  if (javaVm == nullptr) env->GetJavaVM(&javaVm);
+  installBridge(env, cls);  // the class that called us is the host class
+  auto& owner = application();
+  owner.reset();  // one application at a time: the old one goes first
+  owner = game::makeApplication();
+}
+
+JNIEXPORT void JNICALL CRATELOFT_NATIVE(rewardPlayerAndroid)(JNIEnv* /*env*/, jclass /*cls*/) {
+  rewardPlayerAndroid();
+}
+
+JNIEXPORT void JNICALL CRATELOFT_NATIVE(callCppCallback)(JNIEnv* /*env*/, jclass /*cls*/) {
+  callCppCallback();
+}
+
+}  // extern "C"
