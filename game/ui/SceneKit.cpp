@@ -1,0 +1,179 @@
+#include "game/ui/SceneKit.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Director.h"
+#include "engine/input/Input.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/DrawNode.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Menu.h"
+
+namespace game::ui {
+
+using eng::Vec2;
+
+// --- rounded panels ---
+
+std::shared_ptr<eng::ClippingNode> createRoundedRectMaskNode(eng::Size size, float radius,
+                                                             int samples) {
+  auto stencil = eng::DrawNode::create(2);
+  const eng::Color4F white{1, 1, 1, 1};
+  stencil->drawPolygon(roundedRectOutline(size, radius, samples), white, 0, white);
+  auto clip = eng::ClippingNode::create(stencil);
+  clip->setContentSize(size);
+  return clip;
+}
+
+// --- sizing helpers ---
+
+void scaleToHeight(eng::Node* node, float height) {
+  const float h = node->getContentSize().height;
+  if (h > 0) node->setScale(height / h);
+}
+
+void scaleToWidth(eng::Node* node, float width) {
+  const float w = node->getContentSize().width;
+  if (w > 0) node->setScale(width / w);
+}
+
+void fitText(eng::Node* node, float height, float maxWidth, float fallbackWidth) {
+  scaleToHeight(node, height);
+  if (displayedWidth(node) > maxWidth) scaleToWidth(node, fallbackWidth);
+}
+
+float displayedWidth(const eng::Node* node) {
+  return node->getContentSize().width * node->getScaleX();
+}
+float displayedHeight(const eng::Node* node) {
+  return node->getContentSize().height * node->getScaleY();
+}
+
+std::shared_ptr<eng::Label> systemLabel(const std::string& text) {
+  auto label = eng::Label::createWithSystemFont(text, "arial", 50);
+  label->setColor(eng::colors::black);
+  label->setAnchorPoint({0.5f, 0.5f});
+  return label;
+}
+
+std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float height,
+                                             std::function<void(eng::Node*)> callback) {
+  auto item = eng::MenuItemLabel::create(systemLabel(text), std::move(callback));
+  item->setAnchorPoint({0.5f, 0.5f});
+  scaleToHeight(item.get(), height);
+  return item;
+}
+
+// --- dialogs ---
+
+Popup Popup::create() {
+  const eng::Size visible = eng::Director::instance().visibleSize();
+  Popup p;
+  p.size_ = eng::Size(visible.width * 2 / 3, visible.height * 2 / 3);
+  p.clip_ = createRoundedRectMaskNode(p.size_, kPanelRadius, kCornerSamples);
+  p.panel_ = eng::LayerGradient::create(kPanelTop, kPanelBottom);
+  p.panel_->setContentSize(p.size_);
+  p.clip_->addChild(p.panel_);
+  p.menu_ = eng::Menu::create();
+  p.menu_->setPosition(0, 0);
+  p.panel_->addChild(p.menu_, 1);
+  return p;
+}
+
+void Popup::addLabel(eng::NodePtr label) {
+  panel_->addChild(std::move(label), 1);
+}
+
+void Popup::addItem(std::shared_ptr<eng::MenuItem> item) {
+  menu_->addItem(std::move(item));
+}
+
+void Popup::show(eng::Node* layer, eng::Menu* sceneMenu, SceneId scene, int tag) {
+  const eng::Size visible = eng::Director::instance().visibleSize();
+  clip_->setPosition(visible.width / 6, visible.height / 6);
+  layer->addChild(clip_, popupRow(scene).z, tag);
+  if (sceneMenu) sceneMenu->setEnabled(false);
+}
+
+void closeLayer(SceneId scene, eng::Node* layer, eng::Menu* sceneMenu) {
+  if (sceneMenu) sceneMenu->setEnabled(true);
+  for (int tag : popupRow(scene).closeTags) {
+    if (layer->getChildByTag(tag)) layer->removeChildByTag(tag, true);
+  }
+}
+
+// --- back key ---
+
+bool isBackKey(int keyCode) {
+  return keyCode == eng::keys::kBack || keyCode == eng::keys::kBackspace;
+}
+
+bool handleBackKey(SceneId scene, int keyCode, eng::Node* layer, eng::Menu* sceneMenu,
+                   const std::function<void()>& sceneAction) {
+  if (!isBackKey(keyCode)) return false;
+  const BackKeyRow& row = backKeyRow(scene);
+  const bool dialogOpen = std::any_of(row.dialogTags.begin(), row.dialogTags.end(), [&](int tag) {
+    return layer->getChildByTag(tag) != nullptr;
+  });
+  if (dialogOpen) {
+    if (sceneMenu) sceneMenu->setEnabled(true);
+    for (int tag : row.removeTags) {
+      if (layer->getChildByTag(tag)) layer->removeChildByTag(tag, true);
+    }
+    return true;
+  }
+  switch (row.withoutDialog) {
+    case BackWithoutDialog::EndApplication:
+      eng::Director::instance().end();
+      return true;
+    case BackWithoutDialog::ToMainMenu:
+      return switchScene(scene, SceneId::MainMenu);
+    case BackWithoutDialog::SceneAction:
+      if (sceneAction) sceneAction();
+      return static_cast<bool>(sceneAction);
+  }
+  return false;
+}
+
+// --- scene switches ---
+
+namespace {
+std::map<SceneId, std::function<eng::ScenePtr()>>& factories() {
+  static std::map<SceneId, std::function<eng::ScenePtr()>> registry;
+  return registry;
+}
+}  // namespace
+
+void registerScene(SceneId scene, std::function<eng::ScenePtr()> factory) {
+  factories()[scene] = std::move(factory);
+}
+
+bool isSceneRegistered(SceneId scene) {
+  return factories().count(scene) > 0;
+}
+
+eng::ScenePtr createScene(SceneId scene) {
+  auto it = factories().find(scene);
+  return it == factories().end() ? nullptr : it->second();
+}
+
+bool switchScene(SceneId from, SceneId to) {
+  eng::ScenePtr next = createScene(to);
+  if (!next) return false;
+  switchScene(from, to, std::move(next));
+  return true;
+}
+
+void switchScene(SceneId from, SceneId to, eng::ScenePtr next) {
+  eng::Director::instance().replaceScene(std::move(next), transitionFor(from, to));
+}
+
+eng::ScenePtr wrapInScene(SceneId scene, eng::NodePtr layer) {
+  auto s = eng::Scene::create();
+  layer->setTag(layerTag(scene));
+  s->addChild(std::move(layer), 1, layerTag(scene));
+  return s;
+}
+
+}  // namespace game::ui

@@ -1,0 +1,145 @@
+#pragma once
+// The scene kit: rounded popup panels, the dialog convention, closing a
+// dialog, the back key and the switches between scenes. Written once; every
+// scene picks its own row of the tables in SceneTables.cpp by its SceneId.
+//
+// How a scene uses it:
+//   - a dialog:  ui::Popup p = ui::Popup::create();  p.addLabel(...); p.addItem(...);
+//                p.show(layer, sceneMenu, SceneId::X, tag);   // tag and z-order of the scene's row
+//   - "close":   ui::closeLayer(SceneId::X, layer, sceneMenu);
+//   - back key:  layer->setKeyReleasedHandler([=](int key) {
+//                  ui::handleBackKey(SceneId::X, key, layer, sceneMenu, sceneOwnAction); });
+//   - a switch:  ui::switchScene(SceneId::X, SceneId::Y)  (the target comes from the scene
+//                registry, the transition from the table), or
+//                ui::switchScene(SceneId::X, SceneId::Y, Y::createScene()).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "game/app/Scenes.h"
+
+namespace eng {
+class ClippingNode;
+class LayerGradient;
+class Menu;
+class MenuItem;
+class MenuItemLabel;
+class Label;
+}  // namespace eng
+
+namespace game::ui {
+
+// --- rounded panels ---
+inline constexpr float kCornerK = 0.44777155f;  // control-point factor of each rounded corner
+inline constexpr float kPanelRadius = 60;
+inline constexpr int kCornerSamples = 16;
+inline constexpr eng::Color4B kPanelTop{0, 255, 255, 245};
+inline constexpr eng::Color4B kPanelBottom{128, 128, 128, 245};
+
+// Writes `count` samples of a cubic Bezier curve into points[start .. start+count-1];
+// sample j is at t = j / count. `points` must already be large enough.
+void appendCubicBezier(int start, std::vector<eng::Vec2>& points, eng::Vec2 p0, eng::Vec2 p1,
+                       eng::Vec2 p2, eng::Vec2 p3, int count);
+// The closed outline of a rounded rectangle (origin at its bottom-left corner):
+// 4 * samples + 1 points, the last equal to the first.
+std::vector<eng::Vec2> roundedRectOutline(eng::Size size, float radius, int samples);
+// A clipping container that draws its children only inside that outline.
+std::shared_ptr<eng::ClippingNode> createRoundedRectMaskNode(eng::Size size, float radius,
+                                                             int samples);
+
+// --- sizing helpers (uniform scale so that one dimension reaches a size) ---
+void scaleToHeight(eng::Node* node, float height);
+void scaleToWidth(eng::Node* node, float width);
+// Scales a text to `height`; if it is then wider than `maxWidth`, to `fallbackWidth` wide.
+void fitText(eng::Node* node, float height, float maxWidth, float fallbackWidth);
+float displayedWidth(const eng::Node* node);
+float displayedHeight(const eng::Node* node);
+
+// A text button in the system font "arial", black, scaled to `height`.
+std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float height,
+                                             std::function<void(eng::Node*)> callback);
+// A label in the system font "arial" at size 50, black, centred.
+std::shared_ptr<eng::Label> systemLabel(const std::string& text);
+
+// --- dialogs ---
+// Popup tags and z-orders of each scene: the z-order every dialog of the scene
+// is added at, and the tags its closeLayer removes.
+struct PopupRow {
+  SceneId scene;
+  int z;
+  std::vector<int> closeTags;
+};
+const PopupRow& popupRow(SceneId scene);
+
+// A dialog being built: a rounded panel of two-thirds of the visible size with
+// the cyan-to-grey gradient; labels and one menu go on the gradient at z-order 1.
+class Popup {
+ public:
+  static Popup create();  // sized from the director's visible size
+  eng::Size size() const { return size_; }
+  eng::ClippingNode* container() const { return clip_.get(); }
+  eng::LayerGradient* panel() const { return panel_.get(); }
+  eng::Menu* menu() const { return menu_.get(); }
+  void addLabel(eng::NodePtr label);  // positions are the caller's, in panel space
+  void addItem(std::shared_ptr<eng::MenuItem> item);
+  // Places the panel at one-sixth of the visible size, adds it to the scene's
+  // layer with `tag` at the scene's dialog z-order and switches the scene's menu off.
+  void show(eng::Node* layer, eng::Menu* sceneMenu, SceneId scene, int tag);
+
+ private:
+  eng::Size size_;
+  std::shared_ptr<eng::ClippingNode> clip_;
+  std::shared_ptr<eng::LayerGradient> panel_;
+  std::shared_ptr<eng::Menu> menu_;
+};
+
+// The "close" of every dialog: the scene's menu on again, the scene's dialog tags removed.
+void closeLayer(SceneId scene, eng::Node* layer, eng::Menu* sceneMenu);
+
+// --- back key ---
+enum class BackWithoutDialog {
+  EndApplication,  // the main menu ends the game
+  ToMainMenu,      // through the scene switch table
+  SceneAction,     // the scene decides (auction: pause / leave; reveal: confirm / leave)
+};
+struct BackKeyRow {
+  SceneId scene;
+  std::vector<int> dialogTags;  // any of these present = a dialog is open
+  std::vector<int> removeTags;  // removed (menu on) when a dialog is open
+  BackWithoutDialog withoutDialog;
+};
+const BackKeyRow& backKeyRow(SceneId scene);
+bool isBackKey(int keyCode);  // the Android back key (6) and backspace (7)
+// Handles a released key for a scene; returns true if it did something.
+bool handleBackKey(SceneId scene, int keyCode, eng::Node* layer, eng::Menu* sceneMenu,
+                   const std::function<void()>& sceneAction = {});
+
+// --- scene switches ---
+struct SwitchRow {
+  SceneId from;
+  SceneId to;
+  eng::Transition transition;
+};
+// The transition of a switch; none for a pair that is not in the table.
+eng::Transition transitionFor(SceneId from, SceneId to);
+bool hasSwitch(SceneId from, SceneId to);
+
+// Scene factories by id (the application registers every scene at start).
+void registerScene(SceneId scene, std::function<eng::ScenePtr()> factory);
+bool isSceneRegistered(SceneId scene);
+eng::ScenePtr createScene(SceneId scene);  // null when not registered
+// Replaces the running scene by a fresh `to` through the table's transition.
+// Returns false (and does nothing) if `to` has no factory.
+bool switchScene(SceneId from, SceneId to);
+void switchScene(SceneId from, SceneId to, eng::ScenePtr next);
+
+// Builds the scene of a layer the way every scene factory does: an empty scene
+// holding the layer as its only child at z-order 1 under the scene's tag.
+eng::ScenePtr wrapInScene(SceneId scene, eng::NodePtr layer);
+
+}  // namespace game::ui

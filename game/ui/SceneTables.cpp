@@ -1,0 +1,82 @@
+// One row per scene for everything the kit does differently from scene to scene.
+#include <map>
+
+#include "game/ui/SceneKit.h"
+
+namespace game::ui {
+
+namespace {
+
+// Dialog z-order and the tags that "close" removes.
+const PopupRow kPopupRows[] = {
+    {SceneId::MainMenu, 5, {2, 777}},  // 2: every dialog; 777: the ring-count chooser
+    {SceneId::Specials, 5, {2}},
+    {SceneId::SlotMachine, 5, {22}},
+    {SceneId::BlackJack, 99, {222}},
+    {SceneId::Auction, 100, {222}},        // the pause dialog 333 closes through its own resume
+    {SceneId::Reveal, 5, {22222, 33333}},  // 22222 wallet, 33333 exit confirmation
+    {SceneId::Hanoi, 99, {222}},
+};
+
+// Back key: which children mean "a dialog is open", what goes, and what the key
+// does with no dialog. The main menu also counts an open ring-count chooser
+// (777) as a dialog, so the first press closes it instead of ending the game.
+const BackKeyRow kBackKeyRows[] = {
+    {SceneId::MainMenu, {2, 777}, {2, 777}, BackWithoutDialog::EndApplication},
+    {SceneId::Specials, {2}, {2}, BackWithoutDialog::ToMainMenu},
+    {SceneId::SlotMachine, {22}, {22}, BackWithoutDialog::ToMainMenu},
+    {SceneId::BlackJack, {222}, {222}, BackWithoutDialog::ToMainMenu},
+    {SceneId::Auction, {222}, {222}, BackWithoutDialog::SceneAction},
+    {SceneId::Reveal, {22222}, {22222, 33333}, BackWithoutDialog::SceneAction},
+    {SceneId::Hanoi, {}, {}, BackWithoutDialog::ToMainMenu},
+};
+
+using eng::Transition;
+const SwitchRow kSwitchRows[] = {
+    {SceneId::MainMenu, SceneId::Auction, Transition::moveInFromBottom(0.5f)},
+    {SceneId::MainMenu, SceneId::Specials, Transition::crossFade(0.5f)},
+    {SceneId::MainMenu, SceneId::SlotMachine, Transition::moveInFromTop(0.5f)},
+    {SceneId::MainMenu, SceneId::BlackJack, Transition::moveInFromTop(0.5f)},
+    {SceneId::MainMenu, SceneId::Hanoi, Transition::moveInFromTop(0.5f)},
+    {SceneId::Auction, SceneId::Reveal, Transition::moveInFromTop(0.4f)},
+    {SceneId::Reveal, SceneId::MainMenu, Transition::crossFade(1.0f)},
+    {SceneId::Specials, SceneId::MainMenu, Transition::crossFade(0.5f)},
+    {SceneId::SlotMachine, SceneId::MainMenu, Transition::moveInFromBottom(0.5f)},
+    {SceneId::BlackJack, SceneId::MainMenu, Transition::moveInFromBottom(0.5f)},
+    {SceneId::Hanoi, SceneId::MainMenu, Transition::moveInFromBottom(0.5f)},
+};
+
+template <typename Row, size_t N>
+const Row& rowOf(const Row (&rows)[N], SceneId scene) {
+  for (const Row& row : rows) {
+    if (row.scene == scene) return row;
+  }
+  return rows[0];  // unreachable: every scene has a row
+}
+
+}  // namespace
+
+const PopupRow& popupRow(SceneId scene) {
+  return rowOf(kPopupRows, scene);
+}
+const BackKeyRow& backKeyRow(SceneId scene) {
+  return rowOf(kBackKeyRows, scene);
+}
+
+const SwitchRow* findSwitch(SceneId from, SceneId to) {
+  for (const SwitchRow& row : kSwitchRows) {
+    if (row.from == from && row.to == to) return &row;
+  }
+  return nullptr;
+}
+
+bool hasSwitch(SceneId from, SceneId to) {
+  return findSwitch(from, to) != nullptr;
+}
+
+eng::Transition transitionFor(SceneId from, SceneId to) {
+  const SwitchRow* row = findSwitch(from, to);
+  return row ? row->transition : eng::Transition::none();
+}
+
+}  // namespace game::ui

@@ -1,0 +1,100 @@
+// The key schema: names built from patterns, the first-run defaults and their order.
+#include "game/app/Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/store/SettingsStore.h"
+#include "game/economy/Tiers.h"
+
+using namespace game;
+
+TEST(Keys, PatternsWithoutLeadingZeros) {
+  EXPECT_EQ(keys::tier(12), "tier12");
+  EXPECT_EQ(keys::storageBoxItem(2, 1, 3), "storage2box1item3");
+  EXPECT_EQ(keys::storageBigItemPicture(1, 2), "storage1big_item2picture");
+  EXPECT_EQ(keys::storageBoxSpecial(4, 4), "storage4box4scpecial");
+  EXPECT_EQ(keys::storageTotalBoxes(3), "storage3total_boxes");
+}
+
+TEST(Keys, FirstRunWritesEveryDefaultInOrder) {
+  std::vector<std::string> order;
+  std::vector<keys::Value> values;
+  keys::forEachFirstRunDefault(1798000000, [&](const std::string& k, keys::Value v) {
+    order.push_back(k);
+    values.push_back(v);
+  });
+  const std::vector<std::string> head = {"sound",
+                                         "music",
+                                         "money",
+                                         "moneyTier",
+                                         "lastMoneyTime",
+                                         "auctionTimeTier",
+                                         "lastAuction",
+                                         "timeToAuctionTier",
+                                         "lastAuctionDay",
+                                         "totalBagsBought",
+                                         "tier11",
+                                         "tier12",
+                                         "tier13",
+                                         "tier14",
+                                         "tier21",
+                                         "tier22",
+                                         "tier23",
+                                         "tier24",
+                                         "storage1total_boxes",
+                                         "storage1won",
+                                         "storage1box1scpecial"};
+  ASSERT_GT(order.size(), head.size());
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + head.size()), head);
+  // 4 storages x (2 + 4 + 4 + 1 + 3 + 12) keys of the lot record, then the last two.
+  EXPECT_EQ(order.size(), 18u + 4u * 26u + 2u);
+  EXPECT_EQ(order[18 + 26], "storage2total_boxes");
+  EXPECT_EQ(order[18 + 10], "storage1price");
+  EXPECT_EQ(order[18 + 25], "storage1box3item4");
+  EXPECT_EQ(order[order.size() - 2], "ringsOfHanoi");
+  EXPECT_EQ(order.back(), "not_first_read");
+  EXPECT_EQ(std::get<int32_t>(values[2]), 500);
+  EXPECT_EQ(std::get<int32_t>(values[4]), 1798000000);
+  EXPECT_EQ(std::get<int32_t>(values[18]), 1);  // one box per storage
+  EXPECT_EQ(std::get<int32_t>(values[values.size() - 2]), 3);
+}
+
+TEST(Keys, DefaultsAreWrittenOnceAndFlushedOnce) {
+  auto store = eng::SettingsStore::inMemory();
+  EXPECT_TRUE(keys::writeFirstRunDefaultsIfFresh(*store, 1798000000));
+  EXPECT_EQ(store->flushCount(), 1u);
+  EXPECT_EQ(store->getInt("money"), 500);
+  EXPECT_TRUE(store->getBool("sound"));
+  EXPECT_FALSE(store->contains("tier31"));
+  EXPECT_FALSE(store->contains("storage1box4item1"));
+  store->setInt("money", 42);
+  EXPECT_FALSE(keys::writeFirstRunDefaultsIfFresh(*store, 1798009999));
+  EXPECT_EQ(store->flushCount(), 1u);
+  EXPECT_EQ(store->getInt("money"), 42);
+}
+
+TEST(Tiers, RecomputationsWriteTheDerivedKeys) {
+  auto store = eng::SettingsStore::inMemory();
+  const int32_t row1[] = {1, 1, 1, 0}, row2[] = {7, 6, 6, 9};
+  for (int c = 0; c < 4; ++c) {
+    store->setInt(keys::tier(11 + c), row1[c]);
+    store->setInt(keys::tier(21 + c), row2[c]);
+  }
+  economy::recomputeAllTiers(*store);
+  EXPECT_EQ(store->getInt("moneyTier"), 0);
+  EXPECT_EQ(store->getInt("timeToAuctionTier"), 5);
+  EXPECT_TRUE(store->contains("showWeight"));
+  EXPECT_FALSE(store->getBool("showWeight"));
+  EXPECT_EQ(store->flushCount(), 3u);
+
+  economy::recordFoundSpecial(*store, 14);  // completes row 1
+  EXPECT_EQ(store->getInt("tier14"), 1);
+  EXPECT_EQ(store->getInt("moneyTier"), 1);
+  EXPECT_EQ(store->getInt("timeToAuctionTier"), 5);
+
+  for (int code : {31, 32, 33, 34}) economy::recordFoundSpecial(*store, code);
+  EXPECT_TRUE(store->getBool("showWeight"));
+}
