@@ -31,7 +31,7 @@ class Action {
 
 ActionPtr moveTo(float duration, Vec2 position);
 ActionPtr moveBy(float duration, Vec2 delta);
-ActionPtr rotateTo(float duration, float degrees);  // about z
+ActionPtr rotateTo(float duration, float degrees);   // about z
 ActionPtr rotateXTo(float duration, float degrees);  // about the horizontal axis
 ActionPtr rotateYTo(float duration, float degrees);  // about the vertical axis
 ActionPtr scaleTo(float duration, float scale);

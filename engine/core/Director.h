@@ -19,7 +19,8 @@ class Renderer;
 // one (a window); without a factory View::create makes a headless view.
 class View {
  public:
-  View(std::string name, Size frameSizePixels) : name_(std::move(name)), frameSize_(frameSizePixels) {}
+  View(std::string name, Size frameSizePixels)
+      : name_(std::move(name)), frameSize_(frameSizePixels) {}
   virtual ~View() = default;
   static std::shared_ptr<View> create(const std::string& name);
   using Factory = std::function<std::shared_ptr<View>(const std::string& name)>;

@@ -24,6 +24,9 @@ class Renderer;
 struct Touch;
 
 class Node;
+namespace detail {
+class Scheduler;
+}
 using NodePtr = std::shared_ptr<Node>;
 using ActionPtr = std::shared_ptr<Action>;
 
@@ -105,10 +108,16 @@ class Node : public std::enable_shared_from_this<Node> {
   // The content rectangle's axis-aligned bounds in the parent's space
   // (position, anchor, scale and z-rotation; rotations about x and y ignored).
   Rect getBoundingBox() const;
-  // The same in world (scene) space.
+  // The bounds of the content rectangle's corners in world (scene) space, with
+  // every rotation applied and depth dropped: a card turned 90 degrees about the
+  // vertical axis has a width of 0 here.
   Rect getWorldBoundingBox() const;
+  // The point of the node's plane that lies under a world point (seen straight
+  // down the z axis); far outside the content when the node is edge-on.
   Vec2 convertToNodeSpace(Vec2 world) const;
   Vec2 convertToWorldSpace(Vec2 local) const;
+  // True when a world point lies on the node's content rectangle.
+  bool containsWorldPoint(Vec2 world) const;
   // Local transform (parent space <- node space) and world transform.
   Mat4 nodeToParentTransform() const;
   Mat4 nodeToWorldTransform() const;
@@ -137,7 +146,7 @@ class Node : public std::enable_shared_from_this<Node> {
   // --- input ---
   void addTouchListener(TouchListener listener);
   const std::vector<TouchListener>& touchListeners() const { return touchListeners_; }
-  // Key releases with the engine's key codes (see input/Keys.h).
+  // Key releases with the engine's key codes (see input/Input.h).
   void setKeyReleasedHandler(std::function<void(int keyCode)> handler);
   const std::function<void(int)>& keyReleasedHandler() const { return keyHandler_; }
 
@@ -184,6 +193,12 @@ class Node : public std::enable_shared_from_this<Node> {
   std::function<void(int)> keyHandler_;
 
   void sortChildrenIfNeeded() const;
+
+ private:
+  friend class detail::Scheduler;
+  // Joins or leaves the per-frame schedule as actions and updates come and go.
+  void refreshSchedule();
+  int scheduleSlot_ = -1;
 };
 
 }  // namespace eng

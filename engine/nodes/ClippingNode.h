@@ -10,7 +10,7 @@ namespace eng {
 class ClippingNode : public Node {
  public:
   static std::shared_ptr<ClippingNode> create(NodePtr stencil);
-  void setStencil(NodePtr stencil) { stencil_ = std::move(stencil); }
+  void setStencil(NodePtr stencil);
   Node* stencil() const { return stencil_.get(); }
   void setInverted(bool inverted) { inverted_ = inverted; }
   bool isInverted() const { return inverted_; }

@@ -85,7 +85,7 @@ class MenuItemLabel : public MenuItem {
 
  private:
   std::shared_ptr<Label> label_;
-  float baseScale_ = 1;
+  float baseScale_ = 1, baseScaleY_ = 1;  // the scale before the press enlarged it
 };
 
 // A switch over several items: activating it shows the next one, then runs the callback.
@@ -122,7 +122,7 @@ class Menu : public Node {
 
  private:
   bool enabled_ = true;
-  MenuItem* tracked_ = nullptr;
+  std::weak_ptr<MenuItem> tracked_;  // the item the touch began on
 };
 
 }  // namespace eng

@@ -59,8 +59,17 @@ class ScriptedRandom : public RandomSource {
 class RecordingAudio : public Audio {
  public:
   enum class Kind {
-    PreloadEffect, PlayEffect, StopEffect, PauseAll, ResumeAll,
-    PreloadMusic, PlayMusic, RewindMusic, PauseMusic, ResumeMusic, StopMusic
+    PreloadEffect,
+    PlayEffect,
+    StopEffect,
+    PauseAll,
+    ResumeAll,
+    PreloadMusic,
+    PlayMusic,
+    RewindMusic,
+    PauseMusic,
+    ResumeMusic,
+    StopMusic
   };
   struct Event {
     Kind kind;
