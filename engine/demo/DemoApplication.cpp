@@ -49,6 +49,16 @@ std::vector<std::string> somePictures(size_t wanted) {
   return names;
 }
 
+// Turns a node to nearly edge-on about its vertical axis and back, for a few minutes.
+void turnBackAndForth(Node* node) {
+  std::vector<ActionPtr> steps;
+  for (int i = 0; i < 100; ++i) {
+    steps.push_back(rotateYTo(1.2f, 75));
+    steps.push_back(rotateYTo(1.2f, 0));
+  }
+  node->runAction(sequence(std::move(steps)));
+}
+
 }  // namespace
 
 std::vector<Vec2> roundedRectangle(Size size, float radius, int segmentsPerCorner) {
@@ -85,13 +95,13 @@ bool DemoApplication::launch() {
   scene->addChild(background, -1);
 
   // A rounded panel with its own gradient, clipped to the rounded outline.
-  const Size panelSize(vs.width * 0.5f, vs.height * 0.5f);
+  const Size panelSize(vs.width * 0.5f, vs.height * 0.42f);
   auto stencil = DrawNode::create();
   stencil->drawPolygon(roundedRectangle(panelSize, panelSize.height / 6, 16), {1, 1, 1, 1}, 0,
                        {0, 0, 0, 0});
   auto clip = ClippingNode::create(stencil);
   clip->setContentSize(panelSize);
-  clip->setPosition(origin.x + vs.width * 0.25f, origin.y + vs.height * 0.25f);
+  clip->setPosition(origin.x + vs.width * 0.25f, origin.y + vs.height * 0.2f);
   auto panelFill = LayerGradient::create({0, 255, 255, 245}, {128, 128, 128, 245});
   panelFill->setContentSize(panelSize);
   clip->addChild(panelFill);
@@ -111,8 +121,7 @@ bool DemoApplication::launch() {
     sprite->setAnchorPoint({0.5f, 0.5f});
     sprite->setPosition(slot * (i + 1), panelSize.height * 0.3f);
     if (i == 3) {
-      sprite->runAction(sequence({rotateYTo(1.0f, 60), rotateYTo(1.0f, 0)}));
-      sprite->setRotationY(60);
+      turnBackAndForth(sprite.get());
     }
     clip->addChild(sprite, 2);
   }

@@ -1,0 +1,61 @@
+#pragma once
+// Audio through SDL2_mixer: effects are decoded once and cached, each play
+// takes a free mixer channel; one background track streams through the
+// mixer's music channel. Pitch is not supported by the mixer and is ignored;
+// pan and gain are applied per play. When no audio device can be opened the
+// object stays silent (one log line) and keeps only the music state.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace eng {
+
+class SdlAudio : public Audio {
+ public:
+  SdlAudio();
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  bool isSilent() const { return !open_; }
+  // Whether the play behind a handle is still sounding (false once it ended or was stopped).
+  bool isEffectPlaying(int handle) const;
+
+  void preloadEffect(const std::string& file) override;
+  int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                 float gain = 1.0f) override;
+  void stopEffect(int handle) override;
+  void pauseAllEffects() override;
+  void resumeAllEffects() override;
+
+  void preloadBackgroundMusic(const std::string& file) override;
+  void playBackgroundMusic(const std::string& file, bool loop) override;
+  void rewindBackgroundMusic() override;
+  void pauseBackgroundMusic() override;
+  void resumeBackgroundMusic() override;
+  void stopBackgroundMusic() override;
+  bool isBackgroundMusicPlaying() const override;
+
+ private:
+  Mix_Chunk* chunk(const std::string& file);
+  Mix_Music* music(const std::string& file);
+  int channelOf(int handle) const;
+
+  bool open_ = false;
+  bool subsystem_ = false;
+  int mixInit_ = 0;
+  std::map<std::string, Mix_Chunk*> chunks_;  // null for files that cannot be read
+  std::map<std::string, Mix_Music*> tracks_;
+  std::vector<int> generation_;  // per channel: bumped on every play
+  std::string currentTrack_;
+  bool trackLoops_ = false;
+  // Without a device: what the music would be doing.
+  bool silentPlaying_ = false, silentPaused_ = false;
+};
+
+}  // namespace eng

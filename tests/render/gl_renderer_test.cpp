@@ -1,0 +1,297 @@
+// The GL renderer driven directly: clipping, blending, batching, the picture
+// cache and reading pixels back.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/platform/Files.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/GlRenderer.h"
+#include "tests/render/GlContext.h"
+
+namespace {
+
+using eng::Color4B;
+using eng::Vertex;
+
+constexpr int kW = 200, kH = 100;
+
+struct Pixel {
+  int r, g, b, a;
+};
+
+class GlRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = std::make_unique<testing_gl::OffscreenContext>(kW, kH);
+    ASSERT_TRUE(context_->ok()) << context_->error();
+    renderer_ = std::make_unique<eng::GlRenderer>();
+    ASSERT_TRUE(renderer_->isUsable());
+  }
+  void TearDown() override {
+    renderer_.reset();
+    context_.reset();
+  }
+  void begin(Color4B clear = {0, 0, 255, 255}) {
+    renderer_->beginFrame(kW, kH, eng::Mat4::perspectiveFor2D(kW, kH, 300), clear);
+  }
+  // A rectangle in world space (y up), one colour or top/bottom colours.
+  void rect(float x0, float y0, float x1, float y1, Color4B bottom, Color4B top,
+            const eng::Texture* texture = nullptr) {
+    const Vertex bl{x0, y0, 0, 0, 1, bottom}, br{x1, y0, 0, 1, 1, bottom};
+    const Vertex tl{x0, y1, 0, 0, 0, top}, tr{x1, y1, 0, 1, 0, top};
+    const Vertex v[6] = {bl, br, tl, tl, br, tr};
+    renderer_->drawTriangles(texture, v, 6);
+  }
+  void rect(float x0, float y0, float x1, float y1, Color4B c, const eng::Texture* t = nullptr) {
+    rect(x0, y0, x1, y1, c, c, t);
+  }
+  void end() {
+    renderer_->endFrame();
+    ASSERT_TRUE(renderer_->readPixels(pixels_, width_, height_));
+  }
+  // The pixel at world (x, y): y up, so row kH - 1 - y from the top.
+  Pixel at(int x, int y) const {
+    const uint8_t* p = &pixels_[(size_t(kH - 1 - y) * width_ + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  std::unique_ptr<testing_gl::OffscreenContext> context_;
+  std::unique_ptr<eng::GlRenderer> renderer_;
+  std::vector<uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+};
+
+::testing::AssertionResult isColor(Pixel p, int r, int g, int b, int tolerance) {
+  if (std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+      std::abs(p.b - b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "pixel (" << p.r << ", " << p.g << ", " << p.b << ") is not (" << r << ", " << g << ", "
+         << b << ") within " << tolerance;
+}
+
+constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255};
+
+TEST_F(GlRendererTest, ReadsBackTheFrameWithRowsFromTheTop) {
+  begin();
+  rect(0, 50, kW, kH, kRed);  // the upper half
+  end();
+  EXPECT_EQ(width_, kW);
+  EXPECT_EQ(height_, kH);
+  EXPECT_TRUE(isColor(Pixel{pixels_[0], pixels_[1], pixels_[2], 255}, 255, 0, 0, 0));
+  EXPECT_TRUE(isColor(at(10, 10), 0, 0, 255, 0));
+  EXPECT_TRUE(isColor(at(10, 90), 255, 0, 0, 0));
+}
+
+TEST_F(GlRendererTest, StraightAlphaColoursBlendAsPremultiplied) {
+  begin({255, 255, 255, 255});
+  rect(0, 0, kW, kH, {255, 0, 0, 128});
+  end();
+  EXPECT_TRUE(isColor(at(100, 50), 255, 127, 127, 2));
+}
+
+TEST_F(GlRendererTest, ClipsToTheMaskAndRestoresAfterwards) {
+  begin();
+  renderer_->beginClipMask();
+  rect(50, 25, 150, 75, kWhite);  // the mask itself is never drawn
+  renderer_->beginClipContent(false);
+  rect(0, 0, kW, kH, kRed);
+  renderer_->endClip();
+  rect(0, 0, 20, 20, kGreen);  // after the clip, drawing reaches everywhere again
+  end();
+  EXPECT_TRUE(isColor(at(100, 50), 255, 0, 0, 0));
+  EXPECT_TRUE(isColor(at(40, 50), 0, 0, 255, 0));
+  EXPECT_TRUE(isColor(at(100, 80), 0, 0, 255, 0));
+  EXPECT_TRUE(isColor(at(10, 10), 0, 255, 0, 0));
+}
+
+// Nested and inverted clips: the left half as the outer clip, the top half as
+// the inner one; a red fill inside both, then green everywhere the outer clip
+// allows after the inner one has ended.
+struct NestedCase {
+  const char* name;
+  bool innerInverted;
+  int redX, redY;    // a point that must be red
+  int blueX, blueY;  // inside the outer clip, left out by the inner one: green
+};
+
+class NestedClipTest : public GlRendererTest, public ::testing::WithParamInterface<NestedCase> {};
+
+TEST_P(NestedClipTest, InnerClipNarrowsTheOuterOne) {
+  const NestedCase& c = GetParam();
+  begin();
+  renderer_->beginClipMask();
+  rect(0, 0, 100, kH, kWhite);
+  renderer_->beginClipContent(false);
+  renderer_->beginClipMask();
+  rect(0, 50, kW, kH, kWhite);
+  renderer_->beginClipContent(c.innerInverted);
+  rect(0, 0, kW, kH, kRed);
+  renderer_->endClip();
+  rect(0, 0, kW, 10, kGreen);  // the outer clip still holds: left half only
+  renderer_->endClip();
+  end();
+  EXPECT_TRUE(isColor(at(c.redX, c.redY), 255, 0, 0, 0)) << c.name;
+  EXPECT_TRUE(isColor(at(c.blueX, c.blueY), 0, 0, 255, 0)) << c.name;
+  EXPECT_TRUE(isColor(at(150, 25), 0, 0, 255, 0)) << c.name;  // right half: never drawn
+  EXPECT_TRUE(isColor(at(150, 75), 0, 0, 255, 0)) << c.name;
+  EXPECT_TRUE(isColor(at(50, 5), 0, 255, 0, 0)) << c.name;
+  EXPECT_TRUE(isColor(at(150, 5), 0, 0, 255, 0)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, NestedClipTest,
+                         ::testing::Values(NestedCase{"inside", false, 50, 75, 50, 25},
+                                           NestedCase{"inverted", true, 50, 25, 50, 75}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GlRendererTest, InvertedClipInsideInvertedClip) {
+  begin();
+  renderer_->beginClipMask();
+  rect(100, 0, kW, kH, kWhite);  // outer: everything but the right half
+  renderer_->beginClipContent(true);
+  renderer_->beginClipMask();
+  rect(0, 0, kW, 50, kWhite);  // inner: everything but the bottom half
+  renderer_->beginClipContent(true);
+  rect(0, 0, kW, kH, kRed);
+  renderer_->endClip();
+  renderer_->endClip();
+  end();
+  EXPECT_TRUE(isColor(at(50, 75), 255, 0, 0, 0));
+  EXPECT_TRUE(isColor(at(50, 25), 0, 0, 255, 0));
+  EXPECT_TRUE(isColor(at(150, 75), 0, 0, 255, 0));
+  EXPECT_TRUE(isColor(at(150, 25), 0, 0, 255, 0));
+}
+
+TEST_F(GlRendererTest, BatchesRunsOfTheSameTexture) {
+  const uint8_t px[4] = {255, 255, 255, 255};
+  auto a = renderer_->textureFromPixels("a", 1, 1, px);
+  auto b = renderer_->textureFromPixels("b", 1, 1, px);
+  begin();
+  for (int i = 0; i < 10; ++i) rect(i * 10, 0, i * 10 + 8, 8, kRed, a.get());
+  for (int i = 0; i < 4; ++i) rect(i * 10, 20, i * 10 + 8, 28, kRed, (i % 2 ? a : b).get());
+  rect(0, 40, 8, 48, kGreen);  // solid colour
+  rect(10, 40, 18, 48, kGreen);
+  end();
+  const auto s = renderer_->stats();
+  EXPECT_EQ(s.drawCalls, 1 + 4 + 1);
+  EXPECT_EQ(s.triangles, 2 * 16);
+}
+
+TEST_F(GlRendererTest, ClipStateChangesSplitBatches) {
+  begin();
+  rect(0, 0, 10, 10, kRed);
+  renderer_->beginClipMask();
+  rect(0, 0, 100, 100, kWhite);
+  renderer_->beginClipContent(false);
+  rect(0, 0, 10, 10, kRed);
+  rect(20, 0, 30, 10, kRed);
+  renderer_->endClip();
+  rect(40, 0, 50, 10, kRed);
+  end();
+  // outside, mask, inside (one run), the stencil reset, outside again
+  EXPECT_EQ(renderer_->stats().drawCalls, 5);
+}
+
+TEST_F(GlRendererTest, UnbalancedClipsAreClosedAtTheEndOfTheFrame) {
+  begin();
+  renderer_->endClip();  // nothing open: ignored
+  renderer_->beginClipMask();
+  rect(0, 0, 50, 50, kWhite);
+  renderer_->beginClipContent(false);
+  end();
+  begin();
+  rect(0, 0, kW, kH, kRed);
+  end();
+  EXPECT_TRUE(isColor(at(150, 80), 255, 0, 0, 0));
+}
+
+class PictureTest : public GlRendererTest {
+ protected:
+  void SetUp() override {
+    GlRendererTest::SetUp();
+    dir_ = std::filesystem::path(RENDER_TEST_OUTPUT_DIR) / "pictures";
+    std::filesystem::create_directories(dir_);
+    eng::setAssetsRoot(dir_);
+    // 4 x 2: left half opaque green, right half half-transparent red.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) {
+        uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        const uint8_t green[4] = {0, 255, 0, 255}, red[4] = {255, 0, 0, 128};
+        std::copy_n(x < 2 ? green : red, 4, p);
+      }
+    ASSERT_EQ(IMG_SavePNG(s, (dir_ / "two.png").c_str()), 0);
+    SDL_FreeSurface(s);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(PictureTest, LoadsAPictureOnceAndDrawsItPremultiplied) {
+  auto t = renderer_->texture("two.png");
+  EXPECT_EQ(t->width(), 4);
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_FALSE(t->isPlaceholder());
+  EXPECT_EQ(renderer_->texture("two.png"), t);
+  begin({255, 255, 255, 255});
+  rect(0, 0, kW, kH, kWhite, t.get());
+  end();
+  EXPECT_TRUE(isColor(at(20, 50), 0, 255, 0, 0));
+  EXPECT_TRUE(isColor(at(180, 50), 255, 127, 127, 3));
+}
+
+TEST_F(PictureTest, AMissingPictureGivesTheCheckerPlaceholder) {
+  auto t = renderer_->texture("nowhere/none.png");
+  ASSERT_TRUE(t->isPlaceholder());
+  EXPECT_GT(t->width(), 0);
+  EXPECT_EQ(renderer_->texture("nowhere/none.png"), t);
+  begin();
+  rect(0, 0, 64, 64, kWhite, t.get());
+  end();
+  // magenta and black squares next to each other
+  bool magenta = false, black = false;
+  for (int x = 0; x < 64; ++x) {
+    const Pixel p = at(x, 32);
+    magenta |= p.r > 200 && p.g < 30 && p.b > 200;
+    black |= p.r < 30 && p.g < 30 && p.b < 30;
+  }
+  EXPECT_TRUE(magenta);
+  EXPECT_TRUE(black);
+}
+
+TEST_F(PictureTest, ReleasingDropsOnlyPicturesNoOneHolds) {
+  auto kept = renderer_->texture("two.png");
+  renderer_->texture("nowhere/none.png");
+  EXPECT_EQ(renderer_->cachedTextureCount(), 2u);
+  renderer_->releaseUnusedTextures();
+  EXPECT_EQ(renderer_->cachedTextureCount(), 1u);
+  EXPECT_EQ(renderer_->texture("two.png"), kept);
+}
+
+TEST_F(GlRendererTest, TextTexturesShowWhiteGlyphsInTheNodeColour) {
+  auto image = eng::Fonts::instance().render("arial", true, 40, "HH");
+  ASSERT_GT(image.width, 0);
+  auto t = renderer_->textTexture(image);
+  EXPECT_EQ(t->width(), image.width);
+  begin({0, 0, 0, 255});
+  rect(0, 0, float(image.width), float(image.height), {255, 255, 0, 255}, t.get());
+  end();
+  int yellow = 0, other = 0;
+  for (int y = 0; y < image.height && y < kH; ++y)
+    for (int x = 0; x < image.width && x < kW; ++x) {
+      const Pixel p = at(x, y);
+      if (p.r > 250 && p.g > 250 && p.b < 5) ++yellow;
+      if (p.b > 5) ++other;
+    }
+  EXPECT_GT(yellow, 50);
+  EXPECT_EQ(other, 0);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Effects and the background track through SDL2_mixer (the dummy driver
+// stands in when there is no sound card).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/audio/SdlAudio.h"
+#include "engine/platform/Files.h"
+
+namespace {
+
+// A mono 16-bit WAV of a tone, `seconds` long.
+void writeTone(const std::filesystem::path& file, double seconds) {
+  const uint32_t rate = 22050, samples = uint32_t(rate * seconds), bytes = samples * 2;
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  for (uint32_t i = 0; i < samples; ++i) u16(uint16_t(int16_t(8000 * std::sin(i * 0.05))));
+}
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto dir = std::filesystem::path(RENDER_TEST_OUTPUT_DIR) / "sounds";
+    std::filesystem::create_directories(dir / "audio");
+    writeTone(dir / "audio" / "tone.wav", 5.0);
+    std::ofstream(dir / "audio" / "broken.wav") << "not a sound";
+    eng::setAssetsRoot(dir);
+  }
+};
+
+TEST_F(SdlAudioTest, EffectHandlesFollowTheirPlay) {
+  eng::SdlAudio audio;
+  ASSERT_FALSE(audio.isSilent());
+  const int a = audio.playEffect("audio/tone.wav", false, 1.0f, -1.0f, 0.5f);
+  const int b = audio.playEffect("audio/tone.wav", true);
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(audio.isEffectPlaying(a));
+  audio.stopEffect(a);
+  EXPECT_FALSE(audio.isEffectPlaying(a));
+  EXPECT_TRUE(audio.isEffectPlaying(b));
+  // A new play reusing a's channel is not stopped through the old handle.
+  const int c = audio.playEffect("audio/tone.wav");
+  audio.stopEffect(a);
+  EXPECT_TRUE(audio.isEffectPlaying(c));
+  audio.pauseAllEffects();
+  audio.resumeAllEffects();
+  EXPECT_TRUE(audio.isEffectPlaying(b));
+}
+
+TEST_F(SdlAudioTest, UnreadableSoundsPlayNothing) {
+  eng::SdlAudio audio;
+  EXPECT_EQ(audio.playEffect("audio/none.wav"), 0);
+  EXPECT_EQ(audio.playEffect("audio/broken.wav"), 0);
+  audio.stopEffect(12345);  // an unknown handle is ignored
+  audio.playBackgroundMusic("audio/none.mp3", true);
+  EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
+TEST_F(SdlAudioTest, BackgroundTrackPausesResumesAndStops) {
+  eng::SdlAudio audio;
+  audio.preloadBackgroundMusic("audio/tone.wav");
+  audio.playBackgroundMusic("audio/tone.wav", true);
+  EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+  audio.pauseBackgroundMusic();
+  EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+  audio.rewindBackgroundMusic();  // stays paused
+  EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+  audio.resumeBackgroundMusic();
+  EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+  audio.stopBackgroundMusic();
+  EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
+}  // namespace
