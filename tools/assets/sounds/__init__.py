@@ -1,0 +1,96 @@
+"""Every sound of the game, synthesized at build time (recipes.py).
+
+build(out, jobs) writes the sounds under their game names ("audio/coin.wav",
+"audioCasino/slotMachineSpinning.mp3", ...): WAVs as 16-bit mono PCM at 44.1 kHz,
+the two long ones as MP3. Each is normalised to its peak level (about -3 dBFS).
+The list of names is tools/assets/manifest/sounds.tsv; a recipe missing from it,
+or a name without a recipe, is an error.
+"""
+
+from __future__ import annotations
+
+import multiprocessing
+import os
+import pathlib
+import tempfile
+
+from . import recipes
+from .sox import RATE, Work, run, sox
+
+MANIFEST = pathlib.Path(__file__).resolve().parents[1] / "manifest" / "sounds.tsv"
+
+# Fixed MP3 encoding: constant 128 kbit/s mono, no ID3 tag, no replay-gain scan.
+LAME = ["lame", "--quiet", "--noreplaygain", "--cbr", "-b", "128", "-m", "m", "-q", "2"]
+
+
+def manifest() -> list[tuple[str, str, float]]:
+    """(name, kind, approximate seconds) of every sound."""
+    rows = []
+    for line in MANIFEST.read_text(encoding="utf-8").splitlines()[1:]:
+        if line.strip():
+            name, kind, seconds = line.split("\t")
+            rows.append((name, kind, float(seconds)))
+    return rows
+
+
+def write_if_changed(path: pathlib.Path, data: bytes) -> bool:
+    try:
+        if path.read_bytes() == data:
+            return False
+    except FileNotFoundError:
+        pass
+    path.parent.mkdir(parents=True, exist_ok=True)
+    tmp = path.with_name(path.name + ".tmp%d" % os.getpid())
+    tmp.write_bytes(data)
+    os.replace(tmp, path)
+    return True
+
+
+def render(name: str, scratch: pathlib.Path) -> bytes:
+    """The finished file of one sound, as bytes."""
+    recipe, peak = recipes.RECIPES[name]
+    w = Work(scratch)
+    raw = recipe(w)
+    pcm = scratch / "final.wav"
+    sox(raw, "-r", RATE, "-c", 1, "-e", "signed-integer", "-b", 16, pcm, "gain", "-n", peak)
+    if name.lower().endswith(".mp3"):
+        mp3 = scratch / "final.mp3"
+        run(LAME + [str(pcm), str(mp3)])
+        return mp3.read_bytes()
+    return pcm.read_bytes()
+
+
+_OUT: pathlib.Path | None = None
+
+
+def _init(out: str) -> None:
+    global _OUT
+    _OUT = pathlib.Path(out)
+
+
+def _make(name: str) -> str:
+    with tempfile.TemporaryDirectory(prefix="crateloft-sound-") as scratch:
+        try:
+            data = render(name, pathlib.Path(scratch))
+        except Exception as e:
+            raise RuntimeError(f"{name}: {e}") from None
+    write_if_changed(_OUT / name, data)
+    return name
+
+
+def build(out: pathlib.Path, jobs: int = 1) -> None:
+    names = [row[0] for row in manifest()]
+    unknown = sorted(set(names) - set(recipes.RECIPES))
+    unlisted = sorted(set(recipes.RECIPES) - set(names))
+    if unknown or unlisted:
+        raise RuntimeError(f"sounds without a recipe: {unknown}; recipes not in {MANIFEST.name}: {unlisted}")
+    out = pathlib.Path(out)
+    jobs = max(1, int(jobs or 1))
+    if jobs == 1:
+        _init(str(out))
+        for name in names:
+            _make(name)
+        return
+    with multiprocessing.get_context("fork").Pool(jobs, initializer=_init, initargs=(str(out),)) as pool:
+        for _ in pool.imap_unordered(_make, names):
+            pass
