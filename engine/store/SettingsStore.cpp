@@ -215,8 +215,7 @@ size_t SettingsStore::parse(const std::string& text, std::map<std::string, Value
     if (first) {
       first = false;
       if (line == kHeader) continue;
-      ++bad;  // a missing or unknown header; the lines below may still read
-      continue;
+      ++bad;  // a missing or unknown header; the line itself may still be an entry
     }
     if (sawEnd) {
       ++bad;  // nothing may follow the end line
@@ -286,7 +285,9 @@ void SettingsStore::load() {
     return;
   }
 
-  damaged_ = parse(text, values_);
+  // Every flush writes at least the header and the end line, so an empty file
+  // was cut short by something else; it is set aside like any damaged one.
+  damaged_ = text.empty() ? 1 : parse(text, values_);
   if (damaged_ == 0) return;
 
   std::filesystem::path aside = firstFreeDamagedName(file_);

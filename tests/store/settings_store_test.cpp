@@ -1,0 +1,223 @@
+// The settings store's file: round trips, and loading damaged files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
+
+namespace fs = std::filesystem;
+using eng::SettingsStore;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("crateloft-store-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = dir_ / "settings";
+    eng::setLogSink([this](const std::string& tag, const std::string& message) {
+      logged_.push_back(tag + ": " + message);
+    });
+  }
+  void TearDown() override {
+    eng::setLogSink(nullptr);
+    fs::remove_all(dir_);
+  }
+  void writeRaw(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+  static std::string readRaw(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+  fs::path file_;
+  std::vector<std::string> logged_;
+};
+
+TEST_F(StoreTest, FlushedValuesComeBackWithAwkwardKeys) {
+  const std::vector<std::string> keys = {"money",
+                                         "",
+                                         " ",
+                                         "with space",
+                                         "trailing ",
+                                         "new\nline",
+                                         "cr\r",
+                                         "back\\slash",
+                                         "\\n literally",
+                                         "= \"quoted\";",
+                                         "Ąžuolas",
+                                         "b 1 fake",
+                                         std::string("nul\0byte", 8)};
+  {
+    SettingsStore store(file_);
+    int32_t v = INT32_MIN;
+    for (const auto& key : keys) store.setInt(key, v++);
+    store.setInt("max", INT32_MAX);
+    store.setBool("sound", true);
+    store.setBool("showWeight", false);
+    store.flush();
+    EXPECT_EQ(store.flushCount(), 1u);
+  }
+  SettingsStore again(file_);
+  EXPECT_EQ(again.damagedEntriesOnLoad(), 0u);
+  EXPECT_EQ(again.size(), keys.size() + 3);
+  int32_t v = INT32_MIN;
+  for (const auto& key : keys) EXPECT_EQ(again.getInt(key, 7), v++) << key;
+  EXPECT_EQ(again.getInt("max"), INT32_MAX);
+  EXPECT_TRUE(again.getBool("sound"));
+  EXPECT_TRUE(again.contains("showWeight"));
+  EXPECT_FALSE(again.getBool("showWeight", true));
+  EXPECT_EQ(again.getInt("absent", 3), 3);
+  EXPECT_FALSE(again.getBool("absent"));
+  EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(StoreTest, WritesStayInMemoryUntilFlush) {
+  SettingsStore store(file_);
+  store.setInt("money", 500);
+  EXPECT_EQ(store.getInt("money"), 500);
+  EXPECT_FALSE(fs::exists(file_));  // created on the first flush
+  EXPECT_EQ(SettingsStore(file_).size(), 0u);
+  store.flush();
+  store.setInt("money", 600);
+  EXPECT_EQ(SettingsStore(file_).getInt("money"), 500);
+  EXPECT_FALSE(fs::exists(dir_ / "settings.tmp"));
+}
+
+TEST_F(StoreTest, FlushCreatesMissingFolders) {
+  fs::path deep = dir_ / "a" / "b" / "settings";
+  SettingsStore store(deep);
+  store.setBool("sound", true);
+  store.flush();
+  EXPECT_TRUE(SettingsStore(deep).getBool("sound"));
+}
+
+struct DamageCase {
+  const char* what;
+  std::string text;
+  std::map<std::string, SettingsStore::Value> kept;
+};
+
+TEST_F(StoreTest, DamagedFilesKeepWhatStillReadsAndAreSetAside) {
+  const std::string good =
+      "crateloft-settings 1\ni 500 money\nb 1 sound\ni -3 lastAuction\nend 3\n";
+  const DamageCase cases[] = {
+      {"cut inside a line",
+       good.substr(0, good.find("lastAuction") + 4),
+       {{"money", 500}, {"sound", true}}},
+      {"cut at a line end, no end line",
+       good.substr(0, good.find("end")),
+       {{"money", 500}, {"sound", true}, {"lastAuction", -3}}},
+      {"garbage in the middle",
+       "crateloft-settings 1\ni 500 money\n\x01\xff garbage\nx 1 what\nb 2 sound\nb 1 music\nend "
+       "2\n",
+       {{"money", 500}, {"music", true}}},
+      {"bad numbers",
+       "crateloft-settings 1\ni 2147483648 big\ni -2147483649 small\ni 12a x\ni +5 plus\n"
+       "i  gap\ni 7 ok\nend 1\n",
+       {{"ok", 7}}},
+      {"bad escape",
+       "crateloft-settings 1\ni 1 a\\qb\ni 2 end\\\ni 3 good\\\\\nend 1\n",
+       {{"good\\", 3}}},
+      {"no header", "i 5 money\nend 1\n", {{"money", 5}}},
+      {"wrong count", "crateloft-settings 1\ni 5 money\nend 4\n", {{"money", 5}}},
+      {"lines after the end", "crateloft-settings 1\ni 5 money\nend 1\ni 6 more\n", {{"money", 5}}},
+      {"empty file", "", {}},
+      {"only garbage", std::string("\0\0\0\x80 binary", 11), {}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    logged_.clear();
+    writeRaw(c.text);
+    SettingsStore store(file_);
+    EXPECT_EQ(store.values(), c.kept) << c.what;
+    EXPECT_GT(store.damagedEntriesOnLoad(), 0u) << c.what;
+    EXPECT_EQ(logged_.size(), 1u) << c.what;
+    EXPECT_FALSE(fs::exists(file_)) << c.what;
+    EXPECT_EQ(readRaw(dir_ / "settings.damaged-1"), c.text) << c.what;
+
+    // The next flush writes a whole file again.
+    store.flush();
+    SettingsStore again(file_);
+    EXPECT_EQ(again.damagedEntriesOnLoad(), 0u) << c.what;
+    EXPECT_EQ(again.values(), c.kept) << c.what;
+    EXPECT_EQ(logged_.size(), 1u) << c.what;
+  }
+}
+
+TEST_F(StoreTest, EachDamagedFileGetsItsOwnName) {
+  writeRaw("first damage");
+  SettingsStore(file_).flush();
+  writeRaw("second damage");
+  SettingsStore store(file_);
+  EXPECT_EQ(readRaw(dir_ / "settings.damaged-1"), "first damage");
+  EXPECT_EQ(readRaw(dir_ / "settings.damaged-2"), "second damage");
+  EXPECT_EQ(logged_.size(), 2u);
+}
+
+TEST_F(StoreTest, AnUnreadablePathNeitherCrashesNorLosesTheValuesInMemory) {
+  fs::create_directories(file_);  // a folder where the file should be
+  SettingsStore store(file_);
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_EQ(logged_.size(), 1u);
+  store.setInt("money", 42);
+  store.flush();  // cannot replace a folder: logged, values stay
+  EXPECT_EQ(store.getInt("money"), 42);
+  EXPECT_EQ(logged_.size(), 2u);
+  EXPECT_TRUE(fs::is_directory(file_));
+}
+
+TEST(SettingsFormat, ParseReadsWhatSerializeWrites) {
+  std::map<std::string, SettingsStore::Value> values = {
+      {"a", 1}, {"b\nc", false}, {"", INT32_MIN}, {"\\", true}};
+  std::map<std::string, SettingsStore::Value> back;
+  EXPECT_EQ(SettingsStore::parse(SettingsStore::serialize(values), back), 0u);
+  EXPECT_EQ(back, values);
+  std::map<std::string, SettingsStore::Value> none;
+  EXPECT_EQ(SettingsStore::parse(SettingsStore::serialize(none), back = {}), 0u);
+  EXPECT_TRUE(back.empty());
+}
+
+TEST(SettingsInstalled, InMemoryUntilAHostInstallsOne) {
+  eng::setSettings(nullptr);
+  eng::SettingsStore& fallback = eng::settings();
+  EXPECT_TRUE(fallback.path().empty());
+  fallback.setInt("money", 3);
+  fallback.flush();
+  EXPECT_EQ(fallback.flushCount(), 1u);
+  auto mine = SettingsStore::inMemory();
+  SettingsStore* raw = mine.get();
+  eng::setSettings(std::move(mine));
+  EXPECT_EQ(&eng::settings(), raw);
+  EXPECT_EQ(eng::settings().getInt("money"), 0);
+  eng::setSettings(nullptr);
+}
+
+TEST(SettingsInstalled, DefaultPathFollowsXdgDataHome) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+  ::setenv("HOME", "/home/player", 1);
+  ::setenv("XDG_DATA_HOME", "/data", 1);
+  EXPECT_EQ(SettingsStore::defaultPath(), fs::path("/data/crateloft/settings"));
+  ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  EXPECT_EQ(SettingsStore::defaultPath(), fs::path("/home/player/.local/share/crateloft/settings"));
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(SettingsStore::defaultPath(), fs::path("/home/player/.local/share/crateloft/settings"));
+  if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
