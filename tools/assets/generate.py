@@ -67,9 +67,16 @@ def input_files() -> list[pathlib.Path]:
 
 
 def tool_versions() -> str:
-    proc = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}\\n", *PACKAGES],
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    return f"python {sys.version.split()[0]}\n" + proc.stdout
+    versions = f"python {sys.version.split()[0]}\n"
+    try:
+        proc = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}\\n", *PACKAGES],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        versions += proc.stdout
+    except OSError:
+        pass  # no package database: the hash still covers every input file
+    for tool in sorted({t for tools in TOOLS.values() for t in tools}):
+        versions += f"{tool} {shutil.which(tool)}\n"
+    return versions
 
 
 def inputs_hash(parts: list[str]) -> str:

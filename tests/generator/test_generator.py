@@ -1,0 +1,226 @@
+"""The asset generator driver and what its fonts and sounds parts produce."""
+
+from __future__ import annotations
+
+import contextlib
+import io
+import os
+import pathlib
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import types
+import unittest
+import wave
+
+sys.dont_write_bytecode = True
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+ASSETS = ROOT / "tools" / "assets"
+GENERATE = ASSETS / "generate.py"
+PYTHON = "/usr/bin/python3"
+sys.path.insert(0, str(ASSETS))
+
+import generate  # noqa: E402
+
+PARTS = "fonts,sounds"
+
+
+def run_generate(out: pathlib.Path, *extra: str, env=None) -> subprocess.CompletedProcess:
+    return subprocess.run([PYTHON, "-B", str(GENERATE), "--out", str(out), "--only", PARTS, "--jobs", "2", *extra],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+
+
+def snapshot(folder: pathlib.Path) -> dict[str, tuple[bytes, int]]:
+    """Every file under folder: relative name -> (bytes, mtime in ns)."""
+    return {p.relative_to(folder).as_posix(): (p.read_bytes(), p.stat().st_mtime_ns)
+            for p in sorted(folder.rglob("*")) if p.is_file()}
+
+
+def manifest() -> list[tuple[str, str, float]]:
+    rows = []
+    for line in (ASSETS / "manifest" / "sounds.tsv").read_text().splitlines()[1:]:
+        name, kind, seconds = line.split("\t")
+        rows.append((name, kind, float(seconds)))
+    return rows
+
+
+def pcm(path: pathlib.Path, scratch: pathlib.Path) -> tuple[wave._wave_params, list[int]]:
+    """Decodes a sound (WAV read directly, MP3 through lame) into 16-bit samples."""
+    if path.suffix.lower() == ".mp3":
+        decoded = scratch / (path.stem + ".decoded.wav")
+        subprocess.run(["lame", "--decode", "--quiet", str(path), str(decoded)], check=True)
+        path = decoded
+    with wave.open(str(path), "rb") as w:
+        params = w.getparams()
+        frames = w.readframes(params.nframes)
+    samples = list(struct.unpack(f"<{len(frames) // 2}h", frames))
+    return params, samples
+
+
+class Generated(unittest.TestCase):
+    """One generator run from scratch, shared by the checks of what it made."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory(prefix="crateloft-gen-")
+        cls.root = pathlib.Path(cls.tmp.name)
+        cls.out = cls.root / "a"
+        cls.first = run_generate(cls.out)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_run_succeeds_and_stamps(self):
+        self.assertEqual(self.first.returncode, 0, self.first.stderr)
+        self.assertTrue((self.out / ".stamp").is_file())
+
+    def test_second_run_into_a_fresh_folder_gives_the_same_bytes(self):
+        other = self.root / "b"
+        self.assertEqual(run_generate(other).returncode, 0)
+        a = {k: v[0] for k, v in snapshot(self.out).items()}
+        b = {k: v[0] for k, v in snapshot(other).items()}
+        self.assertEqual(sorted(a), sorted(b))
+        self.assertEqual([k for k in a if a[k] != b[k]], [])
+
+    def test_run_with_nothing_changed_touches_nothing(self):
+        before = snapshot(self.out)
+        again = run_generate(self.out)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertIn("up to date", again.stdout)
+        self.assertEqual(snapshot(self.out), before)
+
+    def test_stale_stamp_makes_it_run_again(self):
+        out = self.root / "c"
+        self.assertEqual(run_generate(out).returncode, 0)
+        (out / ".stamp").write_text("0" * 64 + "\n")
+        again = run_generate(out)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertNotIn("up to date", again.stdout)
+        self.assertEqual((out / ".stamp").read_text().strip(), generate.inputs_hash(PARTS.split(",")))
+
+    def test_every_sound_plays_cleanly(self):
+        rows = manifest()
+        self.assertEqual(len(rows), 26)
+        with tempfile.TemporaryDirectory() as scratch:
+            for name, kind, seconds in rows:
+                with self.subTest(name):
+                    path = self.out / name
+                    self.assertTrue(path.is_file(), "missing")
+                    params, samples = pcm(path, pathlib.Path(scratch))
+                    self.assertEqual((params.nchannels, params.sampwidth, params.framerate), (1, 2, 44100))
+                    duration = params.nframes / params.framerate
+                    self.assertAlmostEqual(duration, seconds, delta=max(0.02, seconds * 0.1))
+                    peak = max(abs(s) for s in samples) / 32768
+                    rms = (sum(s * s for s in samples) / len(samples)) ** 0.5 / 32768
+                    self.assertLess(peak, 0.99, "clipped")  # about -3 dBFS is the target
+                    self.assertGreater(peak, 0.25, "too quiet")
+                    self.assertGreater(rms, 10 ** (-45 / 20), "silent")
+
+    def test_spin_loop_meets_itself(self):
+        """The last sample runs into the first like any two neighbours do."""
+        with tempfile.TemporaryDirectory() as scratch:
+            _, s = pcm(self.out / "audioCasino/slotMachineSpinning.mp3", pathlib.Path(scratch))
+        steps = sorted(abs(b - a) for a, b in zip(s, s[1:]))
+        seam = abs(s[0] - s[-1])
+        self.assertLessEqual(seam, steps[int(len(steps) * 0.999)])
+
+        def level(part):
+            return (sum(x * x for x in part) / len(part)) ** 0.5
+
+        window = 44100 // 10
+        self.assertLess(abs(level(s[:window]) / level(s[-window:]) - 1), 0.5)
+
+    def test_digital_font_draws_the_countdown(self):
+        from fontTools.ttLib import TTFont
+
+        font = TTFont(self.out / "fonts/DIGITALDREAM.ttf")
+        cmap, glyf, hmtx = font.getBestCmap(), font["glyf"], font["hmtx"]
+        for ch in "0123456789:$+-AMPz":
+            with self.subTest(ch):
+                self.assertIn(ord(ch), cmap)
+                self.assertGreater(glyf[cmap[ord(ch)]].numberOfContours, 0)
+        widths = {hmtx[cmap[ord(c)]][0] for c in "0123456789 "}
+        self.assertEqual(len(widths), 1, "digits and space share one advance")
+
+    def test_marker_font_is_truetype_and_renamed(self):
+        from fontTools.ttLib import TTFont
+
+        font = TTFont(self.out / "fonts/Marker Felt.ttf")
+        self.assertIn("glyf", font)
+        self.assertNotIn("CFF ", font)
+        cmap = font.getBestCmap()
+        text = "0123456789$+-#ABCXYZabcxyz äöüßéñ"
+        self.assertEqual([c for c in text if ord(c) not in cmap], [])
+        self.assertGreater(font["glyf"][cmap[ord("A")]].numberOfContours, 0)
+        family = font["name"].getDebugName(1)
+        self.assertNotIn("Comic Neue", family)
+
+
+class Driver(unittest.TestCase):
+    """The driver's own rules, with stand-in parts."""
+
+    def run_with_parts(self, parts: dict, out: pathlib.Path) -> tuple[int, str, str]:
+        real = generate.load_part
+        generate.load_part = lambda name: parts.get(name)
+        stdout, stderr = io.StringIO(), io.StringIO()
+        try:
+            with contextlib.redirect_stdout(stdout), contextlib.redirect_stderr(stderr):
+                rc = generate.main(["--out", str(out), "--only", "fonts,texts"])
+        finally:
+            generate.load_part = real
+        return rc, stdout.getvalue(), stderr.getvalue()
+
+    def test_missing_part_is_skipped_with_a_warning(self):
+        built = []
+        fonts = types.SimpleNamespace(build=lambda out, jobs: built.append((out, jobs)))
+        with tempfile.TemporaryDirectory() as tmp:
+            rc, stdout, _ = self.run_with_parts({"fonts": fonts}, pathlib.Path(tmp))
+            self.assertEqual(rc, 0)
+            self.assertRegex(stdout, r"warning: no texts package")
+            self.assertEqual(len(built), 1)
+            self.assertTrue((pathlib.Path(tmp) / ".stamp").exists())
+
+    def test_failing_part_leaves_no_stamp_and_says_why_in_one_line(self):
+        def broken(out, jobs):
+            raise OSError("disk full")
+
+        fonts = types.SimpleNamespace(build=broken)
+        with tempfile.TemporaryDirectory() as tmp:
+            (pathlib.Path(tmp) / ".stamp").write_text("old\n")
+            rc, _, stderr = self.run_with_parts({"fonts": fonts}, pathlib.Path(tmp))
+            self.assertEqual(rc, 1)
+            self.assertFalse((pathlib.Path(tmp) / ".stamp").exists())
+            self.assertEqual(len(stderr.strip().splitlines()), 1)
+            self.assertIn("fonts failed", stderr)
+            self.assertIn("disk full", stderr)
+
+    def test_missing_tool_stops_with_one_line(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            env = dict(os.environ, PATH=tmp)  # nothing on PATH: no sox
+            result = subprocess.run([PYTHON, "-B", str(GENERATE), "--out", tmp, "--only", "sounds"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+            self.assertEqual(result.returncode, 1)
+            self.assertRegex(result.stderr.strip(), r"^generate: error: 'sox' is not installed[^\n]*$")
+            self.assertFalse((pathlib.Path(tmp) / ".stamp").exists())
+
+
+class GameNamesOnlyKnownSounds(unittest.TestCase):
+    def test_every_sound_the_game_names_is_generated(self):
+        known = {row[0] for row in manifest()}
+        literal = re.compile(r'"(audio(?:Casino|Hanoi)?/[^"]+)"')
+        named = set()
+        for path in (ROOT / "game").rglob("*"):
+            if path.suffix in (".cpp", ".h"):
+                for name in literal.findall(path.read_text(errors="replace")):
+                    if "%i" in name:  # the bidders' shouts
+                        named.update(name.replace("%i", str(n)) for n in range(1, 7))
+                    elif not name.endswith("/"):
+                        named.add(name)
+        self.assertEqual(sorted(named - known), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
