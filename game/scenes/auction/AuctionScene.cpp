@@ -1,0 +1,559 @@
+#include "game/scenes/auction/AuctionScene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/store/SettingsStore.h"
+#include "game/app/Keys.h"
+#include "game/content/ContentTables.h"
+#include "game/i18n/LocalizedString.h"
+#include "game/platform/HostServices.h"
+#include "game/scenes/auction/AuctionState.h"
+#include "game/scenes/auction/Bidding.h"
+#include "game/scenes/reveal/ItemsScene.h"
+#include "game/ui/SceneKit.h"
+
+using game::SceneId;
+namespace ui = game::ui;
+
+namespace {
+
+constexpr float kGateSeconds = 1.35f;   // the gate rolls up or down
+constexpr float kGateToBidding = 1.4f;  // from the gate's start to the bidding (or the train)
+constexpr float kTrainSeconds = 2.2f;
+constexpr float kTrainToGate = 2.3f;
+constexpr int kGateZ = 20;
+constexpr int kBackgroundZ = 21;
+constexpr int kBidderZ = 50;
+constexpr int kMenuZ = 60;
+
+std::string dollars(int amount) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%i$", amount);
+  return text;
+}
+
+}  // namespace
+
+eng::ScenePtr AuctionScene::createScene() {
+  return ui::wrapInScene(SceneId::Auction, create());
+}
+
+std::shared_ptr<AuctionScene> AuctionScene::create() {
+  auto scene = std::make_shared<AuctionScene>();
+  scene->init();
+  return scene;
+}
+
+AuctionScene::AuctionScene()
+    : eng::LayerColor({255, 255, 255, 255}),
+      wallet_(SceneId::Auction, game::economy::walletCopies(SceneId::Auction)) {}
+
+AuctionScene::~AuctionScene() = default;
+
+void AuctionScene::playEffect(const char* file) {
+  if (sound4) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+void AuctionScene::after(float seconds, std::function<void()> fn) {
+  runAction(eng::sequence({eng::delay(seconds), eng::callFunc(std::move(fn))}));
+}
+
+Opponent* AuctionScene::bidder(int n) const {
+  for (const auto& b : bidders_)
+    if (b->number() == n) return b.get();
+  return nullptr;
+}
+
+eng::Node* AuctionScene::gate(int n) const {
+  return n >= 1 && n <= 4 ? gates_[n] : nullptr;
+}
+
+bool AuctionScene::init() {
+  // A fresh record: storages never generated or never knocked down read as not bought.
+  lot::resetLotRecord();
+
+  setKeyReleasedHandler([this](int key) { onKeyReleased(key); });
+  adsHelper::setAdMobBannerHidden();
+
+  visible_ = eng::Director::instance().visibleSize();
+  const float W = visible_.width, H = visible_.height;
+  setContentSize(visible_);
+  scaleX4 = W / 2048;
+  scaleY4 = H / 1536;
+  wallet_.start();
+  wallet_.setOnChanged([this] { updateBetButton(); });
+  totalBagsBought = eng::settings().getInt(game::keys::kTotalBagsBought, 0);
+
+  // The menu: wallet, money, bet, pause.
+  menu_ = eng::Menu::create();
+  auto walletButton = eng::MenuItemImage::create(
+      "wallet.png", "wallet.png", [this](eng::Node* sender) { describeWalletCallback(sender); });
+  ui::scaleToHeight(walletButton.get(), H / 10);
+  walletButton->setAnchorPoint({0.0f, 0.5f});
+  walletButton->setPosition(0, H - ui::displayedHeight(walletButton.get()) / 2);
+  walletButton_ = walletButton;
+  auto moneyText = eng::Label::createWithSystemFont(dollars(pinigu4), "arial", 50);
+  moneyText->setColor(eng::colors::black);
+  auto moneyLabel = eng::MenuItemLabel::create(
+      moneyText, [this](eng::Node* sender) { describeWalletCallback(sender); });
+  moneyLabel->setAnchorPoint({0.5f, 0.5f});
+  ui::scaleToHeight(moneyLabel.get(), H / 18);
+  moneyLabel_ = moneyLabel;
+  auto bet = eng::MenuItemImage::create("makeBet.png", "makeBetSel.png", "makeBetDis.png",
+                                        [this](eng::Node* sender) { makeBet(sender); });
+  bet->setAnchorPoint({0.5f, 0.5f});
+  bet->setScale(scaleY4);
+  bet->setPosition(W / 2, 7 * H / 8);
+  bet->setEnabled(pinigu4 >= 1);
+  betButton_ = bet;
+  auto pauseButton = eng::MenuItemImage::create("pauseBtn.png", "pauseBtnSel.png",
+                                                [this](eng::Node* sender) { pause(sender); });
+  pauseButton->setScale(walletButton->getScale());
+  pauseButton->setAnchorPoint({1.0f, 0.5f});
+  pauseButton->setPosition(W, H - ui::displayedHeight(pauseButton.get()) / 2);
+  menu_->addItem(walletButton);
+  menu_->addItem(moneyLabel);
+  menu_->addItem(bet);
+  menu_->addItem(pauseButton);
+  addChild(menu_, kMenuZ);
+  wallet_.setBalanceLabel(moneyLabel.get(), walletButton.get());
+
+  // The clock face: nine 300 x 300 frames of "ticker.png", row by row.
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      clockFrames_.emplace_back(300.0f * column, 300.0f * row, 300.0f, 300.0f);
+  clockFace_ = eng::Sprite::create("ticker.png", clockFrames_[0]);
+  clockFace_->setAnchorPoint({0.5f, 0.5f});
+  clockFace_->setScale(bet->getScaleX(), bet->getScaleY());
+  clockFace_->setPosition(bet->getPosition());
+  addChild(clockFace_, kClockFaceZ, 0);
+
+  // Storage 1 on screen, storage 2 waiting off the right edge.
+  buildStorage(1, 0);
+  buildStorage(2, W);
+
+  bagazu = lot::drawStorageCount();
+  currentBag = 1;
+
+  // The six bidders, retracted in their rows.
+  for (int n = 1; n <= 6; ++n) {
+    auto b = Opponent::create(n);
+    if (!b) continue;
+    b->setAnchorPoint({0.5f, 0.5f});
+    b->setScale(scaleX4, scaleY4);
+    const float h = b->getContentSize().height * b->getScaleY();
+    const float rowY = n <= 2 ? H / 2 + 1.1f * h : (n <= 4 ? H / 2 : H / 2 - 1.1f * h);
+    b->setPosition(b->retractedX(W), rowY);
+    addChild(b, kBidderZ, n);
+    bidders_.push_back(b);
+  }
+  for (auto& b : bidders_) b->setMaxBit(dideliu_daiktu_garaze_vertes[1]);
+
+  priceLabel_ = eng::Label::createWithTTF("0$", "fonts/Marker Felt.ttf", 66);
+  priceLabel_->setAnchorPoint({0.5f, 0.5f});
+  const Opponent* first = bidder(1);
+  const float firstHeight = first ? ui::displayedHeight(first) : H / 8;
+  ui::scaleToHeight(priceLabel_.get(), 0.9f * firstHeight);
+  priceLabel_->setColor({0, 200, 0});
+  priceLabel_->setPosition(W / 2, first ? first->getPositionY() : H / 2);
+  priceLabel_->setVisible(false);
+  addChild(priceLabel_, kBidderZ);
+
+  for (const char* file :
+       {"audio/gate_open.wav", "audio/gate_close.wav", "audio/coin.wav", "audio/auctioneer.mp3",
+        "audio/Wood_Hit.wav", "audio/CASH1.WAV", "audio/HEY_1.WAV", "audio/HEY_2.WAV",
+        "audio/HEY_3.WAV", "audio/HEY_4.WAV", "audio/HEY_5.WAV", "audio/HEY_6.WAV",
+        "audio/CLICK18C.WAV"})
+    eng::audio().preloadEffect(file);
+
+  playerWinning = false;
+  phase_ = Phase::GateOpening;
+  biddingTime = bidding::kClockMs;
+  playerBit = 0;
+  scheduleOpponentBid(bidding::kFirstBidMs);
+  scheduleUpdate();
+  after(0.6f, [this] { openGates(); });
+  return true;
+}
+
+void AuctionScene::buildStorage(int n, float left) {
+  const float H = visible_.height;
+  auto background = eng::Sprite::create("background_storage.png");
+  const eng::Size size = background->getContentSize();
+  if (size.width > 0 && size.height > 0) {
+    scaleX4_1 = visible_.width / size.width;
+    scaleY4_1 = H / size.height;
+  }
+  background->setScale(scaleX4_1, scaleY4_1);
+  background->setAnchorPoint({0.0f, 0.0f});
+  background->setPosition(left, 0);
+  addChild(background, kBackgroundZ, 10 + n);
+  const float centreX = left + size.width * scaleX4_1 / 2;
+
+  auto interior = eng::Sprite::create("inside.png");
+  interior->setScale(scaleX4_1, scaleY4_1);
+  interior->setAnchorPoint({0.5f, 0.5f});
+  interior->setPosition(centreX, H / 2);
+  addChild(interior, 1, 20 + n);
+  travelling_.push_back(background);
+  travelling_.push_back(interior);
+
+  setupStorage(n);
+
+  auto gate = eng::Sprite::create("gate.png");
+  gate->setScale(scaleX4_1, scaleY4_1);
+  gate->setAnchorPoint({0.5f, 0.5f});
+  gate->setPosition(centreX, H / 2);
+  addChild(gate, kGateZ, n);
+  gates_[n] = gate.get();
+  travelling_.push_back(gate);
+}
+
+// --- lots ---
+
+void AuctionScene::setupStorage(int n) {
+  playerWinning = false;
+  playerBit = 0;
+  dideliu_daiktu_garaze_vertes[n] = lot::generateStorage(n, *this);
+}
+
+void AuctionScene::setupBag(int box, int n) {
+  lot::setupBag(box, n, pinigu4);
+}
+
+namespace {
+// Puts a box or big item picture into storage n's interior at its slot.
+eng::NodePtr placeThing(eng::Node* layer, int n, const std::string& picture, int column, int slot) {
+  eng::Node* interior = layer->getChildByTag(20 + n);
+  auto sprite = eng::Sprite::create(picture);
+  if (!interior) return sprite;
+  const lot::Placement p = lot::placeInStorage(slot, column, interior->getContentSize(),
+                                               interior->getScaleX(), interior->getScaleY());
+  sprite->setScale(p.scale * scaleX4, p.scale * scaleY4);
+  sprite->setAnchorPoint(p.anchor);
+  sprite->setPosition(layer->convertToNodeSpace(interior->convertToWorldSpace(p.position)));
+  layer->addChild(sprite, p.z);
+  return sprite;
+}
+}  // namespace
+
+void AuctionScene::putBox(int n, int picture, int column, int slot, int box) {
+  char file[40];
+  std::snprintf(file, sizeof file, "boxes/box_%i.png", picture);
+  travelling_.push_back(placeThing(this, n, file, column, slot));
+  setupBag(box, n);
+  lot::recordBoxPicture(n, box, picture);
+}
+
+void AuctionScene::putBigItem(int n, int picture, int column, int slot, int place) {
+  char file[40];
+  std::snprintf(file, sizeof file, "itemsBig/%i.png", picture);
+  travelling_.push_back(placeThing(this, n, file, column, slot));
+  lot::recordBigItemPicture(n, place, picture);
+}
+
+// --- bidding ---
+
+void AuctionScene::stopChant() {
+  if (auctioneerSoundId != 0) eng::audio().stopEffect(auctioneerSoundId);
+  auctioneerSoundId = 0;
+}
+
+void AuctionScene::restartChant() {
+  stopChant();
+  if (sound4) auctioneerSoundId = eng::audio().playEffect("audio/auctioneer.mp3", false, 1, 0, 1);
+}
+
+void AuctionScene::scheduleOpponentBid(int delayMs) {
+  opponentBitTime = delayMs;
+  opponentBit = true;
+}
+
+void AuctionScene::updateBetButton() {
+  betButton_->setEnabled(pinigu4 > 0 && playerBit < pinigu4);
+}
+
+void AuctionScene::makeBet(eng::Node*) {
+  if (playerWinning || biddingTime <= 0 || isHalted()) return;
+  stopChant();
+  playEffect("audio/CLICK18C.WAV");
+  restartChant();
+  playerBit = bidding::playerBidPrice(playerBit, pinigu4);
+  playerWinning = true;
+  priceLabel_->setString(dollars(playerBit));
+  priceLabel_->setVisible(true);
+  biddingTime = bidding::kClockMs;
+  for (auto& b : bidders_) {
+    if (b->getWinning()) {
+      b->setWinning(false);
+      b->retract();
+    }
+  }
+  if (bidding::anyoneAbove(bidders_, playerBit)) scheduleOpponentBid(bidding::drawScheduleDelay());
+  betButton_->setEnabled(playerBit < pinigu4);
+  betButton_->setVisible(false);
+}
+
+void AuctionScene::makeOpponentBit() {
+  if (!bidding::anyoneAbove(bidders_, playerBit)) return;
+  restartChant();
+  bidding::shuffleBidders(bidders_);
+  const auto bid = bidding::opponentBid(bidders_, playerBit, [](OpponentPtr& b) { b->retract(); });
+  // Only the leader is still willing: nobody answers until the player bids.
+  if (bid.bidder < 0) return;
+  Opponent& bidder = *bidders_[static_cast<size_t>(bid.bidder)];
+  playerBit = bid.price;
+  bidder.setLabelText(playerBit);
+  char hey[32];
+  std::snprintf(hey, sizeof hey, "audio/HEY_%i.WAV", bidder.number());
+  playEffect(hey);
+  bidder.show();
+  if (bid.scheduleNext) scheduleOpponentBid(bidding::drawScheduleDelay());
+  biddingTime = bidding::kClockMs;
+  priceLabel_->setVisible(false);
+  playerWinning = false;
+  betButton_->setVisible(true);
+  betButton_->setEnabled(playerBit < pinigu4);
+}
+
+// --- frame ---
+
+void AuctionScene::update(float dt) {
+  // The bet button breathes between 150 and 250.
+  const int o = betButton_->getOpacity();
+  const float step = 255.0f * dt / 3.0f;
+  if (pulseRising_) {
+    betButton_->setOpacity(static_cast<uint8_t>(std::min(255, static_cast<int>(o + step))));
+    if (betButton_->getOpacity() > 249) pulseRising_ = false;
+  } else {
+    betButton_->setOpacity(static_cast<uint8_t>(std::max(0, static_cast<int>(o - step))));
+    if (betButton_->getOpacity() < 151) pulseRising_ = true;
+  }
+
+  const int d = static_cast<int>(frameClock_.take(dt));
+  if (!isHalted()) {
+    if (biddingTime <= 0) {
+      knockDown();
+    } else {
+      biddingTime -= d;
+      updateTicker();
+      if (opponentBit) {
+        opponentBitTime -= d;
+        if (opponentBitTime < 1) {
+          opponentBit = false;
+          makeOpponentBit();
+        }
+      }
+    }
+  }
+  wallet_.onlineStep(d);
+}
+
+void AuctionScene::updateTicker() {
+  const int frame = bidding::tickerFrame(biddingTime);
+  if (frame < 0 || clockFace_->getTag() == frame) return;
+  clockFace_->setTextureRect(clockFrames_[static_cast<size_t>(frame)]);
+  clockFace_->setTag(frame);
+  if (frame == 1) reconcileBidders();
+  if (frame == 5) restartChant();
+}
+
+void AuctionScene::reconcileBidders() {
+  for (auto& b : bidders_) {
+    if (b->getWinning()) {
+      if (!b->standsShown()) {
+        b->setLabelText(playerBit);
+        b->show();
+      }
+    } else if (!b->standsRetracted()) {
+      b->retract();
+    }
+  }
+}
+
+// --- storage change ---
+
+void AuctionScene::openGates() {
+  phase_ = Phase::GateOpening;
+  if (eng::Node* g = gate(currentBag)) {
+    const float openY = visible_.height / 2 + 6.0f / 7.0f * ui::displayedHeight(g);
+    g->runAction(eng::moveTo(kGateSeconds, {visible_.width / 2, openY}));
+  }
+  playEffect("audio/gate_open.wav");
+  after(kGateToBidding, [this] {
+    biddingTime = bidding::kClockMs;
+    phase_ = Phase::Bidding;
+    // With the pause panel open the bidding waits for "continue".
+    if (!paused_) restartChant();
+  });
+}
+
+void AuctionScene::knockDown() {
+  phase_ = Phase::KnockedDown;
+  stopChant();
+  if (playerWinning) {
+    playEffect("audio/CASH1.WAV");
+  } else {
+    playEffect("audio/Wood_Hit.wav");
+    if (eng::Node* g = gate(currentBag))
+      g->runAction(eng::moveTo(kGateSeconds, {visible_.width / 2, visible_.height / 2}));
+    playEffect("audio/gate_close.wav");
+  }
+  after(kGateToBidding, [this] { moveTrain(); });
+}
+
+void AuctionScene::moveTrain() {
+  phase_ = Phase::TrainMoving;
+  auto& store = eng::settings();
+  if (playerWinning) {
+    wallet_.add(-playerBit);
+    resetMoney(false, 0);
+    store.setBool(game::keys::storageWon(currentBag), true);
+    store.setInt(game::keys::storagePrice(currentBag), playerBit);
+    if (totalBagsBought <= 999) {
+      ++totalBagsBought;
+      store.setInt(game::keys::kTotalBagsBought, totalBagsBought);
+    }
+  } else {
+    store.setBool(game::keys::storageWon(currentBag), false);
+  }
+  store.flush();
+
+  if (currentBag >= bagazu) {
+    phase_ = Phase::Leaving;
+    adsHelper::setAdMobBannerVisible();
+    after(0.22f,
+          [] { ui::switchScene(SceneId::Auction, SceneId::Reveal, ItemsScene::createScene()); });
+    return;
+  }
+
+  betButton_->setEnabled(pinigu4 > 0);
+  ++currentBag;
+  playerBit = 0;
+  priceLabel_->setVisible(false);
+  betButton_->setVisible(true);
+  playerWinning = false;
+  for (auto& b : bidders_) {
+    b->setMaxBit(dideliu_daiktu_garaze_vertes[currentBag]);
+    if (b->getWinning()) {
+      b->setWinning(false);
+      b->retract();
+    }
+  }
+  scheduleOpponentBid(bidding::drawScheduleDelay());
+  if (currentBag % 2 == 1) {
+    adsHelper::setAdMobBannerHidden();
+  } else {
+    adsHelper::setAdMobBannerVisible();
+  }
+  for (auto& sprite : travelling_) {
+    sprite->stopAllActions();
+    sprite->runAction(eng::moveBy(kTrainSeconds, {-visible_.width, 0}));
+  }
+  after(kTrainToGate, [this] {
+    std::vector<eng::NodePtr> staying;
+    for (auto& sprite : travelling_) {
+      if (sprite->getPositionX() < 0) {
+        for (auto& g : gates_)
+          if (g == sprite.get()) g = nullptr;
+        sprite->removeFromParent(true);
+      } else {
+        staying.push_back(sprite);
+      }
+    }
+    travelling_ = std::move(staying);
+    if (currentBag < bagazu) buildStorage(currentBag + 1, visible_.width);
+    openGates();
+  });
+}
+
+// --- pause panel ---
+
+void AuctionScene::pause(eng::Node*) {
+  if (paused_) return;
+  stopChant();
+  paused_ = true;
+  menu_->setEnabled(false);
+  ui::Popup popup = ui::Popup::create();
+  const float w = popup.size().width, h = popup.size().height, H = visible_.height;
+  auto on = eng::MenuItemSprite::create(eng::Sprite::create("sounds.png", {0, 0, 192, 192}),
+                                        eng::Sprite::create("sounds.png", {0, 0, 192, 192}),
+                                        nullptr, nullptr);
+  auto off = eng::MenuItemSprite::create(eng::Sprite::create("sounds.png", {192, 0, 192, 192}),
+                                         eng::Sprite::create("sounds.png", {192, 0, 192, 192}),
+                                         nullptr, nullptr);
+  auto toggle =
+      eng::MenuItemToggle::create([this](eng::Node* sender) { soundOnOff(sender); }, {on, off});
+  toggle->setSelectedIndex(sound4 ? 0 : 1);
+  toggle->setAnchorPoint({0.5f, 0.5f});
+  ui::scaleToHeight(on.get(), h / 4);
+  ui::scaleToHeight(off.get(), h / 4);
+  toggle->setPosition(w / 2, 4 * h / 5);
+  popup.addItem(toggle);
+  auto exit = ui::textItem(LocalizedString("exit_auction", "exit auction"), H / 18,
+                           [this](eng::Node* sender) { goHome(sender); });
+  exit->setPosition(w / 2, h / 2);
+  popup.addItem(exit);
+  auto cont = ui::textItem(LocalizedString("continue", "continue"), H / 18,
+                           [this](eng::Node* sender) { resume(sender); });
+  cont->setPosition(w / 2, h / 5);
+  popup.addItem(cont);
+  popup.show(this, menu_.get(), SceneId::Auction, kPauseTag);
+}
+
+void AuctionScene::resume(eng::Node*) {
+  paused_ = false;
+  // "continue" during a knock-down or a storage change keeps the bidding
+  // halted until the next gate has opened; the gate starts the chant then.
+  if (phase_ == Phase::Bidding) restartChant();
+  menu_->setEnabled(true);
+  if (getChildByTag(kPauseTag)) removeChildByTag(kPauseTag, true);
+}
+
+void AuctionScene::goHome(eng::Node*) {
+  // Whatever was about to happen to the storage on the block does not.
+  stopAllActions();
+  phase_ = Phase::Leaving;
+  adsHelper::setAdMobBannerVisible();
+  after(0.6f,
+        [] { ui::switchScene(SceneId::Auction, SceneId::Reveal, ItemsScene::createScene()); });
+}
+
+void AuctionScene::soundOnOff(eng::Node*) {
+  sound4 = !sound4;
+  eng::settings().setBool(game::keys::kSound, sound4);
+  eng::settings().flush();
+}
+
+// --- wallet ---
+
+void AuctionScene::describeWalletCallback(eng::Node*) {
+  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+}
+
+void AuctionScene::closeLayer(eng::Node*) {
+  if (!paused_) menu_->setEnabled(true);
+  if (getChildByTag(kWalletDialogTag)) removeChildByTag(kWalletDialogTag, true);
+}
+
+void AuctionScene::resetMoney(bool stamp, int kind) {
+  wallet_.resetMoney(stamp, kind);
+}
+
+void AuctionScene::getOfflineMoney() {
+  wallet_.getOfflineMoney();
+}
+
+void AuctionScene::onKeyReleased(int keyCode) {
+  ui::handleBackKey(SceneId::Auction, keyCode, this, menu_.get(), [this] {
+    if (paused_) {
+      goHome(nullptr);
+    } else {
+      pause(nullptr);
+    }
+  });
+}

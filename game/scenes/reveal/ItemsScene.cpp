@@ -1,0 +1,540 @@
+#include "game/scenes/reveal/ItemsScene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/store/SettingsStore.h"
+#include "game/app/Keys.h"
+#include "game/economy/Countdown.h"
+#include "game/economy/Tiers.h"
+#include "game/i18n/LocalizedString.h"
+#include "game/platform/HostServices.h"
+#include "game/ui/SceneKit.h"
+
+using game::SceneId;
+namespace ui = game::ui;
+namespace keys = game::keys;
+
+int totalCost = 0;
+int totalValue = 0;
+int currentCost = 0;
+int currentValue = 0;
+int currentStorage = 0;
+int currentItem1 = 10;
+int currentBag1 = ItemsScene::kNoBag;
+
+namespace {
+
+constexpr eng::Color3B kGain{0, 170, 0};
+constexpr eng::Color3B kLoss{255, 0, 0};
+constexpr float kEntrySeconds = 0.6f;  // an entry or box slides in; the menu locks as long
+constexpr float kOutSeconds = 0.5f;    // the previous one slides out
+constexpr int kLabelZ = 3;
+constexpr int kGateZ = 50;
+
+std::string dollars(int amount) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%i$", amount);
+  return text;
+}
+
+std::string number(const char* pattern, int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, pattern, n);
+  return text;
+}
+
+}  // namespace
+
+eng::ScenePtr ItemsScene::createScene() {
+  return ui::wrapInScene(SceneId::Reveal, create());
+}
+
+std::shared_ptr<ItemsScene> ItemsScene::create() {
+  auto scene = std::make_shared<ItemsScene>();
+  scene->init();
+  return scene;
+}
+
+ItemsScene::ItemsScene()
+    : eng::LayerGradient({226, 227, 230, 255}, {165, 145, 122, 255}),
+      wallet_(SceneId::Reveal, game::economy::walletCopies(SceneId::Reveal)) {}
+
+ItemsScene::~ItemsScene() = default;
+
+void ItemsScene::after(float seconds, std::function<void()> fn) {
+  runAction(eng::sequence({eng::delay(seconds), eng::callFunc(std::move(fn))}));
+}
+
+void ItemsScene::playEffect(const char* file) {
+  if (sound5) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+bool ItemsScene::init() {
+  setKeyReleasedHandler([this](int key) { onKeyReleased(key); });
+  adsHelper::showInterstitial();
+  wallet_.start();
+
+  visible_ = eng::Director::instance().visibleSize();
+  setContentSize(visible_);
+  const float W = visible_.width, H = visible_.height;
+
+  // The menu: wallet, money, close, next.
+  menu_ = eng::Menu::create();
+  auto walletButton = eng::MenuItemImage::create(
+      "wallet.png", "wallet.png", [this](eng::Node* sender) { describeWalletCallback(sender); });
+  ui::scaleToHeight(walletButton.get(), H / 10);
+  walletButton->setAnchorPoint({0.0f, 0.5f});
+  walletButton->setPosition(0, H - ui::displayedHeight(walletButton.get()) / 2);
+  walletButton_ = walletButton;
+  auto moneyText = eng::Label::createWithSystemFont(dollars(pinigu5), "arial", 50);
+  moneyText->setColor(eng::colors::black);
+  auto moneyLabel = eng::MenuItemLabel::create(
+      moneyText, [this](eng::Node* sender) { describeWalletCallback(sender); });
+  moneyLabel->setAnchorPoint({0.5f, 0.5f});
+  ui::scaleToHeight(moneyLabel.get(), H / 18);
+  moneyLabel_ = moneyLabel;
+  close_ = ui::textItem(LocalizedString("close", "close"), H / 18,
+                        [this](eng::Node* sender) { goBack(sender); });
+  close_->setPosition(W - 1.5f * ui::displayedWidth(close_.get()), H / 4);
+  auto next = eng::MenuItemImage::create("next_btn.png", "next_btn_sel.png", [this](eng::Node*) {
+    // The gate's own opening brings the first entry of a storage.
+    if (!gateBusy_) goNextItem(nullptr);
+  });
+  next->setAnchorPoint({0.5f, 0.5f});
+  ui::scaleToHeight(next.get(), H / 3);
+  next->setPosition(W - ui::displayedWidth(next.get()), H / 2);
+  next->setOpacity(150);
+  next_ = next;
+  menu_->addItem(moneyLabel);
+  menu_->addItem(close_);
+  menu_->addItem(next_);
+  menu_->addItem(walletButton);
+  addChild(menu_, 2);
+  wallet_.setBalanceLabel(moneyLabel.get(), walletButton.get());
+
+  // The five labels, hidden.
+  description_ = eng::Label::createWithSystemFont(
+      LocalizedString("no_bags_won", "sorry,\nyou haven't won any storage"), "arial", 88);
+  description_->setColor(eng::colors::black);
+  description_->setPosition(3 * W / 4, 3 * H / 4);
+  subDescription_ = eng::Label::createWithSystemFont("", "arial", 78);
+  subDescription_->setColor({115, 115, 115});
+  subDescription_->setPosition(3 * W / 4, H / 2);
+  itemValue_ = eng::Label::createWithTTF("0$", "fonts/Marker Felt.ttf", 88);
+  itemValue_->setPosition(3 * W / 4, H / 4);
+  ui::fitText(itemValue_.get(), 0.2f * H, 0.2f * W, 0.2f * W);
+  cost_ = eng::Label::createWithTTF("0$", "fonts/Marker Felt.ttf", 88);
+  cost_->setColor(eng::colors::blue);
+  ui::scaleToHeight(cost_.get(), H / 16);
+  cost_->setPosition(W / 4 - H / 8, H / 4);
+  storageValue_ = eng::Label::createWithTTF("0$", "fonts/Marker Felt.ttf", 88);
+  storageValue_->setColor(kLoss);
+  ui::scaleToHeight(storageValue_.get(), H / 16);
+  storageValue_->setPosition(W / 4 + H / 8, H / 4);
+  for (auto& label : {description_, subDescription_, itemValue_, cost_, storageValue_}) {
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setVisible(false);
+    addChild(label, kLabelZ);
+  }
+  fitDescriptions();
+
+  for (const char* file : {"audio/coin.wav", "audio/coin2.wav", "audio/chorus.wav",
+                           "audio/gate_open.wav", "audio/gate_close.wav"})
+    eng::audio().preloadEffect(file);
+
+  totalCost = 0;
+  totalValue = 0;
+  currentValue = 0;
+  currentBag1 = kNoBag;
+  currentItem1 = 10;
+  setupBags();
+
+  if (!entries_.empty()) {
+    currentStorage = entries_.back()->getStorage();
+    close_->setVisible(false);
+    next_->setVisible(true);
+    gate_ = eng::Sprite::create("gate.png");
+    const eng::Size g = gate_->getContentSize();
+    if (g.width > 0 && g.height > 0) gate_->setScale(W / g.width, H / g.height);
+    gate_->setAnchorPoint({0.5f, 0.0f});
+    gate_->setPosition(W / 2, 0);
+    gateLabel_ =
+        eng::Label::createWithTTF(number("#%i", currentStorage), "fonts/Marker Felt.ttf", 99);
+    gateLabel_->setColor(eng::colors::black);
+    gateLabel_->setAnchorPoint({0.5f, 0.5f});
+    // A quarter of the gate's height on screen, undistorted by the gate's own scale.
+    if (gateLabel_->getContentSize().height > 0 && gate_->getScaleX() > 0) {
+      const float sy = g.height / 4 / gateLabel_->getContentSize().height;
+      gateLabel_->setScale(sy * gate_->getScaleY() / gate_->getScaleX(), sy);
+    }
+    gateLabel_->setPosition(g.width / 2, g.height / 2);
+    gate_->addChild(gateLabel_);
+    addChild(gate_, kGateZ);
+    gateBusy_ = true;
+    after(1.0f, [this] { openGates(); });
+  } else {
+    close_->setVisible(true);
+    next_->setVisible(false);
+    description_->setPosition(W / 2, 3 * H / 4);
+    description_->setVisible(true);
+  }
+  millis5 = 0;
+  scheduleUpdate();
+  return true;
+}
+
+void ItemsScene::setupBags() {
+  auto& store = eng::settings();
+  auto append = [this](ItemPtr entry) {
+    if (entry) entries_.push_back(std::move(entry));
+  };
+  for (int n = 4; n >= 1; --n) {
+    if (!store.getBool(keys::storageWon(n), false)) continue;
+    const int price = store.getInt(keys::storagePrice(n), 0);
+    totalCost += price;
+    // A damaged record may name more boxes than a storage holds.
+    const int boxes = std::clamp(store.getInt(keys::storageTotalBoxes(n), 0), 0, 3);
+    for (int b = boxes; b >= 1; --b) {
+      const int special = store.getInt(keys::storageBoxSpecial(n, b), 0);
+      const int picture = store.getInt(keys::storageBoxPicture(n, b), 0);
+      if (store.getInt(keys::storageBoxItem(n, b, 1), 0) <= 0) {
+        append(Item::create(0, price, 0, picture, n));
+      } else {
+        for (int i = 1; i <= 4; ++i) {
+          const int item = store.getInt(keys::storageBoxItem(n, b, i), 0);
+          if (item <= 0) break;
+          append(Item::create(item, price, 0, picture, n));
+        }
+      }
+      if (special > 0) append(Item::create(1, price, special, picture, n));
+    }
+    for (int k = 4; k >= 1; --k) {
+      const int big = store.getInt(keys::storageBigItemPicture(n, k), 0);
+      if (big > 0) append(Item::create(big, price, 0, 0, n));
+    }
+  }
+}
+
+void ItemsScene::openGates() {
+  gateBusy_ = true;
+  if (!entries_.empty()) currentCost = entries_.back()->getPrice();
+  cost_->setString(dollars(currentCost));
+  currentValue = 0;
+  storageValue_->setString("0$");
+  storageValue_->setColor(kLoss);
+  playEffect("audio/gate_open.wav");
+  gate_->stopAllActions();
+  gate_->runAction(eng::sequence({eng::moveTo(1.35f, {visible_.width / 2, visible_.height}),
+                                  eng::delay(1.0f), eng::callFunc([this] {
+                                    gateBusy_ = false;
+                                    goNextItem(nullptr);
+                                  })}));
+}
+
+void ItemsScene::sendOut(std::shared_ptr<eng::Node>& picture) {
+  if (!picture) return;
+  picture->stopAllActions();
+  picture->runAction(
+      eng::sequence({eng::moveTo(kOutSeconds, {-visible_.width / 2, picture->getPositionY()}),
+                     eng::removeSelf()}));
+  picture.reset();
+}
+
+void ItemsScene::goNextItem(eng::Node*) {
+  sendOut(entryPicture_);
+  menu_->setEnabled(false);
+  after(kEntrySeconds, [this] {
+    if (!getChildByTag(kExitPanelTag) && !getChildByTag(kWalletDialogTag)) menu_->setEnabled(true);
+  });
+  description_->setVisible(false);
+  subDescription_->setVisible(false);
+  itemValue_->setVisible(false);
+
+  if (entries_.empty()) {
+    showTotals();
+  } else if (entries_.back()->isEmptyBag() && !entries_.back()->isBigItem()) {
+    replaceBag();
+    bringEmptyBag();
+  } else if (entries_.back()->getSpecial() <= 0 || entries_.back()->isBigItem()) {
+    bringItem();
+  } else {
+    replaceBag();
+    bringSpecial();
+  }
+}
+
+void ItemsScene::replaceBag() {
+  sendOut(boxPicture_);
+  if (entries_.empty()) return;
+  const Item& entry = *entries_.back();
+  auto box = eng::Sprite::create(number("boxes/box_%i.png", entry.getBagNr()));
+  const eng::Size size = box->getContentSize();
+  const float longer = std::max(size.width, size.height);
+  if (longer > 0) box->setScale(visible_.height / 8 / longer);
+  box->setAnchorPoint({0.5f, 0.5f});
+  box->setPosition(1.5f * visible_.width, visible_.height / 4);
+  currentBag1 = kNoBag + entry.getBagNr();
+  addChild(box, 2, currentBag1);
+  currentCost = entry.getPrice();
+  cost_->setString(dollars(currentCost));
+  box->runAction(eng::sequence(
+      {eng::moveTo(kEntrySeconds, {visible_.width / 4, visible_.height / 4}), eng::callFunc([this] {
+         cost_->setVisible(true);
+         storageValue_->setVisible(true);
+       })}));
+  boxPicture_ = box;
+}
+
+void ItemsScene::fitDescriptions() {
+  const float W = visible_.width, H = visible_.height;
+  ui::fitText(description_.get(), 0.3f * H, 0.4f * W, 0.4f * W);
+  ui::fitText(subDescription_.get(), 0.2f * H, 0.35f * W, 0.25f * W);
+}
+
+std::shared_ptr<eng::Node> ItemsScene::entryPanel(float side, bool whiteBackground,
+                                                  const std::string& picture, float pictureScale) {
+  auto panel = ui::createRoundedRectMaskNode({side, side}, ui::kPanelRadius, ui::kCornerSamples);
+  if (whiteBackground) panel->addChild(eng::LayerColor::create({255, 255, 255, 255}, {side, side}));
+  auto sprite = eng::Sprite::create(picture);
+  sprite->setAnchorPoint({0.5f, 0.5f});
+  const eng::Size size = sprite->getContentSize();
+  // pictureScale > 0: the longer side to that share of the panel; < 0: the height to -share.
+  const float measure = pictureScale > 0 ? std::max(size.width, size.height) : size.height;
+  if (measure > 0) sprite->setScale(side * std::abs(pictureScale) / measure);
+  sprite->setPosition(side / 2, side / 2);
+  panel->addChild(sprite, 1);
+  return panel;
+}
+
+void ItemsScene::credit(int value) {
+  currentValue += value;
+  totalValue += value;
+  wallet_.add(value);
+  creditDue_ = value > 0;
+  // Saved at once, so a process ended before the coin sounds keeps the credit.
+  if (creditDue_) {
+    eng::settings().setInt(keys::kMoney, pinigu5);
+    eng::settings().flush();
+  }
+  storageValue_->setString(dollars(currentValue));
+  storageValue_->setColor(currentCost < currentValue ? kGain : kLoss);
+  itemValue_->setString(dollars(value));
+  itemValue_->setColor(value > 0 ? kGain : kLoss);
+}
+
+void ItemsScene::bringItem() {
+  const ItemPtr entry = entries_.back();
+  if (entry->getStorage() != currentStorage) {
+    currentStorage = entry->getStorage();
+    closeGates();
+    return;
+  }
+  if (entry->isBigItem()) {
+    bringBigItem();
+    return;
+  }
+  creditDue_ = false;
+  if (currentBag1 != kNoBag + entry->getBagNr()) replaceBag();
+  currentItem1 = entry->getItem();
+  credit(entry->getValue());
+  const std::string key = number("%i", entry->getItem());
+  description_->setString(LocalizedItemDescription(key, "item"));
+  subDescription_->setString(LocalizedItemSubDescription(key, ""));
+  fitDescriptions();
+
+  const float H = visible_.height, W = visible_.width, side = 0.41f * H;
+  auto panel = entryPanel(side, false, number("items/%i.jpeg", entry->getItem()), -1.0f);
+  const float y = 4 * H / 7 - side / 2;
+  panel->setPosition(1.5f * W, y);
+  addChild(panel, kLabelZ, currentItem1);
+  panel->runAction(eng::moveTo(kEntrySeconds, {W / 4 - side / 2, y}));
+  entryPicture_ = panel;
+
+  const bool due = creditDue_;
+  after(kEntrySeconds, [this, due] {
+    description_->setVisible(true);
+    subDescription_->setVisible(true);
+    itemValue_->setVisible(true);
+    if (due) resetMoney(2);
+  });
+  entries_.pop_back();
+}
+
+void ItemsScene::bringBigItem() {
+  const ItemPtr entry = entries_.back();
+  cost_->setVisible(true);
+  storageValue_->setVisible(true);
+  currentItem1 = 20000 + entry->getItem();
+  // Big items are credited and saved like small ones.
+  credit(entry->getValue());
+  const std::string key = number("big_%i", entry->getItem());
+  description_->setString(LocalizedItemDescription(key, "item"));
+  subDescription_->setString(LocalizedItemSubDescription(key, " "));
+  fitDescriptions();
+
+  const float H = visible_.height, W = visible_.width, side = H / 3;
+  auto panel = entryPanel(side, true, number("itemsBig/%i.png", entry->getItem()), 0.95f);
+  const float y = 4 * H / 7 - side / 2;
+  panel->setPosition(1.5f * W, y);
+  addChild(panel, kLabelZ, currentItem1);
+  panel->runAction(eng::moveTo(kEntrySeconds, {W / 4 - side / 2, y}));
+  entryPicture_ = panel;
+
+  const bool due = creditDue_;
+  after(kEntrySeconds, [this, due] {
+    description_->setVisible(true);
+    subDescription_->setVisible(true);
+    itemValue_->setVisible(true);
+    if (due) resetMoney(2);
+  });
+  entries_.pop_back();
+}
+
+void ItemsScene::bringSpecial() {
+  const ItemPtr entry = entries_.back();
+  const int code = entry->getSpecial();
+  description_->setString(LocalizedString("special_item", "special item"));
+  fitDescriptions();
+  const float H = visible_.height, W = visible_.width, side = H / 3;
+  auto panel = entryPanel(side, true, number("specials/tier%i.png", code), -0.5f);
+  const float y = 4 * H / 7 - side / 2;
+  panel->setPosition(3 * W / 4, y);
+  currentItem1 = code;
+  addChild(panel, kLabelZ, code);
+  panel->runAction(eng::moveTo(kEntrySeconds, {W / 4 - side / 2, y}));
+  entryPicture_ = panel;
+  checkSpecials(code);
+  after(kEntrySeconds, [this] {
+    description_->setVisible(true);
+    playEffect("audio/chorus.wav");
+  });
+  entries_.pop_back();
+}
+
+void ItemsScene::bringEmptyBag() {
+  after(kEntrySeconds, [this] {
+    description_->setString(LocalizedString("empty_bag", "empty baggage"));
+    fitDescriptions();
+    itemValue_->setString("0$");
+    itemValue_->setColor(kLoss);
+    description_->setVisible(true);
+    itemValue_->setVisible(true);
+  });
+  entries_.pop_back();
+}
+
+void ItemsScene::closeGates() {
+  gateBusy_ = true;
+  menu_->setEnabled(false);
+  cost_->setVisible(false);
+  storageValue_->setVisible(false);
+  sendOut(boxPicture_);
+  currentBag1 = kNoBag;
+  gateLabel_->setString(number("#%i", entries_.back()->getStorage()));
+  playEffect("audio/gate_close.wav");
+  gate_->stopAllActions();
+  gate_->runAction(eng::sequence({eng::moveTo(1.35f, {visible_.width / 2, 0}), eng::delay(1.4f),
+                                  eng::callFunc([this] { openGates(); })}));
+}
+
+void ItemsScene::showTotals() {
+  close_->setVisible(true);
+  next_->setVisible(false);
+  sendOut(boxPicture_);
+  cost_->setVisible(false);
+  storageValue_->setVisible(false);
+  const float W = visible_.width, H = visible_.height;
+  char text[160];
+  std::snprintf(text, sizeof text, "%s %i$", LocalizedString("total_cost", "total cost:").c_str(),
+                totalCost);
+  description_->setString(text);
+  description_->setPosition(W / 2, 3 * H / 4);
+  std::snprintf(text, sizeof text, "%s %i$", LocalizedString("total_value", "total value:").c_str(),
+                totalValue);
+  subDescription_->setString(text);
+  subDescription_->setColor(eng::colors::black);
+  subDescription_->setPosition(W / 2, H / 2);
+  if (totalValue > totalCost) {
+    std::snprintf(text, sizeof text, "%+i$", totalValue - totalCost);
+    itemValue_->setColor(kGain);
+  } else {
+    std::snprintf(text, sizeof text, "%i$", totalValue - totalCost);
+    itemValue_->setColor(kLoss);
+  }
+  itemValue_->setString(text);
+  itemValue_->setPosition(W / 2, H / 4);
+  for (auto* label : {description_.get(), subDescription_.get(), itemValue_.get()})
+    ui::fitText(label, 0.25f * H, 0.4f * W, 0.4f * W);
+  after(kEntrySeconds, [this] {
+    description_->setVisible(true);
+    subDescription_->setVisible(true);
+    itemValue_->setVisible(true);
+  });
+}
+
+void ItemsScene::goBack(eng::Node*) {
+  game::economy::endAuction();
+  ui::switchScene(SceneId::Reveal, SceneId::MainMenu);
+}
+
+void ItemsScene::showExitForAndroid() {
+  ui::Popup popup = ui::Popup::create();
+  const float w = popup.size().width, h = popup.size().height, H = visible_.height;
+  auto text = eng::Label::createWithSystemFont(
+      LocalizedString("exit_and_lose_items", "exit scene and\nlose bought items ?"), "arial", 50);
+  text->setColor(eng::colors::black);
+  text->setAnchorPoint({0.5f, 0.5f});
+  ui::fitText(text.get(), 0.3f * h, 0.8f * w, 0.8f * w);
+  text->setPosition(w / 2, 3 * h / 5);
+  popup.addLabel(text);
+  auto cancel = ui::textItem(LocalizedString("cancel", "cancel"), H / 18,
+                             [this](eng::Node* sender) { closeLayer(sender); });
+  if (auto* label = cancel->label()) label->setColor(eng::colors::white);
+  cancel->setPosition(4 * w / 5, h / 5);
+  popup.addItem(cancel);
+  auto exit = ui::textItem(LocalizedString("exit", "exit"), H / 18,
+                           [this](eng::Node* sender) { goBack(sender); });
+  if (auto* label = exit->label()) label->setColor(eng::colors::red);
+  exit->setPosition(w / 5, h / 5);
+  popup.addItem(exit);
+  popup.show(this, menu_.get(), SceneId::Reveal, kExitPanelTag);
+}
+
+void ItemsScene::closeLayer(eng::Node*) {
+  ui::closeLayer(SceneId::Reveal, this, menu_.get());
+}
+
+void ItemsScene::onKeyReleased(int keyCode) {
+  ui::handleBackKey(SceneId::Reveal, keyCode, this, menu_.get(), [this] {
+    if (getChildByTag(kExitPanelTag)) {
+      goBack(nullptr);
+    } else {
+      showExitForAndroid();
+    }
+  });
+}
+
+void ItemsScene::checkSpecials(int code) {
+  game::economy::recordFoundSpecial(eng::settings(), code);
+}
+
+void ItemsScene::update(float dt) {
+  wallet_.onlineStep(frameClock_.take(dt));
+}
+
+void ItemsScene::resetMoney(int kind) {
+  wallet_.resetMoney(false, kind);
+}
+
+void ItemsScene::getOfflineMoney() {
+  wallet_.getOfflineMoney();
+}
+
+void ItemsScene::describeWalletCallback(eng::Node*) {
+  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+}
