@@ -357,9 +357,9 @@ void Director::drawFrame() {
 
 namespace {
 // Nodes with touch listeners or key handlers, front-most first (the reverse of
-// the drawing order); hidden subtrees take no input.
+// the drawing order); hidden subtrees take no touches, but keys reach them.
 void collectInDrawOrder(Node* node, bool wantTouch, std::vector<NodePtr>& out) {
-  if (!node->isVisible()) return;
+  if (wantTouch && !node->isVisible()) return;
   const auto& kids = node->getChildren();
   size_t i = 0;
   for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) {

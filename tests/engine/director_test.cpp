@@ -1,0 +1,365 @@
+// The director: fill-and-crop resolution, scene switches through transitions
+// (input ignored, the old scene released, unused pictures dropped), the
+// next-frame queue, timed calls, the frame loop switch, touches and keys.
+#include "engine/core/Director.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Action.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Renderer.h"
+#include "engine/testing/Harness.h"
+
+using namespace eng;
+
+namespace {
+
+struct ExitProbe : Scene {
+  int* exits;
+  explicit ExitProbe(int* counter) : exits(counter) {}
+  void onExit() override {
+    Scene::onExit();
+    ++*exits;
+  }
+};
+
+// A scene with one touch listener over the whole screen that counts touches.
+ScenePtr touchCountingScene(int* began, int* ended) {
+  auto scene = Scene::create();
+  auto pad = Node::create();
+  pad->setContentSize(Director::instance().visibleSize());
+  TouchListener l;
+  l.onBegan = [began](const Touch&) {
+    ++*began;
+    return true;
+  };
+  l.onEnded = [ended](const Touch&) { ++*ended; };
+  pad->addTouchListener(l);
+  scene->addChild(pad);
+  return scene;
+}
+
+}  // namespace
+
+TEST(Director, FillAndCropKeepsTheAspectAndCropsTheOverflow) {
+  struct Case {
+    Size frame, design, visible;
+    Vec2 origin;
+  };
+  const Case cases[] = {
+      {{2048, 1536}, {2048, 1536}, {2048, 1536}, {0, 0}},   // design = frame: one unit per pixel
+      {{1920, 1080}, {1280, 720}, {1280, 720}, {0, 0}},     // same aspect, scaled
+      {{2000, 1000}, {1000, 1000}, {1000, 500}, {0, 250}},  // wider: top and bottom cropped
+      {{1000, 2000}, {1000, 1000}, {500, 1000}, {250, 0}},  // taller: the sides cropped
+      {{1024, 768}, {1280, 720}, {960, 720}, {160, 0}},
+  };
+  for (const Case& c : cases) {
+    Harness::Options o;
+    o.frameSize = c.frame;
+    Harness h(o);
+    Director& d = Director::instance();
+    d.setDesignResolution(c.design, FitPolicy::FillAndCrop);
+    EXPECT_NEAR(d.visibleSize().width, c.visible.width, 1e-2f);
+    EXPECT_NEAR(d.visibleSize().height, c.visible.height, 1e-2f);
+    EXPECT_NEAR(d.visibleOrigin().x, c.origin.x, 1e-2f);
+    EXPECT_NEAR(d.visibleOrigin().y, c.origin.y, 1e-2f);
+  }
+}
+
+TEST(Director, ShowAllKeepsTheWholeDesignArea) {
+  Harness::Options o;
+  o.frameSize = {2000, 1000};
+  Harness h(o);
+  Director::instance().setDesignResolution({1000, 1000}, FitPolicy::ShowAll);
+  EXPECT_EQ(Director::instance().visibleSize(), Size(1000, 1000));
+  EXPECT_EQ(Director::instance().visibleOrigin(), Vec2(0, 0));
+}
+
+TEST(Director, HostTouchesInPixelsLandInDesignUnitsWithTheCrop) {
+  Harness::Options o;
+  o.frameSize = {2000, 1000};
+  Harness h(o);
+  Director& d = Director::instance();
+  d.setDesignResolution({1000, 1000}, FitPolicy::FillAndCrop);
+  auto scene = Scene::create();
+  auto pad = Node::create();
+  Vec2 seen{-1, -1};
+  TouchListener l;
+  l.onBegan = [&](const Touch& t) {
+    seen = t.location;
+    return true;
+  };
+  pad->addTouchListener(l);
+  scene->addChild(pad);
+  h.runScene(scene);
+  // The top-left pixel is the top-left of the visible part: (0, 750) in design units.
+  d.touchBegan(0, 0);
+  EXPECT_NEAR(seen.x, 0, 1e-3f);
+  EXPECT_NEAR(seen.y, 750, 1e-3f);
+  d.touchEnded(0, 0);
+  d.touchBegan(1000, 500);  // the frame's centre is the design centre
+  EXPECT_NEAR(seen.x, 500, 1e-3f);
+  EXPECT_NEAR(seen.y, 500, 1e-3f);
+  d.touchEnded(1000, 500);
+}
+
+TEST(Director, MoveInFromBottomSlidesTheNewSceneUpAndThenReleasesTheOldOne) {
+  Harness h;
+  int exits = 0;
+  auto first = std::make_shared<ExitProbe>(&exits);
+  std::weak_ptr<Scene> firstWatch = first;
+  h.runScene(first);
+  first.reset();
+  auto second = Scene::create();
+  const float height = Director::instance().visibleSize().height;
+
+  Director::instance().replaceScene(second, Transition::moveInFromBottom(0.5f));
+  EXPECT_EQ(h.scene(), second.get());
+  EXPECT_TRUE(Director::instance().isInTransition());
+  EXPECT_NEAR(second->getPositionY(), -height, 1e-2f);
+  h.step(15);
+  EXPECT_NEAR(second->getPositionY(), -height / 2, 1.0f);
+  EXPECT_EQ(exits, 0);
+  EXPECT_FALSE(firstWatch.expired());
+  h.step(14);
+  EXPECT_TRUE(Director::instance().isInTransition());
+  h.step(1);  // 30 frames = 0.5 s
+  EXPECT_FALSE(Director::instance().isInTransition());
+  EXPECT_EQ(second->getPosition(), Vec2(0, 0));
+  EXPECT_EQ(exits, 1);
+  EXPECT_TRUE(firstWatch.expired());
+}
+
+TEST(Director, TransitionsMoveOrFadeTheScenes) {
+  Harness h;
+  const float height = Director::instance().visibleSize().height;
+  auto a = Scene::create();
+  h.runScene(a);
+  auto b = Scene::create();
+  Director::instance().replaceScene(b, Transition::moveInFromTop(1));
+  h.step(30);
+  EXPECT_NEAR(b->getPositionY(), height / 2, 1.0f);
+  h.step(30);
+  EXPECT_EQ(b->getPositionY(), 0);
+
+  auto c = Scene::create();
+  Director::instance().replaceScene(c, Transition::crossFade(1));
+  EXPECT_EQ(c->getOpacity(), 0);
+  h.step(15);
+  EXPECT_NEAR(c->getOpacity(), 64, 2);
+  EXPECT_NEAR(b->getOpacity(), 191, 2);
+  h.step(45);
+  EXPECT_EQ(c->getOpacity(), 255);
+}
+
+TEST(Director, InputIsIgnoredWhileATransitionRuns) {
+  Harness h;
+  h.runScene(Scene::create());
+  int began = 0, ended = 0, keys = 0;
+  auto next = touchCountingScene(&began, &ended);
+  next->setKeyReleasedHandler([&](int) { ++keys; });
+  Director::instance().replaceScene(next, Transition::crossFade(0.5f));
+  h.touchDown({100, 100});
+  h.touchUp({100, 100});
+  h.pressBack();
+  EXPECT_EQ(began, 0);
+  EXPECT_EQ(keys, 0);
+  h.step(30);
+  h.touchDown({100, 100});
+  h.touchUp({100, 100});
+  h.pressBack();
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(keys, 1);
+}
+
+TEST(Director, OldSceneStopsUpdatingAtOnceWhenATransitionStarts) {
+  Harness h;
+  auto old = Scene::create();
+  auto mover = Node::create();
+  old->addChild(mover);
+  h.runScene(old);
+  mover->runAction(moveBy(10, {600, 0}));
+  h.step(1);
+  const float x = mover->getPositionX();
+  auto next = Scene::create();
+  auto newMover = Node::create();
+  next->addChild(newMover);
+  newMover->runAction(moveBy(10, {600, 0}));
+  Director::instance().replaceScene(next, Transition::moveInFromBottom(0.5f));
+  h.step(10);
+  EXPECT_EQ(mover->getPositionX(), x);
+  EXPECT_GT(newMover->getPositionX(), 0);
+}
+
+TEST(Director, ReplacingDuringATransitionLandsTheFirstOneAtOnce) {
+  Harness h;
+  int exits = 0;
+  h.runScene(std::make_shared<ExitProbe>(&exits));
+  auto middle = std::make_shared<ExitProbe>(&exits);
+  Director::instance().replaceScene(middle, Transition::moveInFromTop(0.5f));
+  h.step(5);
+  auto last = Scene::create();
+  Director::instance().replaceScene(last, Transition::crossFade(0.5f));
+  EXPECT_EQ(exits, 1);                           // the first scene is gone
+  EXPECT_EQ(middle->getPosition(), Vec2(0, 0));  // landed where it belongs
+  EXPECT_EQ(h.scene(), last.get());
+  h.step(30);
+  EXPECT_EQ(exits, 2);
+}
+
+TEST(Director, SwitchWithoutTransitionFromAButtonIsSafeAndReleasesPictures) {
+  Harness h;
+  auto first = Scene::create();
+  bool pressed = false;
+  auto item = MenuItemImage::create("missing/first.png", "", [&](Node*) {
+    pressed = true;
+    // The button's own scene goes away while its call-back runs.
+    Director::instance().replaceScene(Scene::create());
+  });
+  item->setPosition(300, 300);
+  first->addChild(Menu::create({item}));
+  std::weak_ptr<Scene> watch = first;
+  h.runScene(first);
+  first.reset();
+  EXPECT_EQ(Director::instance().renderer().cachedTextureCount(), 1u);
+  Node* raw = item.get();
+  item.reset();
+  EXPECT_TRUE(h.tap(raw));
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(Director::instance().renderer().cachedTextureCount(), 0u);
+}
+
+TEST(Director, NextFrameQueueRunsInOrderOnTheNextFrameOnly) {
+  Harness h;
+  h.runScene(Scene::create());
+  std::vector<int> order;
+  Director& d = Director::instance();
+  d.runOnNextFrame([&] {
+    order.push_back(1);
+    d.runOnNextFrame([&] { order.push_back(3); });  // queued while running: next frame
+  });
+  d.runOnNextFrame([&] { order.push_back(2); });
+  EXPECT_TRUE(order.empty());
+  h.step(1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  d.stopFrameLoop();
+  h.step(3);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  d.startFrameLoop();
+  h.step(1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Director, StoppedLoopRunsNoActionsOrTimedCalls) {
+  Harness h;
+  auto scene = Scene::create();
+  auto node = Node::create();
+  scene->addChild(node);
+  h.runScene(scene);
+  int fired = 0;
+  Director& d = Director::instance();
+  d.runAfter(0.5f, [&] { ++fired; });
+  node->runAction(moveBy(1, {60, 0}));
+  h.step(10);
+  d.stopFrameLoop();
+  EXPECT_FALSE(d.isFrameLoopRunning());
+  const uint64_t frames = d.frameCount();
+  const float x = node->getPositionX();
+  h.step(60);
+  EXPECT_EQ(node->getPositionX(), x);
+  EXPECT_EQ(d.frameCount(), frames);
+  EXPECT_EQ(fired, 0);
+  d.startFrameLoop();
+  h.step(19);
+  EXPECT_EQ(fired, 0);
+  h.step(1);  // 30 running frames = 0.5 s
+  EXPECT_EQ(fired, 1);
+  h.step(60);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST(Director, EndIsRecordedForTheHost) {
+  Harness h;
+  EXPECT_FALSE(Director::instance().hasEnded());
+  Director::instance().end();
+  EXPECT_TRUE(Director::instance().hasEnded());
+}
+
+TEST(Director, TopmostListenerClaimsTheTouchAndSwallowsIt) {
+  Harness h;
+  auto scene = Scene::create();
+  std::vector<std::string> seen;
+  auto make = [&](const std::string& name, int z, bool swallow) {
+    auto n = Node::create();
+    TouchListener l;
+    l.swallow = swallow;
+    l.onBegan = [&seen, name](const Touch&) {
+      seen.push_back(name + " began");
+      return true;
+    };
+    l.onMoved = [&seen, name](const Touch&) { seen.push_back(name + " moved"); };
+    l.onEnded = [&seen, name](const Touch&) { seen.push_back(name + " ended"); };
+    n->addTouchListener(l);
+    scene->addChild(n, z);
+    return n;
+  };
+  make("back", 0, true);
+  auto front = make("front", 5, true);
+  h.runScene(scene);
+  h.touchDown({10, 10});
+  h.touchMove({20, 20});
+  h.touchUp({20, 20});
+  EXPECT_EQ(seen, (std::vector<std::string>{"front began", "front moved", "front ended"}));
+
+  // A listener that does not swallow lets the one behind it see the touch too.
+  seen.clear();
+  front->removeFromParent();
+  make("glass", 9, false);
+  h.touchDown({10, 10});
+  h.touchUp({10, 10});
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"glass began", "back began", "glass ended", "back ended"}));
+
+  // Hidden nodes take no touches.
+  seen.clear();
+  scene->getChildren().back()->setVisible(false);
+  h.touchDown({10, 10});
+  h.touchUp({10, 10});
+  EXPECT_EQ(seen, (std::vector<std::string>{"back began", "back ended"}));
+}
+
+TEST(Director, OneTouchAtATime) {
+  Harness h;
+  int began = 0, ended = 0;
+  h.runScene(touchCountingScene(&began, &ended));
+  h.touchDown({10, 10});
+  h.touchDown({50, 50});  // a second finger is not a new touch
+  h.touchUp({50, 50});
+  h.touchUp({50, 50});
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(ended, 1);
+}
+
+TEST(Director, KeyReleasesReachEveryRegisteredHandlerOfTheRunningScene) {
+  Harness h;
+  auto scene = Scene::create();
+  auto layer = Layer::create();
+  std::vector<int> codes;
+  layer->setKeyReleasedHandler([&](int code) { codes.push_back(code); });
+  scene->addChild(layer);
+  h.runScene(scene);
+  h.pressBack();
+  h.keyRelease(keys::kBackspace);
+  EXPECT_EQ(codes, (std::vector<int>{6, 7}));
+  layer->setVisible(false);  // keys do not depend on what is shown
+  h.pressBack();
+  EXPECT_EQ(codes.size(), 3u);
+  scene->removeChild(layer.get());
+  h.pressBack();
+  EXPECT_EQ(codes.size(), 3u);
+}
