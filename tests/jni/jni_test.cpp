@@ -1,0 +1,250 @@
+// Drives the JNI library from a real JVM: the host activity class (a recording
+// stand-in) loads the library as the Android activity does, then the test makes
+// the game's host calls and the host's callbacks and reads what Java saw.
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
+#include "game/platform/HostBridge.h"
+#include "game/platform/HostServices.h"
+
+namespace {
+
+JavaVM* vm = nullptr;
+JNIEnv* env = nullptr;
+jclass host = nullptr;
+
+void callJava(const char* method) {
+  jmethodID id = env->GetStaticMethodID(host, method, "()V");
+  ASSERT_NE(id, nullptr) << method;
+  env->CallStaticVoidMethod(host, id);
+  ASSERT_FALSE(env->ExceptionCheck()) << method;
+}
+
+// Every host call since the last time, one "name signature args" line each.
+std::vector<std::string> takeCalls() {
+  jmethodID id = env->GetStaticMethodID(host, "takeCalls", "()[B");
+  auto bytes = static_cast<jbyteArray>(env->CallStaticObjectMethod(host, id));
+  std::string text(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');
+  env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()),
+                          reinterpret_cast<jbyte*>(text.data()));
+  env->DeleteLocalRef(bytes);
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void setStaticBool(const char* field, bool value) {
+  env->SetStaticBooleanField(host, env->GetStaticFieldID(host, field, "Z"), value);
+}
+
+void setStaticInt(const char* field, int value) {
+  env->SetStaticIntField(host, env->GetStaticFieldID(host, field, "I"), value);
+}
+
+struct LogCapture {
+  std::vector<std::pair<std::string, std::string>> lines;
+  LogCapture() {
+    eng::setLogSink([this](const std::string& tag, const std::string& message) {
+      lines.emplace_back(tag, message);
+    });
+  }
+  ~LogCapture() { eng::setLogSink(nullptr); }
+  size_t count(const std::string& tag) const {
+    size_t n = 0;
+    for (const auto& line : lines) n += line.first == tag;
+    return n;
+  }
+};
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    takeCalls();
+    GameSharing::localPlayerScore = -1;
+    GameSharing::requestIsBeingProcessed = false;
+    GameSharing::requestCallback = nullptr;
+    game::setRewardHandler(nullptr);
+  }
+  void TearDown() override { EXPECT_FALSE(env->ExceptionCheck()); }
+};
+
+using FullHost = HostTest;
+using PartialHost = HostTest;
+
+TEST_F(FullHost, StartUpHookLogsAndReplacesTheApplication) {
+  LogCapture log;
+  callJava("start");
+  ASSERT_EQ(log.count("main"), 1u);
+  EXPECT_NE(eng::Application::current(), nullptr);
+  callJava("start");
+  EXPECT_EQ(log.count("main"), 2u);
+  EXPECT_NE(eng::Application::current(), nullptr);
+}
+
+TEST_F(FullHost, EachOperationCallsItsMethodWithItsSignatureAndArguments) {
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    std::vector<std::string> expected;
+  };
+  const std::string text = "Aukcionas laukia \xe2\x80\x93 \xc4\x85\xc4\x8d \xf0\x9f\x8e\x81";
+  const Case cases[] = {
+      {"interstitial", adsHelper::showInterstitial, {"showInterstitialAd ()V"}},
+      {"banner on", adsHelper::setAdMobBannerVisible, {"setAdMobVisible ()V"}},
+      {"banner off", adsHelper::setAdMobBannerHidden, {"setAdMobHidden ()V"}},
+      {"rewarded", adsHelper::showRewardedAd, {"showRewarded ()V"}},
+      {"policy", adsHelper::showPolicy, {"showPrivacyPolicy ()V"}},
+      {"notify",
+       [&] { LocalNotification::show(text, 3600, 2); },
+       {"showLocalNotification (Ljava/lang/String;II)V " + text + "|3600|2"}},
+      {"negative delay",
+       [] { LocalNotification::show("", -5, 7); },
+       {"showLocalNotification (Ljava/lang/String;II)V |-5|7"}},
+      {"cancel", [] { LocalNotification::cancel(2); }, {"cancelLocalNotification (I)V 2"}},
+  };
+  for (const auto& c : cases) {
+    c.call();
+    EXPECT_EQ(takeCalls(), c.expected) << c.what;
+    EXPECT_FALSE(env->ExceptionCheck()) << c.what;
+  }
+}
+
+TEST_F(FullHost, QueriesAnswerWhatTheHostSays) {
+  setStaticBool("rewardedReady", false);
+  EXPECT_FALSE(adsHelper::isRewardedAdReady());
+  setStaticBool("rewardedReady", true);
+  EXPECT_TRUE(adsHelper::isRewardedAdReady());
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"isRewardedReady ()Z", "isRewardedReady ()Z"}));
+}
+
+TEST_F(FullHost, LeaderboardCallsNeedTheService) {
+  setStaticBool("gpgSupported", false);
+  GameSharing::SubmitScore(1234, 0);
+  GameSharing::ShowLeaderboards(0);
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"isGPGSupported ()Z", "isGPGSupported ()Z"}));
+
+  setStaticBool("gpgSupported", true);
+  GameSharing::SubmitScore(1234, 0);
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"isGPGSupported ()Z", "openLeaderboard (I)V 0",
+                                                   "submitScoreToLeaderboard (I)V 1234"}));
+  GameSharing::ShowLeaderboards(3);
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"isGPGSupported ()Z", "openLeaderboard (I)V 3",
+                                                   "openLeaderboardUI ()V"}));
+}
+
+TEST_F(FullHost, WatchedVideoReachesTheRewardHandler) {
+  callJava("videoWatched");  // no handler yet: the reward is lost, nothing breaks
+  int rewards = 0;
+  game::setRewardHandler([&] { ++rewards; });
+  callJava("videoWatched");
+  EXPECT_EQ(rewards, 1);
+  game::setRewardHandler(nullptr);
+}
+
+TEST_F(FullHost, ScoreCallbackCollectsTheScoreAndRunsTheRequest) {
+  setStaticInt("score", 777);
+  GameSharing::requestIsBeingProcessed = true;
+  int runs = 0;
+  GameSharing::requestCallback = [&] { ++runs; };
+  callJava("scoreReady");
+  EXPECT_EQ(GameSharing::localPlayerScore, 777);
+  EXPECT_FALSE(GameSharing::requestIsBeingProcessed);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"collectScore ()I"}));
+  GameSharing::requestCallback = nullptr;
+}
+
+TEST_F(PartialHost, MissingOrMistypedMethodsAreNotCalledAndQueriesAnswerFalse) {
+  adsHelper::setAdMobBannerVisible();  // missing
+  EXPECT_FALSE(env->ExceptionCheck());
+  EXPECT_FALSE(adsHelper::isRewardedAdReady());  // returns int on this host
+  EXPECT_FALSE(env->ExceptionCheck());
+  adsHelper::showRewardedAd();          // an instance method
+  LocalNotification::show("x", 10, 2);  // other signature
+  GameSharing::SubmitScore(50, 0);      // no isGPGSupported: nothing at all
+  GameSharing::ShowLeaderboards(0);
+  EXPECT_FALSE(env->ExceptionCheck());
+  EXPECT_TRUE(takeCalls().empty());
+
+  // The methods the host does have still work after all that.
+  adsHelper::showInterstitial();
+  LocalNotification::cancel(2);
+  EXPECT_EQ(takeCalls(),
+            (std::vector<std::string>{"showInterstitialAd ()V", "cancelLocalNotification (I)V 2"}));
+}
+
+TEST_F(PartialHost, AHostMethodThatThrowsLeavesNoPendingException) {
+  adsHelper::showPolicy();
+  EXPECT_FALSE(env->ExceptionCheck());
+  adsHelper::showInterstitial();
+  EXPECT_EQ(takeCalls(),
+            (std::vector<std::string>{"showPrivacyPolicy ()V", "showInterstitialAd ()V"}));
+}
+
+TEST_F(PartialHost, ScoreCallbackWithoutCollectScoreStoresZero) {
+  GameSharing::requestIsBeingProcessed = true;
+  int runs = 0;
+  GameSharing::requestCallback = [&] { ++runs; };
+  callJava("scoreReady");
+  EXPECT_EQ(GameSharing::localPlayerScore, 0);
+  EXPECT_FALSE(GameSharing::requestIsBeingProcessed);
+  EXPECT_EQ(runs, 1);
+  GameSharing::requestCallback = nullptr;
+}
+
+TEST_F(PartialHost, StartUpAndRewardStillWork) {
+  LogCapture log;
+  callJava("start");
+  EXPECT_EQ(log.count("main"), 1u);
+  EXPECT_NE(eng::Application::current(), nullptr);
+  int rewards = 0;
+  game::setRewardHandler([&] { ++rewards; });
+  callJava("videoWatched");
+  EXPECT_EQ(rewards, 1);
+  game::setRewardHandler(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  std::string variant = "Full";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--host=", 7) == 0) variant = argv[i] + 7;
+  }
+  std::string classPath = std::string("-Djava.class.path=") + JNI_TEST_CLASSES + variant;
+  std::string library = std::string("-Dcrateloft.library=") + JNI_TEST_LIBRARY;
+  JavaVMOption options[] = {
+      {const_cast<char*>(classPath.c_str()), nullptr},
+      {const_cast<char*>(library.c_str()), nullptr},
+      {const_cast<char*>("-Xrs"), nullptr},  // the JVM leaves SIGINT and friends alone
+  };
+  JavaVMInitArgs args{};
+  args.version = JNI_VERSION_1_8;
+  args.nOptions = sizeof options / sizeof options[0];
+  args.options = options;
+  args.ignoreUnrecognized = JNI_FALSE;
+  if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
+    std::fprintf(stderr, "could not start a JVM\n");
+    return 1;
+  }
+  host = env->FindClass(JNI_TEST_HOST_CLASS);
+  if (!host) {
+    env->ExceptionDescribe();
+    return 1;
+  }
+  // Loading the library happens in the class's initialiser; run it now.
+  env->GetStaticMethodID(host, "takeCalls", "()[B");
+  int result = RUN_ALL_TESTS();
+  // Applications made by the start-up hook are the library's to keep; the JVM
+  // is not torn down (DestroyJavaVM waits for its own threads).
+  return result;
+}
