@@ -1,11 +1,11 @@
 #include "game/app/ApplicationFactory.h"
 
-#include "engine/demo/DemoApplication.h"
+#include "game/app/GameApplication.h"
 
 namespace game {
 
 std::unique_ptr<eng::Application> makeApplication() {
-  return eng::makeDemoApplication();
+  return std::make_unique<GameApplication>();
 }
 
 }  // namespace game

@@ -23,6 +23,4 @@ constexpr SceneId kAllScenes[] = {SceneId::MainMenu,  SceneId::Specials, SceneId
                                   SceneId::BlackJack, SceneId::Auction,  SceneId::Reveal,
                                   SceneId::Hanoi};
 
-const char* sceneName(SceneId scene);
-
 }  // namespace game

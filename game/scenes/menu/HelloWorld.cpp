@@ -1,0 +1,322 @@
+#include "game/scenes/menu/HelloWorld.h"
+
+#include <cstdio>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/Label.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
+#include "game/app/Keys.h"
+#include "game/economy/Tiers.h"
+#include "game/i18n/LocalizedString.h"
+#include "game/platform/HostServices.h"
+#include "game/ui/SceneKit.h"
+
+using game::SceneId;
+namespace ui = game::ui;
+namespace economy = game::economy;
+
+eng::Size visibleSize;
+
+namespace {
+
+constexpr SceneId kScene = SceneId::MainMenu;
+constexpr int kDialogTag = 2;
+constexpr int kLeaderboard = 0;
+constexpr int32_t kVideoReward = 100;
+constexpr float kSoundCell = 192;  // "sounds.png" holds two 192 x 192 cells: on, off
+
+// Where the more-apps button leads; only Android and Apple devices have a store to open.
+constexpr const char* kAndroidStoreLink = "market://search?q=pub:Crateloft";
+constexpr const char* kAppleStoreLink = "itms-apps://apps.apple.com/developer/crateloft";
+
+}  // namespace
+
+HelloWorld::HelloWorld()
+    : wallet_(kScene, economy::walletCopies(kScene)),
+      countdown_(kScene, economy::countdownCopies(kScene), sound) {}
+
+eng::ScenePtr HelloWorld::createScene() {
+  auto layer = std::make_shared<HelloWorld>();
+  layer->init();
+  return ui::wrapInScene(kScene, layer);
+}
+
+std::shared_ptr<eng::MenuItemImage> HelloWorld::imageButton(
+    const std::string& normal, const std::string& pressed, void (HelloWorld::*action)(eng::Node*)) {
+  auto item = eng::MenuItemImage::create(
+      normal, pressed, [this, action](eng::Node* sender) { (this->*action)(sender); });
+  item->setAnchorPoint({0.5f, 0.5f});
+  return item;
+}
+
+bool HelloWorld::init() {
+  // The tiers first, so that the tier keys read below are current.
+  economy::recomputeAllTiers(eng::settings());
+
+  prices_[0] = "0,99$";
+  prices_[1] = "1,99$";
+  prices_[2] = "2,99$";
+
+  setKeyReleasedHandler([this](int keyCode) { onBackKey(keyCode); });
+
+  setStartColor({165, 145, 122, 255});
+  setEndColor({226, 227, 230, 255});
+
+  const eng::Director& director = eng::Director::instance();
+  visibleSize = director.visibleSize();
+  const eng::Vec2 origin = director.visibleOrigin();
+  const float W = visibleSize.width, H = visibleSize.height;
+  setContentSize(visibleSize);
+
+  wallet_.start();
+  timeToAuctionTier = eng::settings().getInt(game::keys::kTimeToAuctionTier, 0);
+
+  // Top bar, right: the auction icon and the countdown left of it.
+  auto icon = eng::Sprite::create("auction.png");
+  icon->setAnchorPoint({1, 0.5f});
+  ui::scaleToHeight(icon.get(), H / 10);
+  icon->setPosition(origin.x + W, origin.y + H - ui::displayedHeight(icon.get()) / 2);
+  auctionIcon_ = icon.get();
+  addChild(icon, 0);
+
+  countdown_.setup();
+  auto countdown = countdown_.createLabel(auctionIcon_);
+  countdownLabel_ = countdown.get();
+  addChild(countdown, 1);
+
+  // Top bar, left: the wallet and the balance; centre: the sound switch.
+  auto walletItem = imageButton("wallet.png", "wallet.png", &HelloWorld::describeWalletCallback);
+  walletItem->setAnchorPoint({0, 0.5f});
+  ui::scaleToHeight(walletItem.get(), H / 10);
+  walletItem->setPosition(origin.x, origin.y + H - ui::displayedHeight(walletItem.get()) / 2);
+  walletItem_ = walletItem.get();
+
+  auto balance = ui::textItem("0$", H / 18, [this](eng::Node* s) { describeWalletCallback(s); });
+  balanceItem_ = balance.get();
+
+  auto soundOn = eng::MenuItemSprite::create(
+      eng::Sprite::create("sounds.png", eng::Rect(0, 0, kSoundCell, kSoundCell)),
+      eng::Sprite::create("sounds.png", eng::Rect(0, 0, kSoundCell, kSoundCell)), nullptr, nullptr);
+  auto soundOff = eng::MenuItemSprite::create(
+      eng::Sprite::create("sounds.png", eng::Rect(kSoundCell, 0, kSoundCell, kSoundCell)),
+      eng::Sprite::create("sounds.png", eng::Rect(kSoundCell, 0, kSoundCell, kSoundCell)), nullptr,
+      nullptr);
+  auto soundSwitch =
+      eng::MenuItemToggle::create([this](eng::Node* s) { soundOnOff(s); }, {soundOn, soundOff});
+  soundSwitch->setAnchorPoint({0.5f, 0.5f});
+  soundSwitch->setScale(H / 9 / kSoundCell);
+  soundSwitch->setPosition(origin.x + W / 2, walletItem->getPositionY());
+  soundSwitch_ = soundSwitch.get();
+
+  // The two big text buttons.
+  auto auction = ui::textItem(LocalizedString("enter_auction", "enter auction"), H / 18,
+                              [this](eng::Node* s) { enterAuction(s); });
+  auction->setPosition(origin.x + W / 2, origin.y + 2 * H / 3);
+  auto casino = ui::textItem(LocalizedString("enter_casino", "enter casino"), H / 18,
+                             [this](eng::Node* s) { enterCasino(s); });
+  casino->setPosition(origin.x + W / 2, origin.y + H / 3);
+
+  // Left and right columns.
+  auto moreApps =
+      imageButton("moreAppsPlay.png", "moreAppsPlaySel.png", &HelloWorld::moreAppsCallback);
+  ui::scaleToWidth(moreApps.get(), W / 6);
+  auto leaderboard =
+      imageButton("play-games.png", "play-gamesSel.png", &HelloWorld::gameCenterCallback);
+  ui::scaleToWidth(leaderboard.get(), W / 6);
+  const float leftX = origin.x + ui::displayedWidth(moreApps.get());
+  const float rightX = origin.x + W - ui::displayedWidth(leaderboard.get());
+  const float upperY = 2 * (origin.y + H / 3), lowerY = origin.y + H / 3;
+
+  auto shop = imageButton("inn-app.png", "inn-appSel.png", &HelloWorld::buyMoneyCallback);
+  ui::scaleToWidth(shop.get(), W / 10);
+  shop->setPosition(leftX, upperY);
+  shopButton_ = shop.get();
+  moreApps->setPosition(leftX, lowerY);
+  leaderboard->setPosition(rightX, upperY);
+  auto specials = imageButton("specialBtn.png", "specialBtnSel.png", &HelloWorld::openSpecials);
+  ui::scaleToWidth(specials.get(), W / 10);
+  specials->setPosition(rightX, lowerY);
+  auto privacy =
+      imageButton("privacyBtn.png", "privacyBtnSel.png", &HelloWorld::privacyPolicyCallback);
+  ui::scaleToWidth(privacy.get(), W / 20);
+  privacy->setPosition(origin.x + W - W / 20, lowerY);
+
+  specialsButton_ = specials.get();
+  leaderboardButton_ = leaderboard.get();
+  moreAppsButton_ = moreApps.get();
+  privacyButton_ = privacy.get();
+  menu_ = eng::Menu::create({walletItem, balance, soundSwitch, auction, casino, shop, moreApps,
+                             leaderboard, specials, privacy});
+  menu_->setPosition(0, 0);
+  addChild(menu_, 1);
+
+  wallet_.setBalanceLabel(balanceItem_, walletItem_);
+  wallet_.setOnChanged([] { GameSharing::SubmitScore(pinigu, kLeaderboard); });
+
+  soundSwitch_->setSelectedIndex(sound ? 0 : 1);
+
+  for (const char* effect : {"audio/coin.wav", "audio/coin2.wav", "audio/ENDLINE.WAV"}) {
+    eng::audio().preloadEffect(effect);
+  }
+
+  frameClock_.reset();
+  millis = 0;
+  scheduleUpdate();
+  getOfflineMoney();
+  return true;
+}
+
+void HelloWorld::update(float dt) {
+  const int64_t ms = frameClock_.take(dt);
+  countdown_.tick(ms);
+  wallet_.onlineStep(ms);
+}
+
+void HelloWorld::getOfflineMoney() {
+  const int steps = wallet_.getOfflineMoney();
+  countdown_.setup();
+  if (steps < 1) {
+    // The balance goes to the leaderboard in every case; without a credit, next frame.
+    eng::Director::instance().runOnNextFrame(
+        [] { GameSharing::SubmitScore(pinigu, kLeaderboard); });
+  }
+}
+
+void HelloWorld::resetMoney(int kind) {
+  wallet_.resetMoney(true, kind);
+}
+
+void HelloWorld::rewardPlayer() {
+  wallet_.add(kVideoReward);
+  resetMoney(2);
+  countdown_.endWaitEarly();
+}
+
+void HelloWorld::onBackKey(int keyCode) {
+  ui::handleBackKey(kScene, keyCode, this, menu_.get());
+}
+
+void HelloWorld::closeLayer(eng::Node*) {
+  ui::closeLayer(kScene, this, menu_.get());
+}
+
+void HelloWorld::soundOnOff(eng::Node*) {
+  sound = !sound;
+  eng::settings().setBool(game::keys::kSound, sound);
+  eng::settings().flush();
+}
+
+void HelloWorld::moreAppsCallback(eng::Node*) {
+  switch (eng::runningSystem()) {
+    case eng::System::Android:
+      eng::openUrl(kAndroidStoreLink);
+      break;
+    case eng::System::IPhone:
+    case eng::System::IPad:
+      eng::openUrl(kAppleStoreLink);
+      break;
+    case eng::System::Other:
+      break;
+  }
+}
+
+void HelloWorld::gameCenterCallback(eng::Node*) {
+  GameSharing::SubmitScore(pinigu, kLeaderboard);
+  GameSharing::ShowLeaderboards(kLeaderboard);
+}
+
+void HelloWorld::openSpecials(eng::Node*) {
+  ui::switchScene(kScene, SceneId::Specials);
+}
+
+void HelloWorld::enterAuction(eng::Node*) {
+  if (timeToAuction > 0) return;  // the auction-wait dialog opens here once it exists
+  ui::switchScene(kScene, SceneId::Auction);
+}
+
+void HelloWorld::enterCasino(eng::Node*) {
+  // The chooser offers the two casino games; until one of them exists it stays shut.
+  if (!ui::isSceneRegistered(SceneId::SlotMachine) && !ui::isSceneRegistered(SceneId::BlackJack)) {
+    return;
+  }
+  if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
+  ui::Popup popup = ui::Popup::create();
+  const float w = popup.size().width, h = popup.size().height;
+  auto close = ui::textItem(LocalizedString("close", "close"), visibleSize.height / 18,
+                            [this](eng::Node* s) { closeLayer(s); });
+  close->setPosition(w * 4 / 5, h / 5);
+  auto slot = imageButton("slot_machine.png", "slot_machineSel.png", &HelloWorld::enterSlotMachine);
+  ui::scaleToWidth(slot.get(), w / 5);
+  slot->setPosition(w / 3, h / 2);
+  auto blackJack = imageButton("black_jack.png", "black_jackSel.png", &HelloWorld::enterBlackJack);
+  ui::scaleToWidth(blackJack.get(), w / 5);
+  blackJack->setPosition(2 * w / 3, h / 2);
+  popup.addItem(close);
+  popup.addItem(slot);
+  popup.addItem(blackJack);
+  popup.show(this, menu_.get(), kScene, kDialogTag);
+}
+
+void HelloWorld::enterSlotMachine(eng::Node*) {
+  ui::switchScene(kScene, SceneId::SlotMachine);
+}
+
+void HelloWorld::enterBlackJack(eng::Node*) {
+  ui::switchScene(kScene, SceneId::BlackJack);
+}
+
+void HelloWorld::privacyPolicyCallback(eng::Node*) {
+  adsHelper::showPolicy();
+}
+
+void HelloWorld::describeWalletCallback(eng::Node*) {
+  wallet_.openDialog(
+      this, menu_.get(), adsHelper::isRewardedAdReady(), [this] { showRewardedVideo(nullptr); },
+      [this] { closeLayer(nullptr); });
+}
+
+void HelloWorld::buyMoneyCallback(eng::Node*) {
+  ui::Popup popup = ui::Popup::create();
+  const float w = popup.size().width, h = popup.size().height;
+  const float H = visibleSize.height;
+  struct Purchase {
+    const char* key;
+    const char* english;
+    void (HelloWorld::*action)(eng::Node*);
+  };
+  const Purchase purchases[] = {{"buy_1000_dollars", "buy 1000$", &HelloWorld::buyMoney1000},
+                                {"buy_3000_dollars", "buy 3000$", &HelloWorld::buyMoney3000},
+                                {"buy_5000_dollars", "buy 5000$", &HelloWorld::buyMoney5000}};
+  for (int i = 0; i < 3; ++i) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s (%s)",
+                  LocalizedString(purchases[i].key, purchases[i].english).c_str(),
+                  prices_[i].c_str());
+    auto action = purchases[i].action;
+    auto item = ui::textItem(text, H / 19, [this, action](eng::Node* s) { (this->*action)(s); });
+    item->setPosition(w / 2, h * (5 - i) / 6);
+    item->setVisible(false);  // no in-app purchases: built, never shown
+    popup.addItem(item);
+  }
+  auto video = ui::textItem(
+      LocalizedString("show_rewarded_ad", "Watch video ad to receive 100 game currency"), H / 19,
+      [this](eng::Node* s) { showRewardedVideo(s); });
+  video->setPosition(w / 2, h / 2);
+  popup.addItem(video);
+  auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
+                            [this](eng::Node* s) { closeLayer(s); });
+  close->setPosition(w * 4 / 5, h / 6);
+  popup.addItem(close);
+  popup.show(this, menu_.get(), kScene, kDialogTag);
+}
+
+void HelloWorld::showRewardedVideo(eng::Node*) {
+  adsHelper::showRewardedAd();
+  closeLayer(nullptr);
+}
+
+void HelloWorld::buyMoney1000(eng::Node*) {}
+void HelloWorld::buyMoney3000(eng::Node*) {}
+void HelloWorld::buyMoney5000(eng::Node*) {}

@@ -1,0 +1,93 @@
+#pragma once
+// The main menu: the hub every activity starts from and returns to. A top bar
+// with the wallet, the balance, the sound switch and the auction countdown;
+// buttons for the auction, the casino, the specials, the money shop, the
+// leaderboard, the maker's other apps and the privacy policy. Its dialogs
+// (wallet, money shop, casino chooser, auction wait) hang on the layer under
+// tag 2 at z-order 5, the ring-count chooser under 777.
+#include <memory>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/Sprite.h"
+#include "game/economy/Countdown.h"
+#include "game/economy/FrameClock.h"
+#include "game/economy/Wallet.h"
+
+namespace eng {
+class Label;
+}
+
+// The visible size, recorded when the main menu starts; its dialogs size themselves from it.
+extern eng::Size visibleSize;
+
+class HelloWorld : public eng::LayerGradient {
+ public:
+  static eng::ScenePtr createScene();
+  HelloWorld();
+
+  bool init();
+  void update(float dt) override;
+
+  // Buttons (the sender is ignored).
+  void soundOnOff(eng::Node* sender);
+  void moreAppsCallback(eng::Node* sender);
+  void gameCenterCallback(eng::Node* sender);
+  void openSpecials(eng::Node* sender);
+  void enterAuction(eng::Node* sender);
+  void enterCasino(eng::Node* sender);
+  void enterSlotMachine(eng::Node* sender);
+  void enterBlackJack(eng::Node* sender);
+  void privacyPolicyCallback(eng::Node* sender);
+  void buyMoneyCallback(eng::Node* sender);
+  void describeWalletCallback(eng::Node* sender);
+  void showRewardedVideo(eng::Node* sender);
+  void buyMoney1000(eng::Node* sender);
+  void buyMoney3000(eng::Node* sender);
+  void buyMoney5000(eng::Node* sender);
+  void closeLayer(eng::Node* sender);
+
+  // Offline catch-up (scene start and return to the foreground) and the countdown set-up.
+  void getOfflineMoney();
+  // Announces a balance change; kind 2 plays the second coin.
+  void resetMoney(int kind);
+  // A watched rewarded video: +100$ and the wait before the next auction ends.
+  void rewardPlayer();
+
+  eng::Menu* menu() const { return menu_.get(); }
+  eng::Label* countdownLabel() const { return countdownLabel_; }
+  eng::MenuItemLabel* balanceItem() const { return balanceItem_; }
+  eng::MenuItemToggle* soundSwitch() const { return soundSwitch_; }
+  eng::MenuItemImage* walletItem() const { return walletItem_; }
+  eng::MenuItemImage* shopButton() const { return shopButton_; }
+  eng::MenuItemImage* specialsButton() const { return specialsButton_; }
+  eng::MenuItemImage* leaderboardButton() const { return leaderboardButton_; }
+  eng::MenuItemImage* moreAppsButton() const { return moreAppsButton_; }
+  eng::MenuItemImage* privacyButton() const { return privacyButton_; }
+  eng::Sprite* auctionIcon() const { return auctionIcon_; }
+  const std::string& price(int i) const { return prices_[i]; }
+  std::string typeName() const override { return "HelloWorld"; }
+
+ private:
+  void onBackKey(int keyCode);
+  std::shared_ptr<eng::MenuItemImage> imageButton(const std::string& normal,
+                                                  const std::string& pressed,
+                                                  void (HelloWorld::*action)(eng::Node*));
+
+  game::economy::Wallet wallet_;
+  game::economy::Countdown countdown_;
+  game::economy::FrameClock frameClock_;
+  std::shared_ptr<eng::Menu> menu_;
+  eng::MenuItemLabel* balanceItem_ = nullptr;
+  eng::MenuItemImage* shopButton_ = nullptr;
+  eng::MenuItemImage* walletItem_ = nullptr;
+  eng::MenuItemImage* specialsButton_ = nullptr;
+  eng::MenuItemImage* leaderboardButton_ = nullptr;
+  eng::MenuItemImage* moreAppsButton_ = nullptr;
+  eng::MenuItemImage* privacyButton_ = nullptr;
+  eng::MenuItemToggle* soundSwitch_ = nullptr;
+  eng::Label* countdownLabel_ = nullptr;
+  eng::Sprite* auctionIcon_ = nullptr;
+  std::string prices_[3];  // the shop's three price texts
+};
