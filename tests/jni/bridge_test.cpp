@@ -1,0 +1,170 @@
+// The host services over the recording bridge and the desktop's stand-in host.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+#include "engine/testing/Harness.h"
+#include "game/platform/HostBridge.h"
+#include "game/platform/HostServices.h"
+
+namespace {
+
+using Call = game::RecordingBridge::Call;
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameSharing::localPlayerScore = -1;
+    GameSharing::requestIsBeingProcessed = false;
+    GameSharing::requestCallback = nullptr;
+    game::setRewardHandler([this] { ++rewards_; });
+  }
+  void TearDown() override {
+    game::setRewardHandler(nullptr);
+    game::setHostBridge(nullptr);
+    GameSharing::requestCallback = nullptr;
+  }
+  game::RecordingBridge& record() {
+    auto bridge = std::make_unique<game::RecordingBridge>();
+    auto* raw = bridge.get();
+    game::setHostBridge(std::move(bridge));
+    return *raw;
+  }
+  int rewards_ = 0;
+};
+
+TEST_F(BridgeTest, RecordingBridgeSeesEveryCallWithItsArguments) {
+  auto& host = record();
+  adsHelper::showInterstitial();
+  LocalNotification::show("baggage auction is ready now", 7200, 2);
+  LocalNotification::cancel(2);
+  EXPECT_FALSE(adsHelper::isRewardedAdReady());
+  host.setRewardedReady(true);
+  EXPECT_TRUE(adsHelper::isRewardedAdReady());
+  EXPECT_EQ(host.calls(), (std::vector<Call>{
+                              {"showInterstitialAd", "()V", {}},
+                              {"showLocalNotification",
+                               "(Ljava/lang/String;II)V",
+                               {std::string("baggage auction is ready now"), 7200, 2}},
+                              {"cancelLocalNotification", "(I)V", {2}},
+                              {"isRewardedReady", "()Z", {}},
+                              {"isRewardedReady", "()Z", {}},
+                          }));
+}
+
+TEST_F(BridgeTest, LeaderboardCallsOnlyWhenTheServiceIsThere) {
+  auto& host = record();
+  GameSharing::SubmitScore(900, 0);
+  EXPECT_EQ(host.methods(), std::vector<std::string>{"isGPGSupported"});
+  host.clear();
+  host.setServicesSupported(true);
+  GameSharing::SubmitScore(900, 0);
+  GameSharing::ShowLeaderboards(0);
+  EXPECT_EQ(host.calls(), (std::vector<Call>{{"isGPGSupported", "()Z", {}},
+                                             {"openLeaderboard", "(I)V", {0}},
+                                             {"submitScoreToLeaderboard", "(I)V", {900}},
+                                             {"isGPGSupported", "()Z", {}},
+                                             {"openLeaderboard", "(I)V", {0}},
+                                             {"openLeaderboardUI", "()V", {}}}));
+}
+
+TEST_F(BridgeTest, ScoreCallbackStoresTheScoreOrZeroAndRunsTheRequest) {
+  auto& host = record();
+  int runs = 0;
+  GameSharing::requestIsBeingProcessed = true;
+  GameSharing::requestCallback = [&] { ++runs; };
+  callCppCallback();  // no collectScore on this host
+  EXPECT_EQ(GameSharing::localPlayerScore, 0);
+  EXPECT_FALSE(GameSharing::requestIsBeingProcessed);
+  host.setCollectedScore(4321);
+  callCppCallback();
+  EXPECT_EQ(GameSharing::localPlayerScore, 4321);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(host.count("collectScore"), 2u);
+  GameSharing::requestCallback = nullptr;
+  callCppCallback();  // without a callback it only stores
+  EXPECT_EQ(runs, 2);
+}
+
+TEST_F(BridgeTest, DeliveredRewardReachesTheHandlerOnce) {
+  auto& host = record();
+  host.deliverReward();
+  EXPECT_EQ(rewards_, 1);
+  game::setRewardHandler(nullptr);
+  host.deliverReward();  // nobody listening: lost, nothing breaks
+  EXPECT_EQ(rewards_, 1);
+}
+
+class DesktopTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    harness_ = std::make_unique<eng::Harness>();
+    harness_->runScene(eng::Scene::create());
+    eng::setLogSink([this](const std::string& tag, const std::string& m) {
+      if (tag == "host") log_.push_back(m);
+    });
+    game::setHostBridge(game::makeDesktopBridge(1.5f));
+  }
+  void TearDown() override {
+    eng::setLogSink(nullptr);
+    game::setHostBridge(nullptr);
+    harness_.reset();
+    BridgeTest::TearDown();
+  }
+  size_t logged(const std::string& text) const {
+    size_t n = 0;
+    for (const auto& line : log_) n += line == text;
+    return n;
+  }
+  std::unique_ptr<eng::Harness> harness_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(DesktopTest, RewardedVideoIsReadyAndPaysAfterItsDelay) {
+  EXPECT_TRUE(adsHelper::isRewardedAdReady());
+  adsHelper::showRewardedAd();
+  harness_->advance(1.2);
+  EXPECT_EQ(rewards_, 0);
+  harness_->advance(0.5);
+  EXPECT_EQ(rewards_, 1);
+  harness_->advance(5);
+  EXPECT_EQ(rewards_, 1);
+}
+
+TEST_F(DesktopTest, BestScoresAreKeptBesideTheSettings) {
+  GameSharing::SubmitScore(300, 0);
+  GameSharing::SubmitScore(200, 0);
+  GameSharing::SubmitScore(50, 1);
+  std::ifstream in(harness_->dataDir() / "scores");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "0 300\n1 50\n");
+
+  game::setHostBridge(game::makeDesktopBridge());  // a new process reads them back
+  game::hostBridge().callVoid("openLeaderboard", "(I)V", {0});
+  callCppCallback();
+  EXPECT_EQ(GameSharing::localPlayerScore, 300);
+}
+
+TEST_F(DesktopTest, NotificationsFallDueUnlessCancelledOrReplaced) {
+  LocalNotification::show("first", 60, 2);
+  LocalNotification::show("other", 30, 3);
+  LocalNotification::cancel(3);
+  harness_->advance(59);
+  EXPECT_EQ(logged("notification: first"), 0u);
+  harness_->advance(2);
+  EXPECT_EQ(logged("notification: first"), 1u);
+  EXPECT_EQ(logged("notification: other"), 0u);
+
+  LocalNotification::show("old text", 10, 2);
+  LocalNotification::show("new text", 20, 2);
+  harness_->advance(25);
+  EXPECT_EQ(logged("notification: old text"), 0u);
+  EXPECT_EQ(logged("notification: new text"), 1u);
+}
+
+}  // namespace
