@@ -24,7 +24,7 @@ import importlib
 from . import contact
 from .common import encode
 
-MODULES = ["menu", "auction", "boxes", "bidders", "items", "specials", "reveal"]
+MODULES = ["menu", "auction", "boxes", "bidders", "items", "specials", "reveal", "cards", "casino", "slot", "hanoi"]
 
 # Group titles of the contact sheet, in the order they are shown.
 GROUPS = [

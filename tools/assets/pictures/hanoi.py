@@ -1,0 +1,167 @@
+"""Tower of Hanoi: the background, the sheet of rings and towers, the rules
+card, and the ring-count chooser's previews and buttons."""
+
+from PIL import Image
+
+from . import shapes
+from .common import CREAM, GREEN, INK, RED, disabled, grain, hexc, lin, pressed, shade, svg, svg_text
+
+GROUP = "Tower of Hanoi"
+INKC = hexc(INK)
+SCREEN = (2048, 1536)
+
+# Sprite rectangles of tires.png (x, y, width, height from the top left).
+RINGS = {
+    1: (0, 0, 440, 120), 2: (440, 0, 400, 110), 3: (0, 120, 360, 100), 4: (360, 120, 320, 90),
+    5: (680, 120, 280, 80), 6: (0, 220, 240, 70), 7: (240, 220, 200, 60), 8: (440, 220, 160, 50),
+}
+TOWER_LEFT = (0, 290, 54, 700)  # the left and the middle tower
+TOWER_RIGHT = (54, 290, 54, 700)  # the goal
+SHEET = (960, 990)
+RING_COLORS = [(226, 68, 72), (244, 150, 52), (247, 201, 72), (64, 186, 96), (38, 166, 154), (60, 120, 220),
+               (120, 72, 170), (230, 110, 170)]
+WOOD = (168, 108, 58)
+GOLD = (236, 186, 60)
+
+
+def ring_svg(x, y, w, h, color, uid):
+    defs = lin(uid, [(0, shade(color, 1.35)), (0.5, color), (1, shade(color, 0.6))])
+    sw = max(3, h // 16)
+    body = (f'<rect x="{x + sw / 2}" y="{y + sw / 2}" width="{w - sw}" height="{h - sw}" rx="{(h - sw) / 2}" '
+            f'fill="url(#{uid})" stroke="{INKC}" stroke-width="{sw}"/>'
+            f'<rect x="{x + h * 0.4}" y="{y + h * 0.16}" width="{w - h * 0.8}" height="{h * 0.2}" rx="{h * 0.1}" '
+            f'fill="#ffffff" opacity="0.35"/>'
+            f'<ellipse cx="{x + w / 2}" cy="{y + h * 0.5}" rx="{min(24, w * 0.08)}" ry="{h * 0.16}" fill="{INKC}" opacity="0.35"/>')
+    return defs, body
+
+
+def tower_svg(x, y, w, h, color, uid):
+    defs = lin(uid, [(0, shade(color, 0.6)), (0.4, shade(color, 1.3)), (1, shade(color, 0.55))], x2=1, y2=0)
+    body = (f'<rect x="{x + 3}" y="{y + 3}" width="{w - 6}" height="{h - 6}" rx="{(w - 6) / 2}" fill="url(#{uid})" '
+            f'stroke="{INKC}" stroke-width="5"/>')
+    return defs, body
+
+
+def tires():
+    defs, body = "", ""
+    for n, (x, y, w, h) in RINGS.items():
+        d, b = ring_svg(x, y, w, h, RING_COLORS[n - 1], "r%d" % n)
+        defs += d
+        body += b
+    for rect, color, uid in ((TOWER_LEFT, WOOD, "tl"), (TOWER_RIGHT, GOLD, "tr")):
+        d, b = tower_svg(*rect, color, uid)
+        defs += d
+        body += b
+    return svg(body, *SHEET, defs=defs)
+
+
+def background():
+    w, h = SCREEN
+    floor = int(h * 779 / 960)  # the towers' feet
+    defs = (lin("sky", [(0, (28, 34, 70)), (0.6, (90, 70, 120)), (1, (230, 150, 100))])
+            + lin("desk", [(0, (150, 96, 50)), (1, (96, 58, 28))]))
+    body = f'<rect width="{w}" height="{h}" fill="url(#sky)"/>'
+    for i, (x, y) in enumerate(((200, 300), (520, 180), (900, 360), (1300, 220), (1700, 320), (1880, 140), (760, 120))):
+        body += f'<circle cx="{x}" cy="{y}" r="{4 + i % 3 * 2}" fill="#ffffff" opacity="0.7"/>'
+    body += (f'<path d="M0 {floor - 180} L300 {floor - 420} L560 {floor - 260} L900 {floor - 520} L1250 {floor - 240} '
+             f'L1600 {floor - 460} L2048 {floor - 200} L2048 {floor} L0 {floor} Z" fill="#3a2e52" opacity="0.8"/>'
+             f'<rect y="{floor - 10}" width="{w}" height="{h - floor + 10}" fill="url(#desk)"/>'
+             f'<rect y="{floor - 10}" width="{w}" height="14" fill="#000000" opacity="0.3"/>')
+    for k, x in enumerate((w / 5, w / 2, w * 4 / 5)):
+        body += (f'<ellipse cx="{x}" cy="{floor + 6}" rx="300" ry="30" fill="#000000" opacity="0.25"/>')
+    img = svg(body, w, h, defs=defs)
+    return grain(img, "hanoi", 6, 1).convert("RGB")
+
+
+def _towers_scene(n, w, h, label=None):
+    """A small board: three towers, n rings on the left one (for previews and the rules)."""
+    s = h / 960 * 0.9
+    defs, body = "", ""
+    floor = h * 0.86
+    body += f'<rect x="{w * 0.04}" y="{floor}" width="{w * 0.92}" height="{h * 0.06}" rx="{h * 0.02}" fill="{hexc(WOOD)}" stroke="{INKC}" stroke-width="4"/>'
+    for k, fx in enumerate((0.2, 0.5, 0.8)):
+        tw, th = 54 * s, 700 * s
+        color = GOLD if k == 2 else WOOD
+        d, b = tower_svg(w * fx - tw / 2, floor - th, tw, th, color, "t%d_%d" % (n, k))
+        defs += d
+        body += b
+    y = floor
+    scale = min(1.0, (w * 0.3) / (440 * s))
+    for r in range(1, n + 1):
+        _, _, rw, rh = RINGS[r]
+        rw, rh = rw * s * scale, rh * s
+        y -= rh
+        d, b = ring_svg(w * 0.2 - rw / 2, y, rw, rh, RING_COLORS[r - 1], "p%d_%d" % (n, r))
+        defs += d
+        body += b
+    return defs, body
+
+
+def previews():
+    """Six 512 x 512 previews for 3..8 rings, three to a row."""
+    sheet = Image.new("RGBA", (1536, 1024), (0, 0, 0, 0))
+    for n in range(3, 9):
+        i = n - 3
+        d, b = _towers_scene(n, 512, 512)
+        defs = d + lin("pv%d" % n, [(0, (250, 240, 220)), (1, (214, 196, 170))])
+        body = (f'<rect x="6" y="6" width="500" height="500" rx="48" fill="url(#pv{n})" stroke="{INKC}" stroke-width="8"/>'
+                + b + f'<circle cx="440" cy="76" r="54" fill="{hexc(RED)}" stroke="{INKC}" stroke-width="7"/>'
+                + svg_text(440, 78, str(n), 64, fill="#ffffff", stroke=INKC, stroke_w=6))
+        sheet.alpha_composite(svg(body, 512, 512, defs=defs), ((i % 3) * 512, (i // 3) * 512))
+    return sheet
+
+
+RULES = [
+    "Move every ring to the golden tower.",
+    "Drag one ring at a time.",
+    "A ring never goes on a smaller ring.",
+    "Fewest moves: 5 stars.",
+]
+
+
+def description():
+    w, h = 1200, 900
+    d, b = _towers_scene(5, 560, 420)
+    body = (f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="50" fill="{hexc(CREAM)}" stroke="{INKC}" '
+            f'stroke-width="10"/>' + svg_text(w / 2, 80, "TOWER OF HANOI", 68, fill=hexc(INK), family="DejaVu Sans")
+            + f'<g transform="translate(320,120)">{b}</g>'
+            + f'<path d="M430 520 Q640 420 820 520" fill="none" stroke="{hexc(RED)}" stroke-width="12" '
+            f'stroke-linecap="round"/><path d="M790 490 L830 528 L780 540 Z" fill="{hexc(RED)}"/>')
+    for i, line in enumerate(RULES):
+        y = 620 + i * 66
+        body += (f'<circle cx="110" cy="{y}" r="16" fill="{hexc(GREEN)}" stroke="{INKC}" stroke-width="4"/>'
+                 + svg_text(150, y + 2, line, 48, fill=hexc(INK), anchor="start", family="DejaVu Sans"))
+    return svg(body, w, h, defs=d)
+
+
+def minus_button():
+    inner = (f'<path d="M60 104 H160" stroke="{INKC}" stroke-width="34" stroke-linecap="round"/>'
+             f'<path d="M60 104 H160" stroke="#ffffff" stroke-width="20" stroke-linecap="round"/>')
+    return shapes.button(220, 220, RED, inner)
+
+
+def play_button():
+    inner = (f'<path d="M116 84 L206 140 L116 196 Z" fill="#ffffff" stroke="{INKC}" stroke-width="12" '
+             f'stroke-linejoin="round"/>')
+    return shapes.button(300, 300, GREEN, inner)
+
+
+def jobs():
+    return [(GROUP, 4, build_background, ()), (GROUP, 3, build_rest, ())]
+
+
+def build_background():
+    yield "hanoiBackground.jpg", background()
+
+
+def build_rest():
+    yield "tires.png", tires()
+    yield "aprasymai.png", previews()
+    yield "description.png", description()
+    m = minus_button()
+    yield "minusButton.png", m
+    yield "minusButtonSel.png", pressed(m)
+    yield "minusButtonDis.png", disabled(m)
+    p = play_button()
+    yield "play1.png", p
+    yield "play1Sel.png", pressed(p)
