@@ -110,7 +110,7 @@ bool DemoApplication::launch() {
   // Pictures along the bottom of the panel, one turning about its vertical axis.
   auto pictures = somePictures(4);
   if (pictures.empty()) pictures.push_back("demo/missing.png");
-  const float slot = panelSize.width / 5;
+  const float slot = panelSize.width / 4;
   for (size_t i = 0; i < 4; ++i) {
     auto sprite = Sprite::create(pictures[i % pictures.size()]);
     Size s = sprite->getContentSize();
@@ -119,8 +119,10 @@ bool DemoApplication::launch() {
                     : 1.0f;
     sprite->setScale(fit);
     sprite->setAnchorPoint({0.5f, 0.5f});
-    sprite->setPosition(slot * (i + 1), panelSize.height * 0.3f);
+    sprite->setPosition(slot * (i + 1), panelSize.height * 0.27f);
     if (i == 3) {
+      // In the middle of the screen, where the eye looks straight at it.
+      sprite->setPosition(panelSize.width / 2, panelSize.height * 0.7f);
       turnBackAndForth(sprite.get());
     }
     clip->addChild(sprite, 2);

@@ -17,6 +17,7 @@
 
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Director.h"
+#include "engine/demo/DemoApplication.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
@@ -37,6 +38,7 @@ struct Options {
   std::string assets = CRATELOFT_DEFAULT_ASSETS;
   long frames = -1;  // run until closed
   std::string screenshot;
+  bool demo = false;
 };
 
 const char* kUsage =
@@ -49,6 +51,7 @@ const char* kUsage =
     "  --headless         no window (SDL's offscreen video driver)\n"
     "  --frames N         run N frames as fast as possible, then exit\n"
     "  --screenshot FILE  write the last frame as a PNG when the game exits\n"
+    "  --demo             show the engine's own demo scene instead of the game\n"
     "  --help, --version\n";
 
 int fail(const std::string& message) {
@@ -105,6 +108,8 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
       options.fullscreen = true;
     } else if (flag == "--headless") {
       options.headless = true;
+    } else if (flag == "--demo") {
+      options.demo = true;
     } else if (flag == "--lang") {
       if (value.empty()) return fail("--lang needs a language code, e.g. en");
       options.lang = value;
@@ -291,15 +296,27 @@ int Host::run() {
     return 1;
   }
 
-  if (options_.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Headless wins over an SDL_VIDEODRIVER from the environment.
+  if (options_.headless)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "crateloft: no usable display (%s)%s\n", SDL_GetError(),
                  options_.headless ? "" : "; try --headless");
     return 1;
   }
   sdlStarted_ = true;
+  if (!options_.headless) {
+    // SDL falls back to drivers that show nothing; a player asking for a window wants one.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+      std::fprintf(stderr,
+                   "crateloft: no usable display (only the \"%s\" video driver); try --headless\n",
+                   driver.c_str());
+      return 1;
+    }
+  }
 
-  app_ = game::makeApplication();
+  app_ = options_.demo ? eng::makeDemoApplication() : game::makeApplication();
   eng::ContextAttributes attributes;
   app_->initContextAttributes(attributes);
   if (!createWindow(attributes)) {
