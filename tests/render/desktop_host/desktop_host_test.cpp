@@ -1,0 +1,161 @@
+// The crateloft program: its flags, its failures and a headless run that
+// leaves a screenshot.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::filesystem::path kOut = std::filesystem::path(HOST_TEST_OUTPUT_DIR) / "host";
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs the program with the arguments (no shell), output captured in files.
+Outcome run(std::vector<std::string> args, std::vector<std::string> env = {}) {
+  std::filesystem::create_directories(kOut);
+  const auto outFile = kOut / "stdout.txt", errFile = kOut / "stderr.txt";
+  args.insert(args.begin(), CRATELOFT_PROGRAM);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = 0;
+  Outcome r;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  r.out = slurp(outFile);
+  r.err = slurp(errFile);
+  return r;
+}
+
+// The lines the program itself wrote to stderr (libraries may add their own).
+std::vector<std::string> ownLines(const std::string& err) {
+  std::vector<std::string> lines;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("crateloft: ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+TEST(DesktopHost, VersionAndHelp) {
+  Outcome v = run({"--version"});
+  EXPECT_EQ(v.exitCode, 0);
+  EXPECT_EQ(v.out.rfind("crateloft ", 0), 0u) << v.out;
+  Outcome h = run({"--help"});
+  EXPECT_EQ(h.exitCode, 0);
+  for (const char* flag :
+       {"--size", "--headless", "--frames", "--screenshot", "--lang", "--data-dir", "--assets"})
+    EXPECT_NE(h.out.find(flag), std::string::npos) << flag;
+}
+
+struct BadStart {
+  std::vector<std::string> args;
+  const char* says;  // part of the one line it prints
+};
+
+TEST(DesktopHost, BadStartsEndWithOneClearLine) {
+  const std::vector<BadStart> cases = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--size", "0x720"}, "--size"},
+      {{"--size", "wide"}, "--size"},
+      {{"--size"}, "--size needs a value"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames", "0"}, "--frames"},
+      {{"--headless=yes"}, "takes no value"},
+      {{"--headless", "--assets", "/nonexistent/assets"}, "assets folder not found"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_NE(r.exitCode, 0) << c.args[0];
+    auto lines = ownLines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << c.args[0] << ": " << r.err;
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+  }
+}
+
+TEST(DesktopHost, NoDisplaySuggestsHeadless) {
+  Outcome r = run({"--frames", "1"}, {"SDL_VIDEODRIVER=offscreen", "DISPLAY=", "WAYLAND_DISPLAY="});
+  EXPECT_NE(r.exitCode, 0);
+  auto lines = ownLines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_NE(lines[0].find("try --headless"), std::string::npos) << lines[0];
+}
+
+TEST(DesktopHost, HeadlessRunWritesTheLastFrame) {
+  const auto shot = kOut / "demo.png";
+  std::filesystem::remove(shot);
+  // An environment asking for a real display does not stop a headless run.
+  Outcome r = run({"--headless", "--demo", "--size", "320x240", "--frames", "5", "--screenshot",
+                   shot.string(), "--data-dir", (kOut / "data").string()},
+                  {"SDL_VIDEODRIVER=x11"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  SDL_Surface* loaded = IMG_Load(shot.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  EXPECT_EQ(s->w, 320);
+  EXPECT_EQ(s->h, 240);
+  // The demo scene, not an empty frame: many different colours, all opaque.
+  std::set<uint32_t> colours;
+  bool opaque = true;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+      opaque &= p[3] == 255;
+    }
+  SDL_FreeSurface(s);
+  EXPECT_GT(colours.size(), 100u);
+  EXPECT_TRUE(opaque);
+}
+
+TEST(DesktopHost, UnwritableScreenshotFails) {
+  Outcome r = run({"--headless", "--demo", "--size", "64x64", "--frames", "1", "--screenshot",
+                   "/nonexistent/folder/shot.png", "--data-dir", (kOut / "data").string()});
+  EXPECT_NE(r.exitCode, 0);
+  auto lines = ownLines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_NE(lines[0].find("screenshot"), std::string::npos);
+}
+
+}  // namespace
