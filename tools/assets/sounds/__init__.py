@@ -2,16 +2,20 @@
 
 build(out, jobs) writes the sounds under their game names ("audio/coin.wav",
 "audioCasino/slotMachineSpinning.mp3", ...): WAVs as 16-bit mono PCM at 44.1 kHz,
-the two long ones as MP3. Each is normalised to its peak level (about -3 dBFS).
+the two long ones as MP3. Each is brought to a common loudness, its peak
+at most its peak level (about -3 dBFS).
 The list of names is tools/assets/manifest/sounds.tsv; a recipe missing from it,
 or a name without a recipe, is an error.
 """
 
 from __future__ import annotations
 
+import array
+import math
 import multiprocessing
 import os
 import pathlib
+import subprocess
 import tempfile
 
 from . import recipes
@@ -46,13 +50,47 @@ def write_if_changed(path: pathlib.Path, data: bytes) -> bool:
     return True
 
 
+# The loudest 50 ms of a sound is brought to this level, unless that would push
+# its peak past the sound's peak level: buzzers and chords stop shouting over
+# clicks and coins.
+LOUDEST = -12.0
+
+
+def loudness(raw: pathlib.Path) -> tuple[float, float]:
+    """(peak, loudest 50 ms RMS) of a sound in dBFS."""
+    proc = subprocess.run(["sox", "-R", str(raw), "-t", "f32", "-"], stdout=subprocess.PIPE, check=True)
+    x = array.array("f", proc.stdout)
+    peak = max((abs(v) for v in x), default=0.0)
+    window, hop = RATE // 20, RATE // 100
+    squares = [0.0]
+    for v in x:
+        squares.append(squares[-1] + v * v)
+    loudest = 0.0
+    for start in range(0, max(1, len(x) - window + 1), hop):
+        end = min(len(x), start + window)
+        loudest = max(loudest, (squares[end] - squares[start]) / max(1, end - start))
+    db = lambda v: 20 * math.log10(max(v, 1e-9))  # noqa: E731
+    return db(peak), db(math.sqrt(loudest))
+
+
+def level(raw: pathlib.Path, peak: float) -> float:
+    """The gain in dB that sets a sound's level."""
+    pk, rms = loudness(raw)
+    return min(peak - pk, LOUDEST - rms)
+
+
 def render(name: str, scratch: pathlib.Path) -> bytes:
     """The finished file of one sound, as bytes."""
     recipe, peak = recipes.RECIPES[name]
     w = Work(scratch)
     raw = recipe(w)
+    pk, rms = loudness(raw)
+    if LOUDEST - rms > peak - pk + 3:
+        # A sharp attack over a quiet body (a knock, a click, a coin): tame the
+        # attack so the body can be heard at the common loudness.
+        raw = w.fx(raw, "compand", "0.002,0.08", "6:-70,-70,-30,-20,0,-10", 0, 0, 0.002)
     pcm = scratch / "final.wav"
-    sox(raw, "-r", RATE, "-c", 1, "-e", "signed-integer", "-b", 16, pcm, "gain", "-n", peak)
+    sox(raw, "-r", RATE, "-c", 1, "-e", "signed-integer", "-b", 16, pcm, "gain", f"{level(raw, peak):.2f}")
     if name.lower().endswith(".mp3"):
         mp3 = scratch / "final.mp3"
         run(LAME + [str(pcm), str(mp3)])
