@@ -56,9 +56,6 @@ def facade():
                  f'<rect x="{lx - 34}" y="{y0 + 40}" width="68" height="70" rx="14" fill="{hexc((255, 236, 170))}" '
                  f'stroke="{INKC}" stroke-width="7"/>'
                  f'<rect x="{lx - 44}" y="{y0 + 30}" width="88" height="20" rx="6" fill="{hexc((60, 56, 64))}"/>')
-    body += (f'<rect x="{w / 2 - 260}" y="170" width="520" height="70" rx="14" fill="{hexc(CREAM)}" '
-             f'stroke="{INKC}" stroke-width="7"/>'
-             + svg_text(w / 2, 206, "STORAGE", 48, fill=hexc((150, 60, 30)), family="DejaVu Sans"))
     img = svg(body, w, h, defs=defs)
     img = grain(img, "facade", 8, 2)
     # Cut the door opening.

@@ -128,7 +128,7 @@ def small_item(item):
     side = 236 if b else 210
     if item.number == TREASURE:
         side = 250
-    glyph = emoji(item.emoji, side)
+    glyph = vary(emoji(item.emoji, side), _repeats()[("small", item.number)], b == 0)
     angle = rnd.uniform(-9, 9) if b else rnd.uniform(-25, 25)
     glyph = glyph.rotate(angle, Image.BICUBIC, expand=True)
     if b == 0:
@@ -156,11 +156,35 @@ def small_item(item):
     return img.convert("RGB")
 
 
+@functools.lru_cache(maxsize=None)
+def _repeats():
+    """For every (kind, number), how many earlier rows of its kind show the same emoji."""
+    seen, out = {}, {}
+    for it in content.load_items():
+        key = (it.kind, it.emoji)
+        out[(it.kind, it.number)] = seen.get(key, 0)
+        seen[key] = seen.get(key, 0) + 1
+    return out
+
+
+def vary(glyph, k, junk):
+    """Tells apart rows that show the same object: mirrored, then recoloured."""
+    if k % 2:
+        glyph = ImageOps.mirror(glyph)
+    if k >= 2 and not junk:
+        h, s, v = glyph.convert("RGB").convert("HSV").split()
+        h = h.point(lambda x: (x + 37 * (k // 2)) % 256)
+        out = Image.merge("HSV", (h, s, v)).convert("RGB").convert("RGBA")
+        out.putalpha(glyph.getchannel("A"))
+        glyph = out
+    return glyph
+
+
 def big_item(item):
     """The object standing on the canvas floor with a soft contact shadow."""
     rnd = seeded("big", item.number)
     b = band(item.value)
-    glyph = emoji(item.emoji, BIG - 30)
+    glyph = vary(emoji(item.emoji, BIG - 30), _repeats()[("big", item.number)], b == 0)
     if b == 0:
         glyph = junkify(glyph, rnd)
     img = Image.new("RGBA", (BIG, BIG), (0, 0, 0, 0))
@@ -170,7 +194,7 @@ def big_item(item):
                                 fill=(0, 0, 0, 110))
     img.alpha_composite(ell.filter(ImageFilter.GaussianBlur(5)))
     if b >= 6:
-        img.alpha_composite(_glow(BIG, 150, (255, 240, 170), 0.55 if b == 6 else 0.8))
+        img.alpha_composite(_glow(BIG, 90, (255, 240, 170), 0.55 if b == 6 else 0.8))
     img.alpha_composite(glyph, (int((BIG - glyph.width) / 2), int(floor - glyph.height)))
     if b >= 6:
         d = ImageDraw.Draw(img)
@@ -206,4 +230,4 @@ def build_big(a, b):
             yield "itemsBig/%d.png" % it.number, big_item(it)
 
 
-__all__ = ["band", "mix", "noise", "ImageOps"]
+__all__ = ["band", "mix", "noise"]
