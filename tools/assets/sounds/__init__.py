@@ -85,9 +85,10 @@ def render(name: str, scratch: pathlib.Path) -> bytes:
     w = Work(scratch)
     raw = recipe(w)
     pk, rms = loudness(raw)
-    if LOUDEST - rms > peak - pk + 3:
+    if LOUDEST - rms > peak - pk + 3 and name not in recipes.LOOPS:
         # A sharp attack over a quiet body (a knock, a click, a coin): tame the
-        # attack so the body can be heard at the common loudness.
+        # attack so the body can be heard at the common loudness. Never on a loop:
+        # the compressor's envelope would differ at its two ends.
         raw = w.fx(raw, "compand", "0.002,0.08", "6:-70,-70,-30,-20,0,-10", 0, 0, 0.002)
     pcm = scratch / "final.wav"
     sox(raw, "-r", RATE, "-c", 1, "-e", "signed-integer", "-b", 16, pcm, "gain", f"{level(raw, peak):.2f}")

@@ -266,6 +266,9 @@ def hanoi_solved(w: Work) -> P:
     return w.fx(w.mix(*run, *chord, (ping(w, 3136.0, 0.6, gain=-20), 0.44, 0)), "reverb", 30)
 
 
+# Sounds played over and over without a break.
+LOOPS = {"audioCasino/slotMachineSpinning.mp3"}
+
 # name -> (recipe, peak in dBFS)
 RECIPES = {
     "audio/coin.wav": (coin, -3),
