@@ -109,6 +109,11 @@ def run(out: pathlib.Path, jobs: int, parts: list[str], force: bool) -> int:
     stamp = out / ".stamp"
     digest = inputs_hash(parts)
     if not force and stamp.exists() and stamp.read_text().strip() == digest:
+        # An input touched but not changed: bring the stamp's time forward, or make
+        # would ask again on every build.
+        newest = max((f.stat().st_mtime_ns for f in input_files()), default=0)
+        if newest > stamp.stat().st_mtime_ns:
+            os.utime(stamp)
         print("generate: assets are up to date")
         return 0
     check_tools(parts)
