@@ -167,7 +167,9 @@ void Node::setAnchorPoint(Vec2 a) {
   anchor_ = a;
 }
 void Node::setContentSize(Size s) {
+  if (s == contentSize_) return;
   contentSize_ = s;
+  if (parent_) parent_->childContentSizeChanged(this);
 }
 void Node::setScale(float s) {
   scaleX_ = scaleY_ = s;

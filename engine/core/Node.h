@@ -82,6 +82,7 @@ class Node : public std::enable_shared_from_this<Node> {
   void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
   void setAnchorPoint(Vec2 a);
   Vec2 getAnchorPoint() const { return anchor_; }
+  // Tells the parent too (see childContentSizeChanged).
   virtual void setContentSize(Size s);
   Size getContentSize() const { return contentSize_; }
   void setScale(float s);
@@ -193,6 +194,8 @@ class Node : public std::enable_shared_from_this<Node> {
   std::function<void(int)> keyHandler_;
 
   void sortChildrenIfNeeded() const;
+  // A child's content size changed (a label's text, a sprite's picture).
+  virtual void childContentSizeChanged(Node* child) { (void)child; }
 
  private:
   friend class detail::Scheduler;

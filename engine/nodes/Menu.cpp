@@ -90,6 +90,10 @@ void MenuItemSprite::unselected() {
   updateLook();
 }
 
+void MenuItemSprite::childContentSizeChanged(Node* child) {
+  if (child == normal_.get()) setContentSize(child->getContentSize());
+}
+
 void MenuItemSprite::updateLook() {
   const bool showDisabled = !enabled_ && disabled_;
   const bool showPressed = enabled_ && selected_ && pressed_;
@@ -166,6 +170,10 @@ void MenuItemLabel::selected() {
 void MenuItemLabel::unselected() {
   if (selected_) setScale(baseScale_, baseScaleY_);
   MenuItem::unselected();
+}
+
+void MenuItemLabel::childContentSizeChanged(Node* child) {
+  if (child == label_.get()) setContentSize(child->getContentSize());
 }
 
 std::string MenuItemLabel::displayedText() const {

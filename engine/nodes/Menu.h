@@ -54,6 +54,8 @@ class MenuItemSprite : public MenuItem {
   std::string typeName() const override { return "MenuItemSprite"; }
 
  protected:
+  // The item is as large as its normal picture, also when that picture is swapped.
+  void childContentSizeChanged(Node* child) override;
   void updateLook();
   std::shared_ptr<Sprite> normal_, pressed_, disabled_;
 };
@@ -82,6 +84,10 @@ class MenuItemLabel : public MenuItem {
   void unselected() override;
   std::string typeName() const override { return "MenuItemLabel"; }
   std::string displayedText() const override;
+
+ protected:
+  // The item is as large as its text, also when the label is changed directly.
+  void childContentSizeChanged(Node* child) override;
 
  private:
   std::shared_ptr<Label> label_;

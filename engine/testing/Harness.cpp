@@ -207,9 +207,11 @@ bool Harness::tap(Node* node) {
   if (!isShown(node)) return false;
   const Size s = node->getContentSize();
   const Vec2 centre = node->convertToWorldSpace({s.width / 2, s.height / 2});
+  // During a transition the director ignores the touch; say so.
+  const bool delivered = !Director::instance().isInTransition();
   touchDown(centre);
   touchUp(centre);
-  return true;
+  return delivered;
 }
 
 bool Harness::tapText(const std::string& text) {

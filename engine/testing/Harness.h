@@ -138,7 +138,9 @@ class Harness {
   void passTime(int64_t seconds) { clock_->advance(seconds); }
 
   // --- input ---
-  bool tap(Node* node);                        // touch down and up on its centre
+  // Touch down and up on its centre; false when the node is not shown or a
+  // transition is running (the touch is then ignored).
+  bool tap(Node* node);
   bool tapText(const std::string& text);       // the visible node showing this text
   bool tapPath(const std::vector<int>& tags);  // from the running scene down by tags
   void touchDown(Vec2 world);

@@ -162,6 +162,7 @@ TEST(Director, InputIsIgnoredWhileATransitionRuns) {
   auto next = touchCountingScene(&began, &ended);
   next->setKeyReleasedHandler([&](int) { ++keys; });
   Director::instance().replaceScene(next, Transition::crossFade(0.5f));
+  EXPECT_FALSE(h.tap(next.get()));
   h.touchDown({100, 100});
   h.touchUp({100, 100});
   h.pressBack();
@@ -174,6 +175,8 @@ TEST(Director, InputIsIgnoredWhileATransitionRuns) {
   EXPECT_EQ(began, 1);
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(keys, 1);
+  EXPECT_TRUE(h.tap(next->getChildren()[0].get()));
+  EXPECT_EQ(began, 2);
 }
 
 TEST(Director, OldSceneStopsUpdatingAtOnceWhenATransitionStarts) {

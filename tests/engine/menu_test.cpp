@@ -183,4 +183,20 @@ TEST_F(MenuFixture, TextItemIsFoundByItsTextAndEnlargesWhilePressed) {
   EXPECT_TRUE(h.tapText("close"));
   EXPECT_EQ(closes, 2);
   EXPECT_FALSE(h.tapText("no such text"));
+
+  // The item grows with its text, also when the label itself is changed.
+  const float narrow = close->getContentSize().width;
+  close->label()->setString("close this window now");
+  EXPECT_GT(close->getContentSize().width, narrow * 2);
+  EXPECT_EQ(close->getContentSize(), close->label()->getContentSize());
+}
+
+TEST(MenuItemImage, SwappedPictureResizesTheItem) {
+  Harness::Options o;
+  o.assets = ENGINE_FIXTURES_DIR;
+  Harness h(o);
+  auto item = MenuItemImage::create("red_37x19.png", "", nullptr);
+  EXPECT_EQ(item->getContentSize(), Size(37, 19));
+  item->setNormalPicture("green_23x41.jpeg");
+  EXPECT_EQ(item->getContentSize(), Size(23, 41));
 }

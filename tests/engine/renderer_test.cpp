@@ -11,6 +11,7 @@
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/testing/Harness.h"
 
@@ -106,10 +107,17 @@ TEST(NullRenderer, SpriteTakesThePicturesTrueSizeOrARectangleOfIt) {
   EXPECT_EQ(part->getContentSize(), Size(100, 7));
 }
 
-TEST(NullRenderer, MissingPictureGivesAPlaceholderOnce) {
+TEST(NullRenderer, MissingPictureGivesAPlaceholderAndOneLogLine) {
   Harness h(withFixtures());
+  std::vector<std::string> lines;
+  setLogSink([&](const std::string&, const std::string& message) { lines.push_back(message); });
   auto a = Sprite::create("nowhere/ghost.png");
   auto b = Sprite::create("nowhere/ghost.png");
+  Director::instance().renderer().releaseUnusedTextures();
+  auto c = Sprite::create("nowhere/ghost.png");  // asked again after a release
+  setLogSink(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("nowhere/ghost.png"), std::string::npos);
   EXPECT_TRUE(a->isPlaceholder());
   EXPECT_EQ(a->getContentSize(),
             Size(NullRenderer::kPlaceholderSize, NullRenderer::kPlaceholderSize));
