@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -143,6 +145,36 @@ TEST_P(StringFiles, ItemFilesAnswerEveryItem) {
       EXPECT_FALSE(it->second.empty()) << name << " " << key;
       EXPECT_NE(it->second, key) << name << " " << key << " would show its number";
     }
+  }
+}
+
+// Keys written at the call sites of the game's code, so that a text added to a
+// scene without its entries shows up here rather than as a bare key on screen.
+std::set<std::string> keysInGameSources() {
+  std::set<std::string> keys;
+  const std::regex call(R"re(LocalizedString\(\s*"([^"]+)")re");
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(CRATELOFT_SOURCE_DIR) + "/game")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(entry.path());
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
+      keys.insert((*it)[1].str());
+    }
+  }
+  return keys;
+}
+
+TEST_P(StringFiles, InterfaceFileAnswersEveryKeyTheGameCodeAsksFor) {
+  const std::set<std::string> keys = keysInGameSources();
+  ASSERT_FALSE(keys.empty()) << "no LocalizedString call found under game/";
+  ParsedFile file = parseGenerated("Localized_" + GetParam());
+  for (const std::string& key : keys) {
+    EXPECT_FALSE(file.entries[key].empty()) << GetParam() << " lacks " << key;
   }
 }
 
