@@ -1,6 +1,7 @@
 #include "game/ui/SceneKit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/Director.h"
@@ -59,7 +60,19 @@ std::shared_ptr<eng::Label> systemLabel(const std::string& text) {
 
 std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float height,
                                              std::function<void(eng::Node*)> callback) {
-  auto item = eng::MenuItemLabel::create(systemLabel(text), std::move(callback));
+  // Rendered near the size it is shown at, so that it stays sharp and its
+  // scale stays close to 1.
+  auto label = systemLabel(text);
+  const float measured = label->getContentSize().height;
+  if (measured > 0 && height > 0) {
+    const float size = std::clamp(std::round(50 * height / measured), 8.0f, 400.0f);
+    if (size != 50) {
+      label = eng::Label::createWithSystemFont(text, "arial", size);
+      label->setColor(eng::colors::black);
+      label->setAnchorPoint({0.5f, 0.5f});
+    }
+  }
+  auto item = eng::MenuItemLabel::create(label, std::move(callback));
   item->setAnchorPoint({0.5f, 0.5f});
   scaleToHeight(item.get(), height);
   return item;

@@ -60,7 +60,8 @@ void fitText(eng::Node* node, float height, float maxWidth, float fallbackWidth)
 float displayedWidth(const eng::Node* node);
 float displayedHeight(const eng::Node* node);
 
-// A text button in the system font "arial", black, scaled to `height`.
+// A text button in the system font "arial", black, scaled to `height` (rendered
+// at about that size).
 std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float height,
                                              std::function<void(eng::Node*)> callback);
 // A label in the system font "arial" at size 50, black, centred.

@@ -32,11 +32,11 @@ void GameSession::install(const std::map<std::string, int32_t>& ints,
   store.flush();
 }
 
-void GameSession::launch() {
+void GameSession::launch(int frames) {
   app_.reset();
   app_ = std::make_unique<GameApplication>();
   h.launch(*app_);
-  h.step(1);
+  h.step(frames);
 }
 
 void GameSession::relaunch() {

@@ -35,8 +35,8 @@ class GameSession {
   // overrides, as a game that has been played would have them.
   void install(const std::map<std::string, int32_t>& ints = {},
                const std::map<std::string, bool>& bools = {});
-  // A process start: a new application, its launch, then one frame.
-  void launch();
+  // A process start: a new application, its launch, then `frames` frames.
+  void launch(int frames = 1);
   // The process ends and a new one starts on the same stored settings.
   void relaunch();
   // Steps frames until a running scene switch has finished.

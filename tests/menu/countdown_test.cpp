@@ -1,0 +1,130 @@
+// The wait between auctions as the main menu shows it.
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "game/scenes/menu/HelloWorld.h"
+#include "tests/game/GameSession.h"
+
+using game::testing::GameSession;
+
+namespace {
+const eng::Color3B kGreen{0, 255, 0}, kBlack{0, 0, 0};
+
+// An installed game whose last auction ended `ago` seconds before the clock's now.
+void auctionEnded(GameSession& game, int64_t ago, int timeTier = 0) {
+  const int32_t now = static_cast<int32_t>(game.h.clock().nowSeconds());
+  game.install({{"lastAuction", static_cast<int32_t>(now - ago)},
+                {"lastAuctionDay", game.h.clock().dayOfYear()},
+                {"tier21", timeTier},
+                {"tier22", timeTier},
+                {"tier23", timeTier},
+                {"tier24", timeTier}});
+}
+}  // namespace
+
+TEST(Countdown, FromAFinishedAuctionToTheNextOne) {
+  struct Row {
+    int tier;
+    const char* start;
+    double wait;
+  };
+  for (const Row& r : {Row{0, "10:00", 600}, Row{5, "01:00", 60}, Row{2, "06:00", 360}}) {
+    SCOPED_TRACE(r.tier);
+    GameSession game;
+    auctionEnded(game, 0, r.tier);
+    game.launch(0);
+    EXPECT_EQ(game.countdownText(), r.start);
+    EXPECT_EQ(game.countdownColour(), kBlack);
+    game.bridge().clear();
+    // Sixty frames a second count true seconds: one frame before the end it still runs.
+    game.h.step(static_cast<int>(r.wait * 60) - 1);
+    EXPECT_EQ(game.countdownText(), "00:00");  // under a second left
+    EXPECT_EQ(game.countdownColour(), kBlack);
+    EXPECT_EQ(game.played("audio/ENDLINE.WAV"), 0);
+    game.h.step(1);
+    EXPECT_EQ(game.countdownColour(), kGreen);
+    EXPECT_EQ(game.played("audio/ENDLINE.WAV"), 1);
+    EXPECT_EQ(game.hostCalls("cancelLocalNotification"), 1u);
+    game.h.advance(5);
+    EXPECT_EQ(game.played("audio/ENDLINE.WAV"), 1);
+  }
+}
+
+TEST(Countdown, TenSecondsOfFramesAreTenSeconds) {
+  GameSession game;
+  auctionEnded(game, 600 - 197);
+  game.launch(0);
+  EXPECT_EQ(game.countdownText(), "03:17");
+  game.h.advance(10);
+  EXPECT_EQ(game.countdownText(), "03:07");
+}
+
+TEST(Countdown, TheWaitDialogCopyStaysWhileTheBarCounts) {
+  GameSession game;
+  auctionEnded(game, 100);
+  game.launch(0);
+  EXPECT_EQ(game.countdownText(), "08:20");
+  ASSERT_TRUE(game.h.tapText("enter auction"));  // during the wait no auction starts
+  EXPECT_NE(game.mainMenu(), nullptr);
+  EXPECT_FALSE(eng::Director::instance().isInTransition());
+}
+
+TEST(Countdown, ANewDayEndsTheWaitInTheMainMenu) {
+  GameSession game;
+  game.h.clock().set(GameSession::localTime(2026, 6, 10, 23, 59));
+  auctionEnded(game, 0);
+  game.launch(0);
+  EXPECT_EQ(game.countdownText(), "10:00");
+  game.h.toBackground();
+  game.h.passTime(120);  // 00:01 the next day
+  game.h.toForeground();
+  EXPECT_EQ(game.countdownText(), "00:00");
+  EXPECT_EQ(game.countdownColour(), kGreen);
+  EXPECT_EQ(game.h.store().getInt("lastAuction"),
+            static_cast<int32_t>(game.h.clock().nowSeconds() - 900));
+}
+
+TEST(Countdown, TheSameDayKeepsCounting) {
+  GameSession game;
+  game.h.clock().set(GameSession::localTime(2026, 6, 10, 12, 0));
+  auctionEnded(game, 0);
+  game.launch();
+  game.h.toBackground();
+  game.h.passTime(120);
+  game.h.toForeground();
+  EXPECT_EQ(game.countdownText(), "08:00");
+  EXPECT_EQ(game.countdownColour(), kBlack);
+}
+
+TEST(Countdown, AClockSetBackMakesTheAuctionAvailable) {
+  GameSession game;
+  auctionEnded(game, 60);
+  game.launch(0);
+  EXPECT_EQ(game.countdownText(), "09:00");
+  game.h.toBackground();
+  game.h.passTime(-3600);
+  game.h.toForeground();
+  EXPECT_EQ(game.countdownText(), "00:00");
+  EXPECT_EQ(game.h.store().getInt("lastAuction"),
+            static_cast<int32_t>(game.h.clock().nowSeconds() - 900));
+}
+
+TEST(Countdown, AnEndedAuctionSchedulesTheReminderOfTheTimeTier) {
+  for (int tier : {0, 5}) {
+    SCOPED_TRACE(tier);
+    GameSession game;
+    game.install({{"tier21", tier}, {"tier22", tier}, {"tier23", tier}, {"tier24", tier}});
+    game.launch();
+    game.bridge().clear();
+    game::economy::endAuction();
+    const int32_t now = static_cast<int32_t>(game.h.clock().nowSeconds());
+    EXPECT_EQ(game.h.store().getInt("lastAuction"), now);
+    EXPECT_EQ(game.h.store().getInt("lastAuctionDay"), game.h.clock().dayOfYear());
+    using Call = game::RecordingBridge::Call;
+    const std::vector<Call> expected = {
+        {"showLocalNotification",
+         "(Ljava/lang/String;II)V",
+         {std::string("baggage auction is ready now"), tier == 0 ? 603 : 63, 2}}};
+    EXPECT_EQ(game.bridge().calls(), expected);
+  }
+}

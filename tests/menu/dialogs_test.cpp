@@ -1,0 +1,173 @@
+// The wallet dialog, the money shop and the rewarded video.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/core/Director.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Menu.h"
+#include "game/scenes/menu/HelloWorld.h"
+#include "game/ui/SceneKit.h"
+#include "tests/game/GameSession.h"
+
+using game::testing::GameSession;
+
+namespace {
+
+// The shown texts of the open dialog, in drawing order.
+std::vector<std::string> shownTexts(GameSession& game) {
+  std::vector<std::string> out;
+  eng::Node* dialog = game.menuDialog();
+  for (eng::Node* n : game.h.findAll([&](eng::Node* n) {
+         return !n->displayedText().empty() && game.h.isShown(n) &&
+                dynamic_cast<eng::Label*>(n) == nullptr;  // items, not their inner labels
+       })) {
+    for (eng::Node* p = n; p; p = p->getParent()) {
+      if (p == dialog) {
+        out.push_back(n->displayedText());
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> shownLabels(GameSession& game) {
+  std::vector<std::string> out;
+  for (const eng::NodePtr& c : game.menuDialog()->getChildren().front()->getChildren()) {
+    if (dynamic_cast<eng::Label*>(c.get())) out.push_back(c->displayedText());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(WalletDialog, StatesTheRatesOfTheTierAndOffersAVideoWhenOneIsReady) {
+  struct Row {
+    int held;  // copies of every money-row special
+    bool videoReady;
+    const char* online;
+    const char* offline;
+  };
+  const Row rows[] = {{0, false, "online 3$/60sec", "offline 3$/15min"},
+                      {5, true, "online 3$/10sec", "offline 3$/5min"},
+                      {9, false, "online 3$/10sec", "offline 3$/5min"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.held);
+    GameSession game;
+    game.install({{"tier11", r.held}, {"tier12", r.held}, {"tier13", r.held}, {"tier14", r.held}});
+    game.bridge().setRewardedReady(r.videoReady);
+    game.launch();
+    ASSERT_TRUE(game.h.tap(game.mainMenu()->balanceItem()));  // the balance opens it too
+    ASSERT_NE(game.menuDialog(), nullptr);
+    const std::vector<std::string> labels = {"money regenerates up to 1000$", r.online, r.offline};
+    EXPECT_EQ(shownLabels(game), labels);
+    std::vector<std::string> items = {"close"};
+    if (r.videoReady) items.insert(items.begin(), "Watch video ad to receive 100 game currency");
+    EXPECT_EQ(shownTexts(game), items);
+  }
+}
+
+TEST(WalletDialog, PanelIsTwoThirdsOfTheScreenAndCentred) {
+  GameSession game;
+  game.launch();
+  game.mainMenu()->describeWalletCallback(nullptr);
+  eng::Node* panel = game.menuDialog();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->typeName(), "ClippingNode");
+  EXPECT_FLOAT_EQ(panel->getPositionX(), 2048.0f / 6);
+  EXPECT_FLOAT_EQ(panel->getPositionY(), 1536.0f / 6);
+  auto* gradient = dynamic_cast<eng::LayerGradient*>(panel->getChildren().front().get());
+  ASSERT_NE(gradient, nullptr);
+  EXPECT_EQ(gradient->getContentSize(), eng::Size(2048.0f * 2 / 3, 1536.0f * 2 / 3));
+  EXPECT_EQ(gradient->startColor(), (eng::Color4B{0, 255, 255, 245}));
+  EXPECT_EQ(gradient->endColor(), (eng::Color4B{128, 128, 128, 245}));
+}
+
+TEST(MoneyShop, ShowsOnlyTheVideoAndClose) {
+  GameSession game;
+  game.launch();  // no video ready: the shop still offers it
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->shopButton()));
+  const std::vector<std::string> shown = {"Watch video ad to receive 100 game currency", "close"};
+  EXPECT_EQ(shownTexts(game), shown);
+  // The purchase entries are there, hidden, and do nothing.
+  eng::Node* purchase = nullptr;
+  for (eng::Node* n : game.h.findAll([](eng::Node* n) {
+         return n->displayedText() == "buy 3000$ (1,99$)" && !dynamic_cast<eng::Label*>(n);
+       })) {
+    purchase = n;
+  }
+  ASSERT_NE(purchase, nullptr);
+  EXPECT_FALSE(purchase->isVisible());
+  static_cast<eng::MenuItem*>(purchase)->activate();
+  EXPECT_EQ(game.storedMoney(), 500);
+  EXPECT_NE(game.menuDialog(), nullptr);
+}
+
+TEST(MoneyShop, TheVideoItemAsksTheHostAndCloses) {
+  GameSession game;
+  game.launch();
+  game.mainMenu()->buyMoneyCallback(nullptr);
+  game.bridge().clear();
+  ASSERT_TRUE(game.h.tapText("Watch video ad to receive 100 game currency"));
+  EXPECT_EQ(game.bridge().methods(), std::vector<std::string>{"showRewarded"});
+  EXPECT_EQ(game.menuDialog(), nullptr);
+  EXPECT_TRUE(game.mainMenu()->menu()->isEnabled());
+  EXPECT_EQ(game.storedMoney(), 500);  // the reward comes later, from the host
+}
+
+TEST(Reward, DuringTheWaitEndsItAtOnce) {
+  GameSession game;
+  const int32_t now = static_cast<int32_t>(game.h.clock().nowSeconds());
+  game.install({{"lastAuction", now}, {"lastAuctionDay", game.h.clock().dayOfYear()}});
+  game.launch(0);
+  ASSERT_EQ(game.countdownText(), "10:00");
+  game.bridge().clear();
+
+  game.bridge().deliverReward();
+  EXPECT_EQ(game.balanceText(), "600$");
+  EXPECT_EQ(game.storedMoney(), 600);
+  EXPECT_EQ(game.countdownText(), "00:00");
+  EXPECT_EQ(game.countdownColour(), (eng::Color3B{0, 255, 0}));
+  EXPECT_EQ(game.played("audio/coin2.wav"), 1);
+  EXPECT_EQ(game.played("audio/ENDLINE.WAV"), 1);
+  EXPECT_EQ(game.h.store().getInt("lastAuction"), now - 900);
+  EXPECT_EQ(game.h.store().getInt("lastMoneyTime"), now);
+  ASSERT_EQ(game.hostCalls("cancelLocalNotification"), 1u);
+  EXPECT_EQ(game.bridge().calls().back().args, std::vector<game::HostArg>{2});
+
+  game.h.advance(1);  // the end sound does not repeat
+  EXPECT_EQ(game.played("audio/ENDLINE.WAV"), 1);
+}
+
+TEST(Reward, AfterTheWaitPlaysNoEndSound) {
+  GameSession game;
+  game.install({{"money", 990}});
+  game.launch();
+  game.bridge().deliverReward();
+  EXPECT_EQ(game.storedMoney(), 1090);
+  EXPECT_EQ(game.played("audio/ENDLINE.WAV"), 0);
+  EXPECT_EQ(game.played("audio/coin2.wav"), 1);
+  game.h.advance(70);  // above the limit nothing regenerates
+  EXPECT_EQ(game.storedMoney(), 1090);
+}
+
+TEST(Reward, OutsideTheMainMenuIsLost) {
+  GameSession game;
+  game.launch();
+  game.mainMenu()->openSpecials(nullptr);
+  game.finishTransition();
+  ASSERT_NE(game.specials(), nullptr);
+  game.bridge().deliverReward();
+  EXPECT_EQ(game.storedMoney(), 500);
+}
+
+TEST(Reward, ABalanceNearTheTopSaturates) {
+  GameSession game;
+  const int32_t top = std::numeric_limits<int32_t>::max();
+  game.install({{"money", top - 40}});
+  game.launch();
+  game.bridge().deliverReward();
+  EXPECT_EQ(game.storedMoney(), top);
+  EXPECT_EQ(game.balanceText(), std::to_string(top) + "$");
+}

@@ -1,0 +1,245 @@
+// The main menu as a player meets it: layout, sound switch, regeneration,
+// dialogs and the back key, leaderboard and privacy buttons.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/core/Director.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Menu.h"
+#include "game/scenes/menu/HelloWorld.h"
+#include "game/ui/SceneKit.h"
+#include "tests/game/GameSession.h"
+
+using game::testing::GameSession;
+using game::ui::displayedHeight;
+using game::ui::displayedWidth;
+
+namespace {
+constexpr float W = 2048, H = 1536;  // the harness's frame
+
+eng::Vec2 centre(const eng::Node* n) {
+  const eng::Rect box = n->getWorldBoundingBox();
+  return {box.midX(), box.midY()};
+}
+}  // namespace
+
+TEST(MainMenu, LayoutFollowsTheVisibleSize) {
+  GameSession game;
+  game.launch();
+  HelloWorld* m = game.mainMenu();
+  ASSERT_NE(m, nullptr);
+  const float moreAppsW = W / 6, leaderboardW = W / 6;
+  struct Row {
+    const char* name;
+    const eng::Node* node;
+    eng::Vec2 at;   // centre on screen
+    bool byHeight;  // which dimension is fixed
+    float size;
+  };
+  const eng::Node* wallet = m->walletItem();
+  const float topY = H - H / 20;  // icons of height H/10 touch the top edge
+  const Row rows[] = {
+      {"auction icon", m->auctionIcon(), {W - W * 0, topY}, true, H / 10},
+      {"wallet", wallet, {0, topY}, true, H / 10},
+      {"sound switch", m->soundSwitch(), {W / 2, topY}, true, H / 9},
+      {"enter auction", game.h.findText("enter auction"), {W / 2, 2 * H / 3}, true, H / 18},
+      {"enter casino", game.h.findText("enter casino"), {W / 2, H / 3}, true, H / 18},
+      {"money shop", m->shopButton(), {moreAppsW, 2 * H / 3}, false, W / 10},
+      {"more apps", m->moreAppsButton(), {moreAppsW, H / 3}, false, W / 6},
+      {"leaderboard", m->leaderboardButton(), {W - leaderboardW, 2 * H / 3}, false, W / 6},
+      {"specials", m->specialsButton(), {W - leaderboardW, H / 3}, false, W / 10},
+      {"privacy", m->privacyButton(), {W - W / 20, H / 3}, false, W / 20},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_NE(r.node, nullptr);
+    EXPECT_NEAR(r.byHeight ? displayedHeight(r.node) : displayedWidth(r.node), r.size, 0.5);
+    if (r.node == m->auctionIcon() || r.node == wallet) {
+      // Corner pictures: their outer edge on the screen's edge.
+      const eng::Rect box = r.node->getWorldBoundingBox();
+      EXPECT_NEAR(r.node == wallet ? box.minX() : box.maxX(), r.at.x, 0.5);
+      EXPECT_NEAR(box.maxY(), H, 0.5);
+    } else {
+      EXPECT_NEAR(centre(r.node).x, r.at.x, 0.5);
+      EXPECT_NEAR(centre(r.node).y, r.at.y, 0.5);
+    }
+  }
+  // The balance sits right of the wallet, the countdown left of the auction
+  // icon, both at their icon's height; the countdown is half the icon's height.
+  const eng::Rect walletBox = wallet->getWorldBoundingBox();
+  const eng::Rect balance = m->balanceItem()->getWorldBoundingBox();
+  EXPECT_NEAR(displayedHeight(m->balanceItem()), H / 18, 0.5);
+  EXPECT_NEAR(balance.midY(), walletBox.midY(), 0.5);
+  EXPECT_GE(balance.minX(), walletBox.maxX() - 2);
+  EXPECT_LT(balance.minX(), walletBox.maxX() + 10);
+  const eng::Rect icon = m->auctionIcon()->getWorldBoundingBox();
+  const eng::Rect countdown = m->countdownLabel()->getWorldBoundingBox();
+  EXPECT_NEAR(countdown.maxX(), icon.minX(), 0.5);
+  EXPECT_NEAR(countdown.midY(), icon.midY(), 0.5);
+  EXPECT_NEAR(countdown.size.height, icon.size.height / 2, 0.5);
+  EXPECT_EQ(m->countdownLabel()->font(), "fonts/DIGITALDREAM.ttf");
+}
+
+TEST(MainMenu, SoundSwitchIsKeptAndSilencesTheCoins) {
+  GameSession game;
+  game.launch();
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->soundSwitch()));
+  EXPECT_FALSE(game.h.store().getBool("sound"));
+  EXPECT_EQ(game.mainMenu()->soundSwitch()->getSelectedIndex(), 1);
+
+  game.relaunch();  // leave and come back
+  EXPECT_EQ(game.mainMenu()->soundSwitch()->getSelectedIndex(), 1);
+  game.h.advance(61);
+  EXPECT_EQ(game.balanceText(), "503$");
+  EXPECT_EQ(game.h.audio().timesPlayed("audio/coin.wav"), 0);
+
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->soundSwitch()));
+  EXPECT_TRUE(game.h.store().getBool("sound"));
+  game.h.advance(60);
+  EXPECT_EQ(game.balanceText(), "506$");
+  EXPECT_EQ(game.h.audio().timesPlayed("audio/coin.wav"), 1);
+}
+
+TEST(MainMenu, OnlineRegeneration) {
+  struct Row {
+    int tier;
+    int32_t balance;
+    double notYet, due;  // seconds of frames
+    int32_t after;
+  };
+  const Row rows[] = {
+      {0, 500, 59.5, 60.0, 503}, {5, 500, 9.5, 10.0, 503}, {0, 999, 59.5, 60.0, 1002}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.tier * 10000 + r.balance);
+    GameSession game;
+    const int32_t held = r.tier;
+    game.install({{"money", r.balance},
+                  {"tier11", held},
+                  {"tier12", held},
+                  {"tier13", held},
+                  {"tier14", held}});
+    game.launch();  // one frame
+    game.h.advance(r.notYet - 1.0 / 60);
+    EXPECT_EQ(game.storedMoney(), r.balance);
+    game.h.advance(r.due - r.notYet);
+    EXPECT_EQ(game.storedMoney(), r.after);
+    EXPECT_EQ(game.balanceText(), std::to_string(r.after) + "$");
+    EXPECT_EQ(game.h.store().getInt("lastMoneyTime"),
+              static_cast<int32_t>(game.h.clock().nowSeconds()));
+    EXPECT_EQ(game.played("audio/coin.wav"), 1);
+  }
+}
+
+TEST(MainMenu, RegenerationStopsAtAThousand) {
+  GameSession game;
+  game.install({{"money", 999}});
+  game.launch();
+  game.h.advance(60);
+  EXPECT_EQ(game.storedMoney(), 1002);
+  game.h.advance(600);
+  EXPECT_EQ(game.storedMoney(), 1002);
+  EXPECT_EQ(game.balanceText(), "1002$");
+}
+
+TEST(MainMenu, EveryBalanceChangeGoesToTheLeaderboard) {
+  GameSession game;
+  game.bridge().setServicesSupported(true);
+  game.launch();
+  game.bridge().clear();
+  game.h.advance(60);
+  const std::vector<std::string> expected = {"isGPGSupported", "openLeaderboard",
+                                             "submitScoreToLeaderboard"};
+  EXPECT_EQ(game.bridge().methods(), expected);
+  EXPECT_EQ(game.bridge().calls().back().args, std::vector<game::HostArg>{503});
+}
+
+TEST(MainMenu, LeaderboardAndPrivacyButtons) {
+  GameSession game;
+  game.bridge().setServicesSupported(true);
+  game.launch();
+  game.h.step(1);
+  game.bridge().clear();
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->leaderboardButton()));
+  using Call = game::RecordingBridge::Call;
+  const std::vector<Call> expected = {{"isGPGSupported", "()Z", {}},
+                                      {"openLeaderboard", "(I)V", {0}},
+                                      {"submitScoreToLeaderboard", "(I)V", {500}},
+                                      {"isGPGSupported", "()Z", {}},
+                                      {"openLeaderboard", "(I)V", {0}},
+                                      {"openLeaderboardUI", "()V", {}}};
+  EXPECT_EQ(game.bridge().calls(), expected);
+
+  game.bridge().clear();
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->privacyButton()));
+  EXPECT_EQ(game.bridge().methods(), std::vector<std::string>{"showPrivacyPolicy"});
+  game.bridge().clear();
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->moreAppsButton()));  // the desktop has no store
+  EXPECT_TRUE(game.bridge().calls().empty());
+  EXPECT_EQ(game.mainMenu()->getChildByTag(2), nullptr);
+}
+
+TEST(MainMenu, ADialogSwitchesTheMenuOffUntilClosed) {
+  GameSession game;
+  game.launch();
+  HelloWorld* m = game.mainMenu();
+  ASSERT_TRUE(game.h.tap(m->walletItem()));
+  eng::Node* dialog = game.menuDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->getLocalZOrder(), 5);
+  EXPECT_FALSE(m->menu()->isEnabled());
+
+  // The shop button lies outside the panel: nothing happens.
+  game.h.tap(m->shopButton());
+  EXPECT_EQ(game.menuDialog(), dialog);
+  game.h.tap(m->soundSwitch());
+  EXPECT_TRUE(game.h.store().getBool("sound"));
+
+  ASSERT_TRUE(game.h.tapText("close"));
+  EXPECT_EQ(game.menuDialog(), nullptr);
+  EXPECT_TRUE(m->menu()->isEnabled());
+  ASSERT_TRUE(game.h.tap(m->shopButton()));
+  EXPECT_NE(game.menuDialog(), nullptr);
+}
+
+TEST(MainMenu, BackKeyClosesADialogFirstThenEndsTheGame) {
+  for (int dialogTag : {2, 777}) {
+    SCOPED_TRACE(dialogTag);
+    GameSession game;
+    game.launch();
+    HelloWorld* m = game.mainMenu();
+    if (dialogTag == 2) {
+      m->buyMoneyCallback(nullptr);
+    } else {
+      // The ring-count chooser hangs under its own tag.
+      m->addChild(eng::Node::create(), 5, 777);
+      m->menu()->setEnabled(false);
+    }
+    game.h.pressBack();
+    EXPECT_FALSE(eng::Director::instance().hasEnded());
+    EXPECT_EQ(m->getChildByTag(dialogTag), nullptr);
+    EXPECT_TRUE(m->menu()->isEnabled());
+    game.h.keyRelease(7);  // backspace works like the back key
+    EXPECT_TRUE(eng::Director::instance().hasEnded());
+  }
+}
+
+TEST(MainMenu, OtherKeysDoNothing) {
+  GameSession game;
+  game.launch();
+  game.mainMenu()->buyMoneyCallback(nullptr);
+  game.h.keyRelease(5);
+  game.h.keyRelease(8);
+  EXPECT_NE(game.menuDialog(), nullptr);
+  EXPECT_FALSE(eng::Director::instance().hasEnded());
+}
+
+TEST(MainMenu, SpecialsButtonCrossFadesToTheCollection) {
+  GameSession game;
+  game.launch();
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->specialsButton()));
+  EXPECT_TRUE(eng::Director::instance().isInTransition());
+  game.h.advance(0.5);
+  EXPECT_FALSE(eng::Director::instance().isInTransition());
+  EXPECT_NE(game.specials(), nullptr);
+}
