@@ -2,6 +2,7 @@
 refused with the line at fault rather than producing a short or shifted table."""
 
 import pathlib
+import re
 import sys
 import unittest
 
@@ -9,6 +10,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "assets"))
 
 import content  # noqa: E402
+import content_tables  # noqa: E402
 
 HEADER = "kind\tnumber\tvalue\temoji\tname\tline2\n"
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
@@ -82,6 +84,22 @@ class BrokenTable(unittest.TestCase):
         text = full_table({("big", 105): ""})
         with self.assertRaisesRegex(content.ContentError, "big items missing, first 105"):
             content.parse(text)
+
+
+class CompiledTables(unittest.TestCase):
+    def test_tables_are_indexed_by_picture_number(self):
+        # Values that differ item by item show any shift by one.
+        text = full_table()
+        items = content.parse(text)
+        cpp = content_tables.render(items)
+        tables = {}
+        for name, body in re.findall(r"const int (\w+)\[\d+\] = \{([^}]*)\};", cpp):
+            tables[name] = [int(v) for v in body.replace("\n", " ").split(",") if v.strip()]
+        self.assertEqual(sorted(tables), ["daiktu_vertes", "dideliu_daiktu_vertes", "dideliu_daiktu_vertes1", "vertes"])
+        self.assertEqual(tables["daiktu_vertes"], [0] + [n % 7 for n in range(1, 1081)])
+        self.assertEqual(tables["dideliu_daiktu_vertes"], [0] + [n % 7 for n in range(1, 106)])
+        self.assertEqual(tables["vertes"], tables["daiktu_vertes"])
+        self.assertEqual(tables["dideliu_daiktu_vertes1"], tables["dideliu_daiktu_vertes"])
 
 
 if __name__ == "__main__":
