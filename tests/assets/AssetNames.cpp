@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 
 namespace assets {
@@ -80,13 +79,26 @@ std::vector<ManifestEntry> parseManifest(const std::string& text,
 }
 
 std::vector<std::string> pictureLiterals(const std::string& source) {
-  static const std::regex literal(R"re("([^"\\\n]*\.(png|jpg|jpeg))")re");
   std::vector<std::string> names;
-  for (auto it = std::sregex_iterator(source.begin(), source.end(), literal);
-       it != std::sregex_iterator(); ++it) {
-    std::string name = (*it)[1].str();
-    if (name.front() == '.') continue;  // a bare extension, not a name
-    names.push_back(name);
+  size_t i = 0;
+  while ((i = source.find('"', i)) != std::string::npos) {
+    // A literal runs to the next unescaped quote on the same line.
+    size_t end = i + 1;
+    bool escaped = false;
+    while (end < source.size() && source[end] != '\n' && (escaped || source[end] != '"')) {
+      escaped = !escaped && source[end] == '\\';
+      ++end;
+    }
+    if (end >= source.size() || source[end] != '"') {
+      i = end;
+      continue;
+    }
+    std::string text = source.substr(i + 1, end - i - 1);
+    i = end + 1;
+    if (text.find('\\') != std::string::npos || text.find('"') != std::string::npos) continue;
+    bool picture = text.ends_with(".png") || text.ends_with(".jpg") || text.ends_with(".jpeg");
+    if (picture && text.front() != '.')
+      names.push_back(text);  // ".png" alone is an extension, not a name
   }
   return names;
 }
@@ -95,7 +107,9 @@ std::vector<std::string> expandPictureName(const std::string& literal, bool& unk
   unknown = false;
   if (literal.find('%') == std::string::npos) return {literal};
   // %d and %i format the same way; flags and widths do not occur in picture names.
-  std::string pattern = std::regex_replace(literal, std::regex("%d"), "%i");
+  std::string pattern = literal;
+  for (size_t at = pattern.find("%d"); at != std::string::npos; at = pattern.find("%d", at))
+    pattern[at + 1] = 'i';
   auto found = patternRanges().find(pattern);
   if (found == patternRanges().end()) {
     unknown = true;
