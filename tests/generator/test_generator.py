@@ -118,6 +118,8 @@ class Generated(unittest.TestCase):
                     self.assertLess(peak, 0.99, "clipped")  # about -3 dBFS is the target
                     self.assertGreater(peak, 0.25, "too quiet")
                     self.assertGreater(rms, 10 ** (-45 / 20), "silent")
+                    if kind != "loop":
+                        self.assertLess(abs(samples[-1]) / 32768, 0.003, "ends on a click")
 
     def test_spin_loop_meets_itself(self):
         """The last sample runs into the first like any two neighbours do."""

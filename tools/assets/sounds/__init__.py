@@ -91,7 +91,9 @@ def render(name: str, scratch: pathlib.Path) -> bytes:
         # the compressor's envelope would differ at its two ends.
         raw = w.fx(raw, "compand", "0.002,0.08", "6:-70,-70,-30,-20,0,-10", 0, 0, 0.002)
     pcm = scratch / "final.wav"
-    sox(raw, "-r", RATE, "-c", 1, "-e", "signed-integer", "-b", 16, pcm, "gain", f"{level(raw, peak):.2f}")
+    # The last few milliseconds fade to silence, so no sound ends on a click.
+    ending = () if name in recipes.LOOPS else ("fade", "q", 0, "-0", 0.015)
+    sox(raw, "-r", RATE, "-c", 1, "-e", "signed-integer", "-b", 16, pcm, "gain", f"{level(raw, peak):.2f}", *ending)
     if name.lower().endswith(".mp3"):
         mp3 = scratch / "final.mp3"
         run(LAME + [str(pcm), str(mp3)])

@@ -57,7 +57,7 @@ def endline(w: Work) -> P:
     """The auction is ready: a rising four-note chime."""
     notes = [659.3, 830.6, 987.8, 1318.5]
     parts = [(bell(w, f, 1.2 - i * 0.1, gain=-14), i * 0.14, 0) for i, f in enumerate(notes)]
-    return w.fx(w.mix(*parts), "reverb", 30, "highpass", 120)
+    return w.fx(w.mix(*parts), "pad", 0, 0.3, "reverb", 30, "highpass", 120)
 
 
 def cash(w: Work) -> P:
@@ -67,7 +67,7 @@ def cash(w: Work) -> P:
     clunk = thump(w, 220, 90, 0.15, gain=-8)
     ring = w.mix((ping(w, 2093.0, 1.0, gain=-12), 0, 0), (ping(w, 2637.0, 1.0, gain=-12), 0.01, 0))
     return w.fx(w.mix((drawer, 0.0, 0), (clunk, 0.12, 0), (ring, 0.14, 0),
-                      (coin(w), 0.3, -8)), "highpass", 60, "reverb", 15)
+                      (coin(w), 0.3, -8)), "highpass", 60, "pad", 0, 0.15, "reverb", 15)
 
 
 def click(w: Work) -> P:
@@ -83,7 +83,7 @@ def wood_hit(w: Work) -> P:
     body = thump(w, 180, 85, 0.3, gain=-3)
     knock = noise_burst(w, 0.05, 900, "1q", colour="brownnoise", gain=-2)
     crack = noise_burst(w, 0.015, 3500, "1q", gain=-10)
-    return w.fx(w.mix((body, 0, 0), (knock, 0, 0), (crack, 0, 0)), "reverb", 20, "highpass", 50)
+    return w.fx(w.mix((body, 0, 0), (knock, 0, 0), (crack, 0, 0)), "pad", 0, 0.15, "reverb", 20, "highpass", 50)
 
 
 def _gate(w: Work, rising: bool) -> P:
@@ -101,7 +101,7 @@ def _gate(w: Work, rising: bool) -> P:
         stop = w.mix((thump(w, 140, 50, 0.4, gain=-2), 0, 0), (ping(w, 520, 0.5, gain=-16), 0, 0),
                      (noise_burst(w, 0.08, 700, colour="brownnoise", gain=-4), 0, 0))
     return w.fx(w.mix((rattle, 0, 0), (rumble, 0, 0), (whine, 0, 0), (stop, length - 0.12, 0)),
-                "highpass", 35, "reverb", 25)
+                "highpass", 35, "pad", 0, 0.2, "reverb", 25)
 
 
 def gate_open(w: Work) -> P:
@@ -130,8 +130,10 @@ def hey(number: int):
         said = w.speak("Hey!", voice, speed, pitch, amplitude=120, fx=colour)
         # Cut espeak's trailing silence so the shout lands as the bid does.
         tight = w.fx(said, "silence", 1, 0.002, "0.3%", "reverse", "silence", 1, 0.005, "0.3%", "reverse")
-        # sox places a fade by the input's length, so it runs apart from the padding.
-        roomy = w.fx(tight, "pad", 0, 0.15, "highpass", 100, "reverb", 12)
+        # Ease both cut ends so they do not click. sox places a fade by the input's
+        # length, so each fade runs apart from the effects that change it.
+        eased = w.fx(tight, "fade", "q", 0.003, "-0", 0.03)
+        roomy = w.fx(eased, "pad", 0, 0.15, "highpass", 100, "reverb", 12)
         return w.fx(roomy, "fade", "q", 0.005, "-0", 0.1)
 
     return recipe
@@ -145,7 +147,8 @@ def auctioneer(w: Work) -> P:
     """Fast auction patter, trimmed tight so it loops."""
     voice = w.speak(AUCTION_PATTER, "en-us+m3", 290, 48, amplitude=120, gap=0)
     tight = w.fx(voice, "silence", 1, 0.002, "0.3%", "reverse", "silence", 1, 0.005, "0.3%", "reverse")
-    roomy = w.fx(tight, "pad", 0, 0.1, "highpass", 90, "equalizer", 2500, "1q", 3, "reverb", 10)
+    eased = w.fx(tight, "fade", "q", 0.003, "-0", 0.03)
+    roomy = w.fx(eased, "pad", 0, 0.1, "highpass", 90, "equalizer", 2500, "1q", 3, "reverb", 10)
     return w.fx(roomy, "fade", "q", 0.02, "-0", 0.12)
 
 
@@ -163,7 +166,7 @@ def chorus(w: Work) -> P:
     choir = w.mix(*voices)
     # Vowel-like formants of an open "ah", a slow shimmer, and a big room.
     return w.fx(choir, "lowpass", 2400, "equalizer", 800, "1.5q", 6, "equalizer", 1150, "2q", 4,
-                "tremolo", 5, 12, "chorus", 0.7, 0.9, 55, 0.4, 0.25, 2, "-t", "reverb", 60, "highpass", 100)
+                "tremolo", 5, 12, "chorus", 0.7, 0.9, 55, 0.4, 0.25, 2, "-t", "pad", 0, 0.6, "reverb", 60, "highpass", 100)
 
 
 # ---------------------------------------------------------------- casino
@@ -213,7 +216,7 @@ def slot_won(w: Work) -> P:
     chord = [(w.synth(1.0, "triangle", f, gain=-16, fx=("tremolo", 9, 30, "fade", "q", 0.01, 1.0, 0.6)),
               0.54, 0) for f in (1046.5, 1318.5, 1568.0, 2093.0)]
     sparkle = [(ping(w, f, 0.5, gain=-20), 0.54 + i * 0.08, 0) for i, f in enumerate((3136.0, 3520.0, 4186.0))]
-    return w.fx(w.mix(*run, *chord, *sparkle), "reverb", 25, "highpass", 150)
+    return w.fx(w.mix(*run, *chord, *sparkle), "pad", 0, 0.3, "reverb", 25, "highpass", 150)
 
 
 SPIN_LOOP = 2.0  # seconds; 48 ticks of the reel teeth, so the loop meets itself
@@ -263,7 +266,7 @@ def hanoi_solved(w: Work) -> P:
     run = _arpeggio(w, [784.0, 1046.5, 1318.5, 1568.0], 0.11, "triangle", 0.35, -10)
     chord = [(w.synth(1.1, "triangle", f, gain=-15, fx=("tremolo", 6, 20, "fade", "q", 0.02, 1.1, 0.7)),
               0.44, 0) for f in (1046.5, 1318.5, 1568.0, 2093.0)]
-    return w.fx(w.mix(*run, *chord, (ping(w, 3136.0, 0.6, gain=-20), 0.44, 0)), "reverb", 30)
+    return w.fx(w.mix(*run, *chord, (ping(w, 3136.0, 0.6, gain=-20), 0.44, 0)), "pad", 0, 0.3, "reverb", 30)
 
 
 # Sounds played over and over without a break.
