@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/NullRenderer.h"
 
 #ifndef CRATELOFT_ASSETS_DIR
@@ -150,6 +151,8 @@ Harness::Harness(Options options) : options_(std::move(options)) {
 
 Harness::~Harness() {
   Director::instance().reset();
+  // Fonts were opened from this run's assets folder; the next run may use another.
+  Fonts::instance().clear();
   setSettings(nullptr);
   setAudio(nullptr);
   setRandomSource(nullptr);
