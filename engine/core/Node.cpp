@@ -262,9 +262,11 @@ bool Node::containsWorldPoint(Vec2 world) const {
 Color4B Node::displayedColor() const {
   Color4B c{color_.r, color_.g, color_.b, opacity_};
   for (const Node* p = parent_; p; p = p->parent_) {
-    c.r = mul8(c.r, p->color_.r);
-    c.g = mul8(c.g, p->color_.g);
-    c.b = mul8(c.b, p->color_.b);
+    if (p->cascadesColor_) {
+      c.r = mul8(c.r, p->color_.r);
+      c.g = mul8(c.g, p->color_.g);
+      c.b = mul8(c.b, p->color_.b);
+    }
     c.a = mul8(c.a, p->opacity_);
   }
   return c;

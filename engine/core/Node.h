@@ -3,7 +3,8 @@
 // point, in its parent's space), a content size, an anchor point, scale,
 // rotation (about z, and about the horizontal and vertical axes, drawn through
 // the director's perspective camera), visibility, colour and opacity (both
-// multiplied down to the children), children ordered by z-order and then by
+// multiplied down to the children, except that a colour layer's fill colour
+// does not tint what lies on it), children ordered by z-order and then by
 // insertion, a tag for finding them again, timed actions and an optional
 // per-frame update.
 //
@@ -128,7 +129,8 @@ class Node : public std::enable_shared_from_this<Node> {
   Color3B getColor() const { return color_; }
   virtual void setOpacity(uint8_t o) { opacity_ = o; }
   uint8_t getOpacity() const { return opacity_; }
-  // Colour and opacity as drawn: own values multiplied by every ancestor's.
+  // Colour and opacity as drawn: own values multiplied by every ancestor's
+  // opacity and by the colour of every ancestor that passes its colour on.
   Color4B displayedColor() const;
 
   // --- actions ---
@@ -188,6 +190,7 @@ class Node : public std::enable_shared_from_this<Node> {
   uint8_t opacity_ = 255;
   bool running_ = false;
   bool updateScheduled_ = false;
+  bool cascadesColor_ = true;  // false where the colour is a fill, not a tint
   mutable bool childrenDirty_ = false;
   std::vector<ActionPtr> actions_;
   std::vector<TouchListener> touchListeners_;

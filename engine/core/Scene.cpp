@@ -42,6 +42,7 @@ std::shared_ptr<LayerColor> LayerColor::create(Color4B color, Size size) {
 }
 
 LayerColor::LayerColor(Color4B color) {
+  cascadesColor_ = false;  // a green table does not make the cards on it green
   setFillColor(color);
 }
 

@@ -24,7 +24,8 @@ class Layer : public Node {
   std::string typeName() const override { return "Layer"; }
 };
 
-// A full-screen rectangle of one colour: the node's colour and opacity.
+// A full-screen rectangle of one colour: the node's colour and opacity. The
+// opacity fades the children too; the colour does not tint them.
 class LayerColor : public Layer {
  public:
   static std::shared_ptr<LayerColor> create(Color4B color);
