@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -152,7 +151,7 @@ TEST_P(StringFiles, ItemFilesAnswerEveryItem) {
 // scene without its entries shows up here rather than as a bare key on screen.
 std::set<std::string> keysInGameSources() {
   std::set<std::string> keys;
-  const std::regex call(R"re(LocalizedString\(\s*"([^"]+)")re");
+  const std::string call = "LocalizedString(";
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(std::string(CRATELOFT_SOURCE_DIR) + "/game")) {
     if (!entry.is_regular_file()) continue;
@@ -162,8 +161,12 @@ std::set<std::string> keysInGameSources() {
     std::ostringstream text;
     text << in.rdbuf();
     const std::string source = text.str();
-    for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
-      keys.insert((*it)[1].str());
+    for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
+      size_t open = source.find_first_not_of(" \t\n", at + call.size());
+      if (open == std::string::npos || source[open] != '"') continue;  // a key held in a variable
+      size_t close = source.find('"', open + 1);
+      if (close != std::string::npos && close > open + 1)
+        keys.insert(source.substr(open + 1, close - open - 1));
     }
   }
   return keys;
