@@ -1,0 +1,376 @@
+// Whole auctions on the harness, from the first gate to the reveal.
+#include "tests/auction/Road.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/nodes/Menu.h"
+#include "game/content/ContentTables.h"
+#include "game/scenes/auction/AuctionState.h"
+#include "tests/auction/Draws.h"
+
+using namespace auction_test;
+namespace keys = game::keys;
+using Phase = AuctionScene::Phase;
+
+namespace {
+
+// Four storages for a player who starts with 37$: storage 1 (visible value 20)
+// goes for 30$ after one opponent bid, storage 2 to a bidder after the player's
+// all-in 7$, storage 3 for the player's last 7$, storage 4 to nobody.
+struct FourStorages {
+  int big20 = firstBigWorth(20), big0a = firstBigWorth(0), big0b = firstBigWorth(0, 1),
+      big10 = firstBigWorth(10);
+  std::vector<Thing> s1 = {big(big20), box(10, {3, 5}, 14), box(11, {})};
+  std::vector<Thing> s2 = {big(big0a), box(10, {1})};
+  std::vector<Thing> s3 = {box(12, {2}), big(big10)};
+  std::vector<Thing> s4 = {big(big0b), box(13, {4})};
+
+  // Every draw from the start up to storage 2's bidding.
+  std::vector<uint32_t> untilStorageTwo() const {
+    std::vector<uint32_t> d;
+    append(d, storageDraws(s1, true));
+    append(d, storageDraws(s2, true));
+    d.push_back(1);                   // four storages
+    append(d, maximumDraws(15, 20));  // bidder 1 goes to 15, the others to 10
+    for (int i = 0; i < 5; ++i) append(d, maximumDraws(10, 20));
+    d.push_back(0);                   // the player's first bid schedules an opponent bid in 3 s
+    append(d, maximumDraws(200, 0));  // storage 2: one bidder to 200
+    for (int i = 0; i < 5; ++i) append(d, maximumDraws(0, 0));
+    d.push_back(4999);  // its first opponent bid after 8 s: the player bids first
+    append(d, storageDraws(s3, true));
+    return d;
+  }
+  std::vector<uint32_t> rest() const {
+    std::vector<uint32_t> d;
+    d.push_back(0);  // the player's 7$ schedules the bidder's answer
+    for (int i = 0; i < 6; ++i) append(d, maximumDraws(5, 10));  // storage 3: nobody above 7
+    d.push_back(4999);
+    append(d, storageDraws(s4, true));
+    for (int i = 0; i < 6; ++i) append(d, maximumDraws(0, 0));  // storage 4: nobody bids
+    d.push_back(4999);
+    return d;
+  }
+};
+
+// Storage 1, bought for 30$: the player bids 10, bidder 1 answers 20 after 3 s,
+// the player bids 30 and the clock runs out.
+void buyStorageOne(Road& road) {
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+  ASSERT_TRUE(road.bet());
+  EXPECT_EQ(playerBit, 10);
+  EXPECT_TRUE(playerWinning);
+  EXPECT_TRUE(road.auction()->priceLabel()->isVisible());
+  EXPECT_EQ(road.auction()->priceLabel()->getString(), "10$");
+  EXPECT_FALSE(road.auction()->betButton()->isVisible()) << "hidden while the player leads";
+  ASSERT_GE(road.stepUntil([] { return playerBit == 20; }, 3.1), 0);
+  Opponent* first = road.auction()->bidder(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->getWinning());
+  EXPECT_EQ(first->bidLabel()->getString(), "20$");
+  EXPECT_FALSE(playerWinning);
+  EXPECT_FALSE(road.auction()->priceLabel()->isVisible());
+  road.h.advance(0.3);
+  EXPECT_TRUE(first->standsShown()) << "the leader comes out";
+  ASSERT_TRUE(road.bet());
+  EXPECT_EQ(playerBit, 30);
+  road.h.step();
+  EXPECT_TRUE(first->standsRetracted() || first->getNumberOfRunningActions() > 0);
+  // 9000 ms of clock are 9 s of frames.
+  const int frames = road.stepUntil([&] { return road.auction()->phase() != Phase::Bidding; }, 10);
+  EXPECT_NEAR(frames, 540, 2);
+  EXPECT_EQ(road.played("audio/CASH1.WAV"), sound4 ? 1 : 0);
+  ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 2));
+  EXPECT_EQ(pinigu4, 7);
+  EXPECT_EQ(road.h.store().getInt("money"), 7);
+  EXPECT_TRUE(road.h.store().getBool(keys::storageWon(1)));
+  EXPECT_EQ(road.h.store().getInt(keys::storagePrice(1)), 30);
+}
+
+}  // namespace
+
+TEST(Road, FourStoragesThenTheRevealOfTheTwoBought) {
+  FourStorages lots;
+  Road road({{"money", 37}, {"tier11", 1}, {"tier12", 1}, {"tier13", 1}, {"totalBagsBought", 4}});
+  for (uint32_t d : lots.untilStorageTwo()) road.h.random().push(d);
+  for (uint32_t d : lots.rest()) road.h.random().push(d);
+  const size_t scripted = road.h.random().pending();
+  road.startAuction();
+  AuctionScene* auction = road.auction();
+  ASSERT_NE(auction, nullptr);
+  EXPECT_EQ(bagazu, 4);
+  EXPECT_EQ(dideliu_daiktu_garaze_vertes[1], 20);
+  EXPECT_EQ(road.h.store().getInt(keys::storageBoxSpecial(1, 1)), 14);
+  EXPECT_EQ(road.h.store().getInt(keys::storageBoxItem(1, 1, 2)), 5);
+  EXPECT_EQ(road.h.store().getInt(keys::storageBigItemPicture(2, 1)), lots.big0a);
+  EXPECT_TRUE(auction->isHalted()) << "behind the closed gate";
+
+  buyStorageOne(road);
+  if (HasFatalFailure()) return;
+
+  // Storage 2: the player's 7$ are all in; the bidder answers 17 and wins.
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
+  EXPECT_EQ(currentBag, 2);
+  EXPECT_EQ(road.h.store().getInt(keys::storageTotalBoxes(3)), 1) << "storage 3 was generated";
+  ASSERT_TRUE(road.bet());
+  EXPECT_EQ(playerBit, 7);
+  ASSERT_GE(road.stepUntil([] { return playerBit == 17; }, 3.1), 0);
+  EXPECT_TRUE(road.auction()->betButton()->isVisible());
+  EXPECT_FALSE(road.auction()->betButton()->isEnabled()) << "the price is above the money";
+  ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 11));
+  EXPECT_FALSE(road.h.store().getBool(keys::storageWon(2)));
+  EXPECT_EQ(road.played("audio/Wood_Hit.wav"), 1);
+
+  // Storage 3: bought with the last 7$.
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
+  EXPECT_EQ(currentBag, 3);
+  ASSERT_TRUE(road.bet());
+  EXPECT_EQ(playerBit, 7);
+  ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 11));
+  EXPECT_EQ(pinigu4, 0);
+  EXPECT_TRUE(road.h.store().getBool(keys::storageWon(3)));
+  EXPECT_EQ(road.h.store().getInt(keys::storagePrice(3)), 7);
+  EXPECT_EQ(road.h.store().getInt(keys::kTotalBagsBought), 6);
+
+  // Storage 4 starts with the bet disabled, until money regenerates.
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
+  EXPECT_EQ(currentBag, 4);
+  EXPECT_FALSE(road.auction()->betButton()->isEnabled());
+  millis4 = 57000;  // three seconds short of the next 3$
+  ASSERT_GE(road.stepUntil([] { return pinigu4 == 3; }, 3.5), 0);
+  EXPECT_TRUE(road.auction()->betButton()->isEnabled());
+  EXPECT_EQ(road.h.random().pending(), 0u);
+  EXPECT_EQ(road.h.random().drawn(), scripted) << "every draw in the order of the rules";
+
+  // Nobody bids on storage 4; then the reveal.
+  ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 15), 0);
+  EXPECT_FALSE(road.h.store().getBool(keys::storageWon(4)));
+  EXPECT_EQ(road.played("audio/CASH1.WAV"), 2);
+  EXPECT_EQ(road.played("audio/Wood_Hit.wav"), 2);
+  road.h.advance(0.5);
+  ItemsScene* reveal = road.reveal();
+  ASSERT_NE(reveal, nullptr);
+  const int startMoney = road.h.store().getInt("money");
+  EXPECT_EQ(startMoney, 3);
+
+  // Storage 1: big item, then box 10 (special 14, items 5 and 3), then box 11 (empty);
+  // storage 3: its big item, then box 12 (item 2).
+  struct Entry {
+    int tag;  // entry picture tag, 0 for an empty box
+    int value;
+    int storage;
+  };
+  const Entry expected[] = {
+      {20000 + lots.big20, 20, 1}, {14, 0, 1}, {5, vertes[5], 1},
+      {3, vertes[3], 1},           {0, 0, 1},  {20000 + lots.big10, 10, 3},
+      {2, vertes[2], 3},
+  };
+  int money = startMoney;
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const Entry& e = expected[i];
+    if (i > 0) {
+      ASSERT_GE(road.stepUntil(
+                    [&] {
+                      return road.h.isShown(reveal->nextButton()) && reveal->menu()->isEnabled() &&
+                             !reveal->isGateBusy();
+                    },
+                    8),
+                0);
+      ASSERT_TRUE(road.h.tap(reveal->nextButton())) << i;
+    }
+    if (i == 0 || e.storage != expected[i - 1].storage) {
+      // A gate opens first (and before, for storage 3, the gate closes).
+      ASSERT_GE(road.stepUntil([&] { return !reveal->isGateBusy(); }, 8), 0);
+    }
+    road.h.advance(0.7);
+    money += e.value;
+    EXPECT_EQ(currentStorage, e.storage) << i;
+    EXPECT_EQ(road.h.store().getInt("money"), money) << "entry " << i;
+    if (e.tag) {
+      ASSERT_NE(reveal->entryPicture(), nullptr) << i;
+      EXPECT_EQ(reveal->entryPicture()->getTag(), e.tag) << i;
+    } else {
+      EXPECT_EQ(reveal->descriptionLabel()->getString(), "empty baggage");
+      EXPECT_EQ(reveal->itemValueLabel()->getString(), "0$");
+    }
+    if (i == 1) {
+      EXPECT_EQ(reveal->descriptionLabel()->getString(), "special item");
+      EXPECT_EQ(road.h.store().getInt("tier14"), 1);
+      EXPECT_EQ(road.h.store().getInt("moneyTier"), 1) << "a complete row raises the tier";
+      EXPECT_EQ(road.played("audio/chorus.wav"), 1);
+    }
+  }
+  EXPECT_EQ(totalCost, 37);
+  EXPECT_EQ(totalValue, money - startMoney);
+
+  // The totals, then leaving ends the auction.
+  ASSERT_GE(road.stepUntil([&] { return reveal->menu()->isEnabled(); }, 2), 0);
+  ASSERT_TRUE(road.h.tap(reveal->nextButton()));
+  road.h.advance(0.7);
+  EXPECT_EQ(reveal->descriptionLabel()->getString(), "total cost: 37$");
+  char totals[64];
+  std::snprintf(totals, sizeof totals, "total value: %i$", money - startMoney);
+  EXPECT_EQ(reveal->subDescriptionLabel()->getString(), totals);
+  std::snprintf(totals, sizeof totals, "+%i$", money - startMoney - 37);
+  EXPECT_EQ(reveal->itemValueLabel()->getString(), totals);
+  EXPECT_TRUE(road.h.isShown(reveal->closeButton()));
+  road.bridge().clear();
+  const int64_t now = road.h.clock().nowSeconds();
+  ASSERT_TRUE(road.h.tap(reveal->closeButton()));
+  EXPECT_EQ(road.h.store().getInt("lastAuction"), static_cast<int32_t>(now));
+  EXPECT_EQ(road.h.store().getInt("lastAuctionDay"), road.h.clock().dayOfYear());
+  EXPECT_EQ(road.bridge().count("showLocalNotification"), 1u);
+}
+
+namespace {
+// The auction of FourStorages scripted up to storage 2's bidding.
+void startFourStorages(Road& road, const FourStorages& lots) {
+  for (uint32_t d : lots.untilStorageTwo()) road.h.random().push(d);
+  road.startAuction();
+}
+}  // namespace
+
+TEST(Road, LeavingThroughThePauseMenuDuringStorageTwo) {
+  FourStorages lots;
+  Road road({{"money", 37}});
+  startFourStorages(road, lots);
+  buyStorageOne(road);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
+  ASSERT_TRUE(road.bet());  // storage 2 was on the block with the player leading
+  road.auction()->pause(nullptr);
+  ASSERT_NE(road.auction()->getChildByTag(AuctionScene::kPauseTag), nullptr);
+  EXPECT_TRUE(road.auction()->isHalted());
+  ASSERT_TRUE(road.h.tapText("exit auction"));
+  ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 2), 0);
+  auto& store = road.h.store();
+  EXPECT_TRUE(store.getBool(keys::storageWon(1)));
+  for (int n = 2; n <= 4; ++n) EXPECT_FALSE(store.getBool(keys::storageWon(n))) << n;
+  EXPECT_EQ(store.getInt("money"), 7) << "the storage on the block is not paid";
+  road.h.advance(0.5);
+  ItemsScene* reveal = road.reveal();
+  ASSERT_NE(reveal, nullptr);
+  EXPECT_EQ(reveal->entries().size(), 5u)
+      << "storage 1: a big item, a special, two items, an empty box";
+  for (const auto& entry : reveal->entries()) EXPECT_EQ(entry->getStorage(), 1);
+}
+
+TEST(Road, ContinueDuringTheKnockDownDoesNotSellTwice) {
+  FourStorages lots;
+  Road road({{"money", 37}, {"totalBagsBought", 999}});
+  startFourStorages(road, lots);
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+  ASSERT_TRUE(road.bet());
+  ASSERT_GE(road.stepUntil([] { return playerBit == 20; }, 3.1), 0);
+  ASSERT_TRUE(road.bet());
+  ASSERT_TRUE(road.untilPhase(Phase::KnockedDown, 10));
+  // Pause and continue at once, and again while the train moves.
+  road.h.pressBack();
+  ASSERT_TRUE(road.auction()->isPaused());
+  ASSERT_TRUE(road.h.tapText("continue"));
+  EXPECT_TRUE(road.auction()->isHalted()) << "halted until the next gate has opened";
+  ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 2));
+  road.h.pressBack();
+  ASSERT_TRUE(road.h.tapText("continue"));
+  EXPECT_TRUE(road.auction()->isHalted());
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
+  EXPECT_EQ(currentBag, 2);
+  EXPECT_EQ(pinigu4, 7) << "paid once";
+  EXPECT_EQ(road.h.store().getInt(keys::kTotalBagsBought), 1000);
+  EXPECT_EQ(road.played("audio/CASH1.WAV"), 1);
+  EXPECT_GT(biddingTime, 8900) << "a fresh clock";
+}
+
+TEST(Road, PausedWhileTheGateOpensTheBiddingWaitsForContinue) {
+  FourStorages lots;
+  Road road({{"money", 37}});
+  startFourStorages(road, lots);
+  road.h.advance(0.3);
+  road.h.pressBack();
+  ASSERT_TRUE(road.auction()->isPaused());
+  road.h.advance(3);
+  EXPECT_EQ(road.auction()->phase(), Phase::Bidding);
+  EXPECT_TRUE(road.auction()->isHalted());
+  EXPECT_EQ(biddingTime, 9000);
+  EXPECT_EQ(road.played("audio/auctioneer.mp3"), 0) << "no chant behind the pause panel";
+  ASSERT_TRUE(road.h.tapText("continue"));
+  EXPECT_FALSE(road.auction()->isHalted());
+  EXPECT_EQ(road.played("audio/auctioneer.mp3"), 1);
+  road.h.advance(1);
+  EXPECT_LT(biddingTime, 9000);
+}
+
+TEST(Road, BackKeyClosesTheWalletThenPausesThenLeaves) {
+  FourStorages lots;
+  Road road({{"money", 37}});
+  startFourStorages(road, lots);
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+  AuctionScene* auction = road.auction();
+  auction->describeWalletCallback(nullptr);
+  ASSERT_NE(auction->getChildByTag(AuctionScene::kWalletDialogTag), nullptr);
+  EXPECT_FALSE(auction->menu()->isEnabled());
+  EXPECT_FALSE(auction->isHalted()) << "the wallet dialog does not stop the bidding";
+  road.h.pressBack();
+  EXPECT_EQ(auction->getChildByTag(AuctionScene::kWalletDialogTag), nullptr);
+  EXPECT_TRUE(auction->menu()->isEnabled());
+  road.h.pressBack();
+  ASSERT_NE(auction->getChildByTag(AuctionScene::kPauseTag), nullptr);
+  EXPECT_TRUE(auction->isHalted());
+  road.h.pressBack();
+  EXPECT_EQ(auction->phase(), Phase::Leaving);
+  ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 2), 0);
+}
+
+TEST(Road, SoundOffPlaysNothingButTheAuctionRunsTheSame) {
+  FourStorages lots;
+  Road road({{"money", 37}}, {{"sound", false}});
+  startFourStorages(road, lots);
+  buyStorageOne(road);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
+  EXPECT_EQ(road.played(), 0);
+}
+
+TEST(Road, SoundToggleInThePausePanel) {
+  FourStorages lots;
+  Road road({{"money", 37}});
+  startFourStorages(road, lots);
+  road.auction()->pause(nullptr);
+  road.auction()->soundOnOff(nullptr);
+  EXPECT_FALSE(road.h.store().getBool("sound", true));
+  EXPECT_FALSE(sound4);
+  road.auction()->soundOnOff(nullptr);
+  EXPECT_TRUE(road.h.store().getBool("sound", false));
+}
+
+TEST(Road, NoMoneyNoBet) {
+  FourStorages lots;
+  Road road({{"money", 0}});
+  startFourStorages(road, lots);
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+  EXPECT_FALSE(road.auction()->betButton()->isEnabled());
+  road.bet();
+  EXPECT_EQ(playerBit, 0);
+  EXPECT_FALSE(playerWinning);
+}
+
+TEST(Road, TheTrainTakesTheSoldStorageAwayAndBringsTheNext) {
+  FourStorages lots;
+  Road road({{"money", 37}});
+  startFourStorages(road, lots);
+  AuctionScene* auction = road.auction();
+  const float W = eng::Director::instance().visibleSize().width;
+  // Storage 1 and 2: background, interior and gate each, and what stands inside.
+  EXPECT_EQ(auction->travellingSprites().size(), 3u + 3 + 3u + 2);
+  for (const auto& sprite : auction->travellingSprites()) EXPECT_GE(sprite->getPositionX(), 0);
+  ASSERT_NE(auction->gate(2), nullptr);
+  EXPECT_GT(auction->gate(2)->getPositionX(), W);
+  buyStorageOne(road);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(road.untilPhase(Phase::GateOpening, 3));
+  EXPECT_EQ(auction->gate(1), nullptr);
+  ASSERT_NE(auction->gate(2), nullptr);
+  EXPECT_FLOAT_EQ(auction->gate(2)->getPositionX(), W / 2);
+  ASSERT_NE(auction->gate(3), nullptr);
+  EXPECT_GT(auction->gate(3)->getPositionX(), W);
+  EXPECT_EQ(auction->travellingSprites().size(), 3u + 2 + 3u + 2) << "storages 2 and 3";
+}

@@ -1,0 +1,305 @@
+// The reveal: entries from the lot record, one per tap, their credit, colours
+// and totals, and the ways out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/nodes/Menu.h"
+#include "game/content/ContentTables.h"
+#include "game/scenes/reveal/Item.h"
+#include "tests/auction/Road.h"
+
+using namespace auction_test;
+namespace keys = game::keys;
+
+namespace {
+
+struct BoxRecord {
+  int picture;
+  std::vector<int> items;
+  int special = 0;
+};
+struct Lot {
+  int storage, price;
+  std::vector<BoxRecord> boxes;
+  std::vector<int> bigs;
+};
+
+void writeLots(eng::SettingsStore& store, const std::vector<Lot>& lots) {
+  for (const Lot& lot : lots) {
+    const int n = lot.storage;
+    store.setBool(keys::storageWon(n), true);
+    store.setInt(keys::storagePrice(n), lot.price);
+    store.setInt(keys::storageTotalBoxes(n), static_cast<int>(lot.boxes.size()));
+    for (size_t b = 0; b < lot.boxes.size(); ++b) {
+      const int box = static_cast<int>(b) + 1;
+      store.setInt(keys::storageBoxPicture(n, box), lot.boxes[b].picture);
+      store.setInt(keys::storageBoxSpecial(n, box), lot.boxes[b].special);
+      for (size_t i = 0; i < lot.boxes[b].items.size(); ++i)
+        store.setInt(keys::storageBoxItem(n, box, static_cast<int>(i) + 1), lot.boxes[b].items[i]);
+    }
+    for (size_t k = 0; k < lot.bigs.size(); ++k)
+      store.setInt(keys::storageBigItemPicture(n, static_cast<int>(k) + 1), lot.bigs[k]);
+  }
+  store.flush();
+}
+
+// What one entry showed.
+struct Seen {
+  int tag;  // entry picture tag, 0 when there is none (an empty box)
+  int storage;
+  int box;  // tag of the box picture shown, 10000 for none
+  const eng::Node* boxNode;
+  std::string value;  // the item value label
+  int money;          // stored money once it is shown
+};
+
+// A reveal of lots written straight into the record.
+class RevealRun {
+ public:
+  void start(const std::vector<Lot>& lots, int money = 100) {
+    road.h.store().setInt("money", money);
+    writeLots(road.h.store(), lots);
+    road.startReveal();
+    scene = road.reveal();
+    ASSERT_NE(scene, nullptr);
+  }
+  // Waits until the next entry may be asked for.
+  bool ready() {
+    return road.stepUntil(
+               [&] {
+                 return road.h.isShown(scene->nextButton()) && scene->menu()->isEnabled() &&
+                        !scene->isGateBusy();
+               },
+               8) >= 0;
+  }
+  Seen look() {
+    road.h.advance(0.7);
+    const eng::Node* picture = scene->entryPicture();
+    return {picture ? picture->getTag() : 0,
+            currentStorage,
+            currentBag1,
+            scene->boxPicture(),
+            scene->itemValueLabel()->getString(),
+            road.h.store().getInt("money")};
+  }
+  // Every entry to the totals.
+  std::vector<Seen> revealAll() {
+    std::vector<Seen> seen;
+    if (!ready()) return seen;
+    seen.push_back(look());  // the gate's opening brings the first one
+    while (!scene->entries().empty()) {
+      if (!ready() || !road.h.tap(scene->nextButton())) break;
+      if (!ready()) break;
+      seen.push_back(look());
+    }
+    return seen;
+  }
+  void toTotals() {
+    ASSERT_TRUE(ready());
+    ASSERT_TRUE(road.h.tap(scene->nextButton()));
+    road.h.advance(0.7);
+  }
+
+  Road road;
+  ItemsScene* scene = nullptr;
+};
+
+class Reveal : public ::testing::Test, public RevealRun {};
+
+}  // namespace
+
+TEST(Items, EntryFieldsByKind) {
+  eng::Harness h;
+  struct Case {
+    int item, price, special, bag, storage;
+    int value;
+    bool empty, big;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {3, 40, 0, 7, 2, vertes[3], false, false, "items/3.jpeg"},
+      {0, 40, 0, 7, 2, 0, true, false, "items/1.jpeg"},
+      {1, 40, 21, 7, 2, vertes[1], false, false, "specials/tier21.png"},
+      {5, 40, 0, 0, 2, dideliu_daiktu_vertes1[5], false, true, "itemsBig/5.png"},
+  };
+  for (const Case& c : cases) {
+    auto item = Item::create(c.item, c.price, c.special, c.bag, c.storage);
+    ASSERT_NE(item, nullptr) << c.picture;
+    EXPECT_EQ(item->getPrice(), c.price);
+    EXPECT_EQ(item->getSpecial(), c.special);
+    EXPECT_EQ(item->getBagNr(), c.bag);
+    EXPECT_EQ(item->getStorage(), c.storage);
+    EXPECT_EQ(item->getItem(), c.item);
+    EXPECT_EQ(item->getValue(), c.value) << c.picture;
+    EXPECT_EQ(item->isEmptyBag(), c.empty);
+    EXPECT_EQ(item->isBigItem(), c.big);
+    EXPECT_EQ(item->entryPicture(), c.picture);
+  }
+  EXPECT_NE(dideliu_daiktu_vertes1[5], vertes[5]) << "the big item's own table";
+  EXPECT_EQ(Item::create(5000, 1, 0, 3, 1), nullptr) << "no picture, no entry";
+}
+
+TEST_F(Reveal, EntriesComeStorageByStorageBigItemsFirstThenBoxByBox) {
+  const int big20 = firstBigWorth(20), big0 = firstBigWorth(0), big10 = firstBigWorth(10);
+  start({{2, 40, {{7, {3, 1}}, {8, {}, 21}}, {big20, big0}}, {4, 10, {{9, {5}}}, {big10}}});
+  EXPECT_EQ(scene->entries().size(), 8u);
+  EXPECT_EQ(scene->gateLabel()->getString(), "#2");
+  const std::vector<Seen> seen = revealAll();
+  struct Expect {
+    int tag, storage, box;
+  };
+  const Expect expected[] = {
+      {20000 + big20, 2, 10000},
+      {20000 + big0, 2, 10000},
+      {1, 2, 10007},
+      {3, 2, 10007},
+      {21, 2, 10008},
+      {0, 2, 10008},
+      {20000 + big10, 4, 10000},
+      {5, 4, 10009},
+  };
+  ASSERT_EQ(seen.size(), std::size(expected));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].tag, expected[i].tag) << i;
+    EXPECT_EQ(seen[i].storage, expected[i].storage) << i;
+    EXPECT_EQ(seen[i].box, expected[i].box) << i;
+  }
+  // The box that held only a special comes once more for its "empty baggage".
+  EXPECT_NE(seen[4].boxNode, seen[5].boxNode);
+  EXPECT_EQ(scene->gateLabel()->getString(), "#4");
+  // Every value credited and saved, the special not.
+  const int values[] = {20, 0, vertes[1], vertes[3], 0, 0, 10, vertes[5]};
+  int money = 100;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    money += values[i];
+    EXPECT_EQ(seen[i].money, money) << i;
+  }
+  EXPECT_EQ(road.h.store().getInt("tier21"), 1);
+  EXPECT_EQ(totalCost, 50);
+}
+
+TEST(RevealTotals, ValueColoursAndTotals) {
+  // Price against what was found: the storage value turns green only above the price.
+  struct Case {
+    int price;
+    std::vector<int> items;  // small items of one box, beside one big item worth 20
+    const char* total;
+    eng::Color3B totalColour;
+    eng::Color3B storageColour;
+  };
+  const eng::Color3B green{0, 170, 0}, red{255, 0, 0};
+  const int worth20 = 1, worth0 = firstSmallWorth(0), worth5 = firstSmallWorth(5);
+  ASSERT_EQ(vertes[worth20], 20);
+  const Case cases[] = {
+      {40, {worth20}, "0$", red, red},
+      {20, {worth5, worth0, worth20}, "+25$", green, green},
+      {60, {worth0}, "-40$", red, red},
+  };
+  for (const Case& c : cases) {
+    RevealRun run;
+    auto& road = run.road;
+    ItemsScene*& scene = run.scene;
+    run.start({{1, c.price, {{4, c.items}}, {firstBigWorth(20)}}});
+    const auto seen = run.revealAll();
+    ASSERT_EQ(seen.size(), 1 + c.items.size()) << c.total;
+    EXPECT_EQ(scene->storageValueLabel()->getColor(), c.storageColour) << c.total;
+    run.toTotals();
+    EXPECT_EQ(scene->itemValueLabel()->getString(), c.total);
+    EXPECT_EQ(scene->itemValueLabel()->getColor(), c.totalColour) << c.total;
+    EXPECT_TRUE(scene->itemValueLabel()->isVisible());
+    EXPECT_FALSE(scene->costLabel()->isVisible());
+    EXPECT_TRUE(road.h.isShown(scene->closeButton()));
+    EXPECT_FALSE(road.h.isShown(scene->nextButton()));
+  }
+}
+
+TEST_F(Reveal, AnItemWorthNothingIsRedAndSilent) {
+  const int worth0 = firstSmallWorth(0);
+  start({{1, 5, {{4, {worth0}}}, {firstBigWorth(0)}}});
+  const auto seen = revealAll();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].value, "0$");
+  EXPECT_EQ(scene->itemValueLabel()->getColor(), (eng::Color3B{255, 0, 0}));
+  EXPECT_EQ(seen[1].money, 100);
+  EXPECT_EQ(road.played("audio/coin2.wav"), 0);
+}
+
+TEST_F(Reveal, CreditIsSavedWhenRevealedTheCoinFollows) {
+  // A big item first, then a small one: both saved at once, before the coin.
+  start({{1, 5, {{4, {1}}}, {firstBigWorth(20)}}});
+  ASSERT_GE(road.stepUntil([&] { return scene->entryPicture() != nullptr; }, 5), 0);
+  EXPECT_EQ(road.h.store().getInt("money"), 120) << "saved the moment it is shown";
+  EXPECT_EQ(road.played("audio/coin2.wav"), 0);
+  road.h.advance(0.7);
+  EXPECT_EQ(road.played("audio/coin2.wav"), 1);
+  EXPECT_EQ(pinigu5, 120);
+  ASSERT_TRUE(ready());
+  ASSERT_TRUE(road.h.tap(scene->nextButton()));
+  road.h.step();
+  EXPECT_EQ(road.h.store().getInt("money"), 140);
+  // A new process sees the credit.
+  road.h.reopenStore();
+  EXPECT_EQ(road.h.store().getInt("money"), 140);
+}
+
+TEST_F(Reveal, NextWaitsForTheGate) {
+  start({{1, 5, {{4, {1, 3}}}, {firstBigWorth(20)}}});
+  EXPECT_TRUE(scene->isGateBusy());
+  EXPECT_TRUE(scene->nextButton()->isEnabled());
+  road.h.tap(scene->nextButton());
+  road.h.step();
+  EXPECT_EQ(scene->entries().size(), 3u) << "a tap behind the closed gate does nothing";
+  ASSERT_TRUE(ready());
+  EXPECT_EQ(scene->entries().size(), 2u) << "the opened gate brought the first";
+}
+
+TEST_F(Reveal, NothingBought) {
+  start({});
+  EXPECT_TRUE(scene->entries().empty());
+  EXPECT_EQ(scene->gate(), nullptr);
+  EXPECT_TRUE(road.h.isShown(scene->descriptionLabel()));
+  EXPECT_EQ(scene->descriptionLabel()->getString(), "sorry,\nyou haven't won any storage");
+  const eng::Size visible = eng::Director::instance().visibleSize();
+  EXPECT_FLOAT_EQ(scene->descriptionLabel()->getPositionX(), visible.width / 2);
+  EXPECT_FLOAT_EQ(scene->descriptionLabel()->getPositionY(), 3 * visible.height / 4);
+  EXPECT_FALSE(road.h.isShown(scene->nextButton()));
+  ASSERT_TRUE(road.h.isShown(scene->closeButton()));
+  const int64_t now = road.h.clock().nowSeconds();
+  ASSERT_TRUE(road.h.tap(scene->closeButton()));
+  EXPECT_EQ(road.h.store().getInt("lastAuction"), static_cast<int32_t>(now));
+  EXPECT_EQ(road.bridge().count("showLocalNotification"), 1u);
+  road.h.advance(1.2);
+  EXPECT_EQ(road.reveal(), nullptr) << "on to the main menu";
+}
+
+TEST_F(Reveal, ExitingEarlyKeepsOnlyWhatWasRevealed) {
+  start({{1, 5, {{4, {1, 3}}}, {firstBigWorth(20)}}});
+  ASSERT_TRUE(ready());
+  EXPECT_EQ(road.h.store().getInt("money"), 120);
+  road.h.pressBack();
+  ASSERT_NE(scene->getChildByTag(ItemsScene::kExitPanelTag), nullptr);
+  EXPECT_FALSE(scene->menu()->isEnabled());
+  // "cancel" closes it, the back key opens it again, and a second back key leaves.
+  ASSERT_TRUE(road.h.tapText("cancel"));
+  EXPECT_EQ(scene->getChildByTag(ItemsScene::kExitPanelTag), nullptr);
+  EXPECT_TRUE(scene->menu()->isEnabled());
+  road.h.pressBack();
+  road.h.pressBack();
+  EXPECT_GT(road.h.store().getInt("lastAuction"), 0);
+  road.h.advance(1.2);
+  EXPECT_EQ(road.reveal(), nullptr);
+  EXPECT_EQ(road.h.store().getInt("money"), 120) << "the two small items were never credited";
+}
+
+TEST_F(Reveal, WalletDialogAndTheBackKey) {
+  start({{1, 5, {{4, {1}}}, {firstBigWorth(20)}}});
+  scene->describeWalletCallback(nullptr);
+  ASSERT_NE(scene->getChildByTag(ItemsScene::kWalletDialogTag), nullptr);
+  EXPECT_FALSE(scene->menu()->isEnabled());
+  road.h.pressBack();
+  EXPECT_EQ(scene->getChildByTag(ItemsScene::kWalletDialogTag), nullptr);
+  EXPECT_EQ(scene->getChildByTag(ItemsScene::kExitPanelTag), nullptr);
+  EXPECT_TRUE(scene->menu()->isEnabled());
+}
