@@ -111,3 +111,19 @@ TEST(PictureManifest, EveryPictureTheGameNamesIsListed) {
   EXPECT_GT(scanned, 0u);
   EXPECT_TRUE(problems.empty()) << join(problems);
 }
+
+TEST(PictureManifest, EveryPictureTheStringFilesNameIsListed) {
+  // A language may send a card's picture name to a picture of its own letters.
+  auto names = manifestNames();
+  std::vector<std::string> problems;
+  size_t files = 0;
+  for (const auto& f : fs::directory_iterator(kAssets)) {
+    if (!f.is_regular_file() || !f.path().filename().string().starts_with("Localized_")) continue;
+    ++files;
+    for (const auto& n : pictureLiterals(readText(f.path().string())))
+      if (!names.count(n)) problems.push_back(f.path().filename().string() + ": \"" + n + "\"");
+  }
+  EXPECT_GT(files, 0u) << "no string files in " << kAssets;
+  EXPECT_TRUE(problems.empty()) << "pictures named by string files but not in the manifest:"
+                                << join(problems);
+}

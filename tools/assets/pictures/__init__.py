@@ -115,6 +115,11 @@ def build(out, jobs=1):
     dupes = {n for n, k in collections.Counter(names).items() if k > 1}
     if dupes:
         raise RuntimeError("pictures drawn twice: " + ", ".join(sorted(dupes)))
-    sheet = contact.sheet(results, GROUPS)
+    captions = {}
+    for m in MODULES:
+        mod = importlib.import_module("." + m, __name__)
+        if hasattr(mod, "captions"):
+            captions.update(mod.captions())
+    sheet = contact.sheet(results, GROUPS, captions)
     write_if_changed(out / "contact_sheet.png", encode(sheet, "contact_sheet.png"))
     return {r[0]: r[2] for r in results}

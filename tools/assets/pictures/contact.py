@@ -8,14 +8,19 @@ from PIL import Image, ImageDraw
 from .common import SANS, SANS_BOLD, font
 
 WIDTH = 2400
-SMALL_GROUPS = {"Small items": 60, "Big items": 84, "Boxes": 110, "Cards": 96}
+SMALL_GROUPS = {"Small items": 66, "Big items": 84, "Boxes": 110, "Cards": 96}
 
 
 def thumb_side(group):
     return SMALL_GROUPS.get(group, 170)
 
 
+COURT = {"A": "1", "J": "11", "Q": "12", "K": "13"}
+
+
 def _natural(name):
+    """Sort key: numbers by value, and card ranks in playing order (A, 2 .. 10, J, Q, K)."""
+    name = re.sub(r"_([AJQK])\.png$", lambda m: "_" + COURT[m.group(1)] + ".png", name)
     return [int(t) if t.isdigit() else t for t in re.split(r"(\d+)", name)]
 
 
@@ -29,12 +34,15 @@ def _checker(w, h, cell=8):
     return im
 
 
-def sheet(results, groups):
+def sheet(results, groups, captions=None):
+    """captions: optional short text under a picture, by name (used where names alone say little)."""
+    captions = captions or {}
     by_group = {g: [] for g in groups}
     for name, group, size, _changed, thumb in results:
         by_group.setdefault(group, []).append((name, size, thumb))
     title_font = font(SANS_BOLD, 34)
     label_font = font(SANS, 13)
+    small_font = font(SANS, 11)
     blocks = []
     for g, entries in by_group.items():
         if not entries:
@@ -43,7 +51,7 @@ def sheet(results, groups):
         side = thumb_side(g)
         labelled = g not in ("Small items", "Big items")
         cell_w = side + 14
-        cell_h = side + (36 if labelled else 8)
+        cell_h = side + (36 if labelled else 22)
         cols = max(1, (WIDTH - 40) // cell_w)
         rows = (len(entries) + cols - 1) // cols
         blocks.append((g, entries, side, labelled, cell_w, cell_h, cols, rows))
@@ -68,5 +76,7 @@ def sheet(results, groups):
                 label = name.rsplit("/", 1)[-1]
                 d.text((cx, cy + side + 2), label[:24], font=label_font, fill=(60, 60, 70))
                 d.text((cx, cy + side + 17), "%dx%d" % size, font=label_font, fill=(130, 130, 140))
+            elif name in captions:
+                d.text((cx, cy + side + 1), captions[name], font=small_font, fill=(60, 60, 70))
         y += rows * cell_h + 6
     return im

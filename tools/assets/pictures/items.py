@@ -203,6 +203,15 @@ def big_item(item):
     return img
 
 
+def captions():
+    """Number and value under each item on the contact sheet."""
+    out = {}
+    for it in content.load_items():
+        folder = "items/%d.jpeg" if it.kind == "small" else "itemsBig/%d.png"
+        out[folder % it.number] = "%d: %d$" % (it.number, it.value)
+    return out
+
+
 def _items(kind):
     return [it for it in content.load_items() if it.kind == kind]
 

@@ -59,16 +59,19 @@ def wallet_icon(white=False):
 
 
 def _speaker(on):
-    s = (f'<path d="M48 76 L76 76 L112 46 L112 146 L76 116 L48 116 Z" fill="#ffffff" stroke="{INKC}" '
+    s = '<g transform="translate(-12,0)">'
+    s += (f'<path d="M48 76 L76 76 L112 46 L112 146 L76 116 L48 116 Z" fill="#ffffff" stroke="{INKC}" '
          f'stroke-width="7" stroke-linejoin="round"/>')
     if on:
-        for r in (26, 46):
-            s += (f'<path d="M{118 + r * 0.3} {96 - r} A {r} {r} 0 0 1 {118 + r * 0.3} {96 + r}" fill="none" '
-                  f'stroke="#ffffff" stroke-width="10" stroke-linecap="round"/>')
+        for r in (24, 44):
+            arc = f'M{116 + r * 0.3} {96 - r * 0.8} A {r} {r} 0 0 1 {116 + r * 0.3} {96 + r * 0.8}'
+            s += (f'<path d="{arc}" fill="none" stroke="{INKC}" stroke-width="17" stroke-linecap="round"/>'
+                  f'<path d="{arc}" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round"/>')
     else:
-        s += (f'<path d="M126 72 L162 116 M162 72 L126 116" stroke="#ffffff" stroke-width="12" '
-              f'stroke-linecap="round"/>')
-    return s
+        cross = "M126 74 L162 118 M162 74 L126 118"
+        s += (f'<path d="{cross}" stroke="{INKC}" stroke-width="19" stroke-linecap="round"/>'
+              f'<path d="{cross}" stroke="#ffffff" stroke-width="11" stroke-linecap="round"/>')
+    return s + "</g>"
 
 
 def sounds_sheet():
