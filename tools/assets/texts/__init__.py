@@ -9,7 +9,8 @@ build(out, jobs) writes into the assets folder `out`, for each language xx:
 Item texts come from the content table (content.load_items()): its English name
 and second line, translated through vocabulary.tsv (one row per distinct English
 string, one column per language). A string without a translation stops the build
-with a list of what is missing, so a new item never reaches a player as its number.
+with a list of what is missing, so a new item never reaches a player as its number:
+add a row for it to vocabulary.tsv, the English text and its thirteen translations.
 
 Each line of a file is one entry, "key" = "value"; with a line feed after it and
 nothing else. The game's reader drops any line holding "//" or "/*", keeps only
