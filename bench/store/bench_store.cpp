@@ -141,6 +141,16 @@ int main(int argc, char** argv) {
         store.size(), static_cast<uintmax_t>(fs::file_size(file)), fileSystemKind(dir),
         percentile(times, 0.5), percentile(times, 0.9), kFlushes);
 
+    std::vector<double> encodes;
+    size_t bytes = 0;
+    for (int i = 0; i < 300; ++i) {
+      auto start = Clock::now();
+      bytes += eng::SettingsStore::serialize(store.values()).size();
+      encodes.push_back(microseconds(Clock::now() - start));
+    }
+    std::printf("settings text for a flush (no disk): median %.1f us (%zu bytes over all runs)\n",
+                percentile(encodes, 0.5), bytes);
+
     std::vector<double> loads;
     for (int i = 0; i < 200; ++i) {
       auto start = Clock::now();
