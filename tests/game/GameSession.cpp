@@ -60,6 +60,17 @@ eng::Node* GameSession::menuDialog() const {
   return menu ? menu->getChildByTag(2) : nullptr;
 }
 
+eng::Node* GameSession::findTextIn(eng::Node* root, const std::string& text) const {
+  if (!root) return nullptr;
+  for (eng::Node* n : h.findAll([&](eng::Node* n) { return n->displayedText() == text; })) {
+    if (!h.isShown(n)) continue;
+    for (eng::Node* p = n; p; p = p->getParent()) {
+      if (p == root) return n;
+    }
+  }
+  return nullptr;
+}
+
 int32_t GameSession::storedMoney() {
   return h.store().getInt(keys::kMoney, -1);
 }

@@ -59,6 +59,8 @@ class GameSession {
   eng::Color3B countdownColour() const;
   int played(const std::string& effect) { return h.audio().timesPlayed(effect); }
   size_t hostCalls(const std::string& method) const { return bridge_->count(method); }
+  // The first shown node under `root` showing `text` (a dialog's own "close").
+  eng::Node* findTextIn(eng::Node* root, const std::string& text) const;
   // Seconds since the epoch of a local time on the harness clock's day.
   static int64_t localTime(int year, int month, int day, int hour, int minute);
 
