@@ -96,9 +96,11 @@ class Generated(unittest.TestCase):
         out = self.root / "c"
         self.assertEqual(run_generate(out).returncode, 0)
         (out / ".stamp").write_text("0" * 64 + "\n")
+        (out / ".stamps" / "sounds").write_text("0" * 64 + "\n")
         again = run_generate(out)
         self.assertEqual(again.returncode, 0, again.stderr)
-        self.assertNotIn("up to date", again.stdout)
+        self.assertIn("fonts up to date", again.stdout)
+        self.assertIn("sounds done", again.stdout)
         self.assertEqual((out / ".stamp").read_text().strip(), generate.inputs_hash(PARTS.split(",")))
 
     def test_every_sound_plays_cleanly(self):
@@ -207,6 +209,60 @@ class Driver(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertRegex(result.stderr.strip(), r"^generate: error: 'sox' is not installed[^\n]*$")
             self.assertFalse((pathlib.Path(tmp) / ".stamp").exists())
+
+
+class PartStamps(unittest.TestCase):
+    """A change rebuilds the parts that depend on it, and only those."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        root = pathlib.Path(self.tmp.name)
+        self.src, self.out = root / "src", root / "out"
+        for rel in ("tools/assets/fonts/__init__.py", "tools/assets/texts/words.tsv",
+                    "tools/assets/common.py", "game/content/items.tsv"):
+            (self.src / rel).parent.mkdir(parents=True, exist_ok=True)
+            (self.src / rel).write_text(rel + "\n")
+        self.built = []
+        self.parts = {name: types.SimpleNamespace(build=lambda out, jobs, name=name: self.built.append(name))
+                      for name in ("fonts", "texts")}
+        self.saved = (generate.HERE, generate.ROOT, generate.load_part)
+        generate.HERE, generate.ROOT = self.src / "tools" / "assets", self.src
+        generate.load_part = self.parts.get
+
+    def tearDown(self):
+        generate.HERE, generate.ROOT, generate.load_part = self.saved
+        self.tmp.cleanup()
+
+    def rebuilt_after(self, change: str | None) -> list[str]:
+        if change:
+            with open(self.src / change, "a") as f:
+                f.write("changed\n")
+        self.built.clear()
+        with contextlib.redirect_stdout(io.StringIO()):
+            self.assertEqual(generate.main(["--out", str(self.out), "--only", "fonts,texts"]), 0)
+        return list(self.built)
+
+    def test_changes_rebuild_what_depends_on_them(self):
+        self.assertEqual(self.rebuilt_after(None), ["fonts", "texts"])
+        cases = [
+            (None, []),
+            ("tools/assets/texts/words.tsv", ["texts"]),
+            ("tools/assets/fonts/__init__.py", ["fonts"]),
+            ("tools/assets/common.py", ["fonts", "texts"]),
+            ("game/content/items.tsv", ["fonts", "texts"]),
+        ]
+        for change, expected in cases:
+            with self.subTest(change):
+                self.assertEqual(self.rebuilt_after(change), expected)
+
+    def test_a_failed_part_is_built_again_next_time(self):
+        self.rebuilt_after(None)
+        (self.src / "tools/assets/texts/words.tsv").write_text("new\n")
+        self.parts["texts"].build = lambda out, jobs: 1 / 0
+        with contextlib.redirect_stdout(io.StringIO()), contextlib.redirect_stderr(io.StringIO()):
+            self.assertEqual(generate.main(["--out", str(self.out), "--only", "fonts,texts"]), 1)
+        self.parts["texts"].build = lambda out, jobs: self.built.append("texts")
+        self.assertEqual(self.rebuilt_after(None), ["texts"])
 
 
 class GameNamesOnlyKnownSounds(unittest.TestCase):

@@ -7,10 +7,14 @@ CRATELOFT_ASSETS_ONLY in the environment sets the default of --only, so a
 build can leave out a part that is being reworked.
 
 Each part is a package beside this file exposing build(out, jobs). The run is
-incremental: a hash of every input (all files under tools/assets/ and
-game/content/, plus the versions of the tools and packages that shape the output)
-is kept in DIR/.stamp, and a run whose hash matches the stamp does nothing. The
-stamp is written only after every part has succeeded.
+incremental. A hash of every input (all files under tools/assets/ and
+game/content/, plus the versions of the tools and packages that shape the
+output) is kept in DIR/.stamp; a run whose hash matches it does nothing. Short
+of that, each part has its own stamp in DIR/.stamps/: a part is built again only
+when its own folder or a shared input (anything under tools/assets/ outside the
+part folders, and game/content/) has changed. So a part may read shared inputs
+and its own folder, never another part's. Stamps are written only after the
+builds they vouch for have succeeded.
 """
 
 from __future__ import annotations
@@ -47,7 +51,9 @@ PACKAGES = (
     "python3-fonttools", "fonts-noto-color-emoji", "fonts-noto-cjk", "fonts-comic-neue", "fonts-dejavu-core",
 )
 
-INPUT_DIRS = (HERE, ROOT / "game" / "content")
+
+def input_dirs() -> tuple[pathlib.Path, ...]:
+    return (HERE, ROOT / "game" / "content")
 
 
 class GenerateError(Exception):
@@ -56,7 +62,7 @@ class GenerateError(Exception):
 
 def input_files() -> list[pathlib.Path]:
     files = []
-    for top in INPUT_DIRS:
+    for top in input_dirs():
         for dirpath, dirnames, filenames in os.walk(top):
             dirnames[:] = sorted(d for d in dirnames if d != "__pycache__" and not d.startswith("."))
             for name in filenames:
@@ -79,16 +85,38 @@ def tool_versions() -> str:
     return versions
 
 
+def owner(path: pathlib.Path) -> str | None:
+    """The part whose folder holds path, or None for a shared input."""
+    try:
+        first = path.relative_to(HERE).parts[0]
+    except ValueError:
+        return None
+    return first if first in PARTS and (HERE / first).is_dir() else None
+
+
+class Inputs:
+    """The hashes of one run's inputs: all of them, and those each part depends on."""
+
+    def __init__(self):
+        self.files = input_files()
+        self.versions = tool_versions()
+        self._digests = {f: hashlib.sha256(f.read_bytes()).hexdigest() for f in self.files}
+
+    def _hash(self, label: str, files) -> str:
+        h = hashlib.sha256(f"{label}\n{self.versions}".encode())
+        for f in files:
+            h.update(f"{f.relative_to(ROOT).as_posix()}\0{self._digests[f]}\n".encode())
+        return h.hexdigest()
+
+    def whole(self, parts: list[str]) -> str:
+        return self._hash("parts " + ",".join(parts), self.files)
+
+    def part(self, part: str) -> str:
+        return self._hash("part " + part, [f for f in self.files if owner(f) in (None, part)])
+
+
 def inputs_hash(parts: list[str]) -> str:
-    h = hashlib.sha256()
-    h.update(("parts " + ",".join(parts) + "\n").encode())
-    h.update(tool_versions().encode())
-    for f in input_files():
-        rel = f.relative_to(ROOT).as_posix()
-        data = f.read_bytes()
-        h.update(f"{rel}\0{len(data)}\0".encode())
-        h.update(data)
-    return h.hexdigest()
+    return Inputs().whole(parts)
 
 
 def check_tools(parts: list[str]) -> None:
@@ -105,13 +133,28 @@ def load_part(part: str):
     return importlib.import_module(part)
 
 
+def read(path: pathlib.Path) -> str:
+    try:
+        return path.read_text().strip()
+    except OSError:
+        return ""
+
+
+def write(path: pathlib.Path, text: str) -> None:
+    path.parent.mkdir(parents=True, exist_ok=True)
+    tmp = path.with_name(path.name + ".tmp")
+    tmp.write_text(text + "\n")
+    tmp.replace(path)
+
+
 def run(out: pathlib.Path, jobs: int, parts: list[str], force: bool) -> int:
     stamp = out / ".stamp"
-    digest = inputs_hash(parts)
-    if not force and stamp.exists() and stamp.read_text().strip() == digest:
+    inputs = Inputs()
+    digest = inputs.whole(parts)
+    if not force and read(stamp) == digest:
         # An input touched but not changed: bring the stamp's time forward, or make
         # would ask again on every build.
-        newest = max((f.stat().st_mtime_ns for f in input_files()), default=0)
+        newest = max((f.stat().st_mtime_ns for f in inputs.files), default=0)
         if newest > stamp.stat().st_mtime_ns:
             os.utime(stamp)
         print("generate: assets are up to date")
@@ -121,10 +164,17 @@ def run(out: pathlib.Path, jobs: int, parts: list[str], force: bool) -> int:
     if stamp.exists():
         stamp.unlink()
     for part in parts:
+        part_stamp = out / ".stamps" / part
+        part_digest = inputs.part(part)
+        if not force and read(part_stamp) == part_digest:
+            print(f"generate: {part} up to date")
+            continue
         module = load_part(part)
         if module is None:
             print(f"generate: warning: no {part} package yet, skipping {part}")
             continue
+        if part_stamp.exists():
+            part_stamp.unlink()
         started = time.monotonic()
         try:
             module.build(out, jobs)
@@ -132,10 +182,9 @@ def run(out: pathlib.Path, jobs: int, parts: list[str], force: bool) -> int:
             raise
         except Exception as e:  # one clear line for whoever reads the build log
             raise GenerateError(f"{part} failed: {type(e).__name__}: {e}") from e
+        write(part_stamp, part_digest)
         print(f"generate: {part} done in {time.monotonic() - started:.1f} s")
-    tmp = stamp.with_name(".stamp.tmp")
-    tmp.write_text(digest + "\n")
-    tmp.replace(stamp)
+    write(stamp, digest)
     return 0
 
 
@@ -143,8 +192,9 @@ def main(argv: list[str] | None = None) -> int:
     ap = argparse.ArgumentParser(description="Generates the game's assets.")
     ap.add_argument("--out", required=True, type=pathlib.Path, help="assets folder")
     ap.add_argument("--jobs", type=int, default=min(2, os.cpu_count() or 1), help="worker processes")
-    ap.add_argument("--only", default=os.environ.get("CRATELOFT_ASSETS_ONLY") or ",".join(PARTS), help="comma-separated parts, of " + ", ".join(PARTS))
-    ap.add_argument("--force", action="store_true", help="rebuild even if the stamp matches")
+    ap.add_argument("--only", default=os.environ.get("CRATELOFT_ASSETS_ONLY") or ",".join(PARTS),
+                    help="comma-separated parts, of " + ", ".join(PARTS))
+    ap.add_argument("--force", action="store_true", help="rebuild even if the stamps match")
     args = ap.parse_args(argv)
     parts = [p for p in args.only.split(",") if p]
     unknown = [p for p in parts if p not in PARTS]
