@@ -11,7 +11,7 @@ import math
 from PIL import Image, ImageDraw
 
 from . import shapes
-from .common import (CREAM, GOLD, GREEN, INK, ORANGE, RED, disabled, grain, hexc, lin, pressed, rad, shade, svg,
+from .common import (CREAM, GOLD, INK, ORANGE, RED, disabled, grain, hexc, lin, pressed, rad, shade, svg,
                      svg_text)
 
 GROUP = "Auction"
@@ -57,7 +57,7 @@ def facade():
                  f'stroke="{INKC}" stroke-width="7"/>'
                  f'<rect x="{lx - 44}" y="{y0 + 30}" width="88" height="20" rx="6" fill="{hexc((60, 56, 64))}"/>')
     img = svg(body, w, h, defs=defs)
-    img = grain(img, "facade", 8, 2)
+    img = grain(img, "facade", 5, 3)
     # Cut the door opening.
     a = img.getchannel("A")
     ImageDraw.Draw(a).rectangle((x0, y0, x1 - 1, y1 - 1), fill=0)
@@ -174,5 +174,3 @@ def build_rest():
     yield "pauseBtn.png", p
     yield "pauseBtnSel.png", pressed(p)
 
-
-__all__ = ["DOOR", "DOOR_BOX", "SCREEN", "GREEN"]

@@ -126,10 +126,7 @@ def bidder(n):
     halo = f'<circle cx="{cx}" cy="{H / 2}" r="118" fill="url(#halo)" stroke="{INKC}" stroke-width="7"/>'
     clip = f'<clipPath id="c"><circle cx="{cx}" cy="{H / 2}" r="114"/></clipPath>'
     portrait = f'<g clip-path="url(#c)">{face(b, cx, H / 2 + 34)}</g>'
-    # A bidder's paddle number, small, on the plate's outer end.
-    px = 26 if left else W - 26
-    tag = (f'<circle cx="{px}" cy="{H - 44}" r="0" fill="none"/>')
-    return svg(plate_svg + halo + portrait + tag, W, H, defs=defs + clip)
+    return svg(plate_svg + halo + portrait, W, H, defs=defs + clip)
 
 
 def jobs():

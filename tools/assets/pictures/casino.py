@@ -2,8 +2,6 @@
 
 import math
 
-from PIL import ImageDraw
-
 from . import shapes
 from .common import (GREEN, INK, RED, disabled, emoji, grain, hexc, lin, paste_center, pressed, rad, shade,
                      svg, svg_text)
@@ -92,5 +90,3 @@ def build_buttons():
     yield "foldButton.png", sb
     yield "foldButtonSel.png", pressed(sb)
 
-
-__all__ = ["ImageDraw"]

@@ -12,7 +12,7 @@ import pathlib
 
 from PIL import Image, ImageChops, ImageDraw, ImageEnhance, ImageFilter, ImageOps
 
-from .common import emoji, grain, mix, noise, paste_center, rgradient, seeded, shadow, shade
+from .common import emoji, grain, paste_center, rgradient, seeded, shadow, shade
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 import content  # noqa: E402  (tools/assets/content.py, the one source of item data)
@@ -238,5 +238,3 @@ def build_big(a, b):
         if a <= it.number <= b:
             yield "itemsBig/%d.png" % it.number, big_item(it)
 
-
-__all__ = ["band", "mix", "noise"]

@@ -1,11 +1,13 @@
 """Main menu: top-bar icons, the side buttons, the sound switch and the
 casino chooser's two game buttons."""
 
+import math
+
 from PIL import Image
 
 from . import shapes
-from .common import (CREAM, GOLD, GOLD_DARK, GREEN, INK, NAVY, ORANGE, ORANGE_DARK, PURPLE, RED, STEEL, TEAL,
-                     hexc, lin, pressed, rad, shade, svg, svg_text)
+from .common import (CREAM, GOLD, GOLD_DARK, GREEN, INK, NAVY, ORANGE, PURPLE, RED, STEEL, TEAL,
+                     hexc, lin, pressed, svg, svg_text)
 
 GROUP = "Main menu"
 INKC = hexc(INK)
@@ -29,7 +31,7 @@ def _gavel(cx, cy, s, fill, stroke=INKC, sw=None):
 def auction_icon(white=False):
     w = h = 180
     if white:
-        body = (f'<circle cx="90" cy="90" r="80" fill="none" stroke="#ffffff" stroke-width="9"/>'
+        body = ('<circle cx="90" cy="90" r="80" fill="none" stroke="#ffffff" stroke-width="9"/>'
                 + _gavel(92, 86, 1.1, "#ffffff", stroke="#ffffff", sw=1))
         return svg(body, w, h)
     defs, badge, _ = shapes.badge(w, h, ORANGE)
@@ -124,7 +126,6 @@ def leaderboard_button():
 def specials_button():
     """Specials collection: a gold star medal."""
     pts = []
-    import math
     for i in range(10):
         r = 74 if i % 2 == 0 else 32
         a = -math.pi / 2 + i * math.pi / 5

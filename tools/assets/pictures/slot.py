@@ -3,7 +3,7 @@ handle, the reel cell, the seven and cherry symbols, and the paytable."""
 
 from PIL import Image
 
-from .common import GOLD, INK, RED, grain, hexc, lin, paste_center, rad, shade, svg, svg_text
+from .common import GOLD, INK, RED, hexc, lin, paste_center, rad, svg, svg_text
 from .specials import medallion
 
 GROUP = "Slot machine"
@@ -79,7 +79,6 @@ def background():
         x = 470 + i * 79
         body += f'<circle cx="{x}" cy="{y0 - 110}" r="14" fill="#fff2b0" stroke="{INKC}" stroke-width="4"/>'
     img = svg(body, w, h, defs=defs)
-    img = grain(img, "slotwall", 6, 1)
     a = img.getchannel("A")
     a.paste(0, (x0, y0, x1, y1))
     img.putalpha(a)
@@ -180,5 +179,3 @@ def build_rest():
         pics[code] = medallion(code)
     yield "slotMachinePaytable.png", paytable(pics)
 
-
-__all__ = ["shade"]
