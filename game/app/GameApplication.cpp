@@ -9,7 +9,9 @@
 #include "game/app/Keys.h"
 #include "game/app/Scenes.h"
 #include "game/platform/HostBridge.h"
+#include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/menu/HelloWorld.h"
+#include "game/scenes/reveal/ItemsScene.h"
 #include "game/scenes/specials/SpecialsScene.h"
 #include "game/ui/SceneKit.h"
 
@@ -47,8 +49,8 @@ const std::vector<ForegroundRow>& foregroundRows() {
       {SceneId::Specials, catchUpOf<SpecialsScene>()},
       {SceneId::SlotMachine, nullptr},
       {SceneId::BlackJack, nullptr},
-      {SceneId::Auction, nullptr},
-      {SceneId::Reveal, nullptr},
+      {SceneId::Auction, catchUpOf<AuctionScene>()},
+      {SceneId::Reveal, catchUpOf<ItemsScene>()},
   };
   return rows;
 }
@@ -58,6 +60,8 @@ const std::vector<ForegroundRow>& foregroundRows() {
 void registerScenes() {
   ui::registerScene(SceneId::MainMenu, &HelloWorld::createScene);
   ui::registerScene(SceneId::Specials, &SpecialsScene::createScene);
+  ui::registerScene(SceneId::Auction, &AuctionScene::createScene);
+  ui::registerScene(SceneId::Reveal, &ItemsScene::createScene);
 }
 
 void rewardOnMainMenu() {
@@ -95,7 +99,10 @@ bool GameApplication::launch() {
 
 void GameApplication::enterBackground() {
   eng::Director::instance().stopFrameLoop();
-  // An auction on screen opens its pause dialog here once the auction exists.
+  // An auction on screen is frozen behind its pause dialog, not lost.
+  if (AuctionScene* auction = runningLayer<AuctionScene>(layerTag(SceneId::Auction))) {
+    auction->pause(nullptr);
+  }
   eng::audio().pauseBackgroundMusic();
   eng::audio().pauseAllEffects();
 }

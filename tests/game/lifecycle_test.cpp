@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/menu/HelloWorld.h"
+#include "game/scenes/reveal/ItemsScene.h"
 #include "game/scenes/specials/SpecialsScene.h"
 #include "tests/game/GameSession.h"
 
@@ -66,6 +68,10 @@ TEST(Lifecycle, OfflineCatchUpOnReturn) {
       {"specials, 16 min", SceneId::Specials, 500, 0, 16 * 60, 503, true},
       {"specials, clock set back", SceneId::Specials, 500, 0, -3600, 503, true},
       {"specials, 1500 stays", SceneId::Specials, 1500, 0, 5 * 3600, 1500, false},
+      {"auction, 16 min", SceneId::Auction, 500, 0, 16 * 60, 503, true},
+      {"auction, clock set back", SceneId::Auction, 500, 0, -3600, 503, true},
+      {"reveal, 31 min", SceneId::Reveal, 500, 0, 31 * 60, 506, true},
+      {"reveal, clock set back", SceneId::Reveal, 500, 0, -3600, 503, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -79,6 +85,9 @@ TEST(Lifecycle, OfflineCatchUpOnReturn) {
                   {"tier14", held}});
     game.launch();
     if (r.scene == SceneId::Specials) goToSpecials(game);
+    if (r.scene == SceneId::Auction) game.h.runScene(AuctionScene::createScene());
+    if (r.scene == SceneId::Reveal) game.h.runScene(ItemsScene::createScene());
+    ASSERT_NE(game.h.scene()->getChildByTag(game::layerTag(r.scene)), nullptr);
     const int32_t stampBefore = game.h.store().getInt("lastMoneyTime");
     game.h.toBackground();
     game.h.passTime(r.away);
@@ -136,4 +145,18 @@ TEST(Lifecycle, OnlyTheFirstSceneTagPresentIsLookedAt) {
   game.h.passTime(3600);
   game.h.toForeground();
   EXPECT_EQ(game.storedMoney(), 500);
+}
+
+TEST(Lifecycle, AnAuctionIsFrozenBehindItsPauseDialog) {
+  GameSession game;
+  game.launch();
+  game.h.runScene(AuctionScene::createScene());
+  game.h.step(1);
+  eng::Node* auction = game.h.scene()->getChildByTag(55);
+  ASSERT_NE(auction, nullptr);
+  EXPECT_EQ(auction->getChildByTag(333), nullptr);
+  game.h.toBackground();
+  EXPECT_NE(auction->getChildByTag(333), nullptr);
+  game.h.toForeground();
+  EXPECT_NE(auction->getChildByTag(333), nullptr);  // it goes on only when the player says so
 }

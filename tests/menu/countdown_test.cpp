@@ -64,9 +64,24 @@ TEST(Countdown, TheWaitDialogCopyStaysWhileTheBarCounts) {
   auctionEnded(game, 100);
   game.launch(0);
   EXPECT_EQ(game.countdownText(), "08:20");
-  ASSERT_TRUE(game.h.tapText("enter auction"));  // during the wait no auction starts
-  EXPECT_NE(game.mainMenu(), nullptr);
+  ASSERT_TRUE(game.h.tapText("enter auction"));  // during the wait: the wait dialog
+  ASSERT_NE(game.menuDialog(), nullptr);
   EXPECT_FALSE(eng::Director::instance().isInTransition());
+  EXPECT_NE(game.findTextIn(game.menuDialog(), "08:20"), nullptr);
+  game.h.advance(10);
+  EXPECT_EQ(game.countdownText(), "08:10");
+  EXPECT_NE(game.findTextIn(game.menuDialog(), "08:20"), nullptr);
+}
+
+TEST(Countdown, AnAvailableAuctionOpensFromTheMainMenu) {
+  GameSession game;
+  game.launch();
+  ASSERT_TRUE(game.h.tapText("enter auction"));
+  EXPECT_EQ(game.menuDialog(), nullptr);
+  EXPECT_TRUE(eng::Director::instance().isInTransition());
+  game.h.advance(0.5);
+  EXPECT_FALSE(eng::Director::instance().isInTransition());
+  EXPECT_NE(game.h.scene()->getChildByTag(55), nullptr);
 }
 
 TEST(Countdown, ANewDayEndsTheWaitInTheMainMenu) {

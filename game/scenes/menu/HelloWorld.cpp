@@ -11,6 +11,7 @@
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
+#include "game/scenes/menu/AuctionWaitDialog.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
@@ -232,7 +233,13 @@ void HelloWorld::openSpecials(eng::Node*) {
 }
 
 void HelloWorld::enterAuction(eng::Node*) {
-  if (timeToAuction > 0) return;  // the auction-wait dialog opens here once it exists
+  if (timeToAuction > 0) {
+    openAuctionDelayedLayer(
+        this, menu_.get(), countdown_.text(),
+        {[this] { enterCasino(nullptr); }, [this] { showRewardedVideo(nullptr); },
+         [this] { closeLayer(nullptr); }});
+    return;
+  }
   ui::switchScene(kScene, SceneId::Auction);
 }
 
