@@ -20,10 +20,9 @@ def table():
             # The padded wooden rail around the table.
             f'<rect x="20" y="20" width="{w - 40}" height="{h - 40}" rx="60" fill="none" stroke="url(#wood)" stroke-width="40"/>'
             f'<rect x="42" y="42" width="{w - 84}" height="{h - 84}" rx="44" fill="none" stroke="{INKC}" stroke-width="5" opacity="0.5"/>'
-            # Printed lines and lettering across the middle of the felt, between the two hands.
-            f'<path d="M{cx - 700} 620 Q{cx} 840 {cx + 700} 620" fill="none" stroke="#f2d27a" stroke-width="6" opacity="0.7"/>'
-            f'<path d="M{cx - 700} 780 Q{cx} 1000 {cx + 700} 780" fill="none" stroke="#f2d27a" stroke-width="6" opacity="0.7"/>'
-            + svg_text(cx, 770, "BLACKJACK", 72, fill="#f2d27a", family="DejaVu Serif", extra='opacity="0.85" letter-spacing="8"'))
+            # Printed line and lettering along the player's edge, below the player's cards.
+            f'<path d="M{cx - 760} 1330 Q{cx} 1400 {cx + 760} 1330" fill="none" stroke="#f2d27a" stroke-width="6" opacity="0.7"/>'
+            + svg_text(cx, 1430, "BLACKJACK", 64, fill="#f2d27a", family="DejaVu Serif", extra='opacity="0.85" letter-spacing="8"'))
     # The shoe's place at the left, where the deck stands.
     body += (f'<rect x="{w / 5 - 140}" y="{h / 2 - 190}" width="280" height="380" rx="26" fill="#000000" opacity="0.18"/>')
     img = svg(body, w, h, defs=defs)
