@@ -16,32 +16,35 @@ namespace {
 constexpr int kChannels = 32;
 constexpr int kChannelBits = 6;  // a handle keeps its channel in the low bits
 
-bool openDevice() {
-  return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+// A sound card gets a buffer of 1024 frames (23 ms); the dummy driver a small
+// one, because closing it waits out a few buffers.
+bool openDevice(int frames) {
+  return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, frames) == 0;
 }
 
 }  // namespace
 
-SdlAudio::SdlAudio() : generation_(kChannels, 0) {
-  std::string why;
-  subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (subsystem_ && !openDevice()) {
-    why = Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem_ = false;
-  } else if (subsystem_) {
-    open_ = true;
-  } else {
-    why = SDL_GetError();
+SdlAudio::SdlAudio(bool useDevice) : generation_(kChannels, 0) {
+  std::string why = "not asked for";
+  if (useDevice) {
+    subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (subsystem_ && openDevice(1024)) {
+      open_ = true;
+    } else {
+      why = subsystem_ ? Mix_GetError() : SDL_GetError();
+      if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      subsystem_ = false;
+    }
   }
   if (!open_) {
     // No sound card: the dummy driver still runs the mixer, so plays and their
     // handles behave as on a device.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (subsystem_ && openDevice()) {
+    if (subsystem_ && openDevice(256)) {
       open_ = true;
-      logLine("audio", "no audio device (" + why + "); mixing into the dummy driver");
+      if (useDevice)
+        logLine("audio", "no audio device (" + why + "); mixing into the dummy driver");
     } else {
       if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
       subsystem_ = false;

@@ -17,7 +17,9 @@ namespace eng {
 
 class SdlAudio : public Audio {
  public:
-  SdlAudio();
+  // With `useDevice` false (headless runs) the mixer runs on SDL's dummy
+  // driver straight away instead of probing for a sound card first.
+  explicit SdlAudio(bool useDevice = true);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;

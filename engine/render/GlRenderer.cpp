@@ -355,8 +355,14 @@ void GlRenderer::endFrame() {
 
   glUseProgram(program_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GpuVertex)), vertices_.data(),
-               GL_STREAM_DRAW);
+  // The buffer keeps its storage from frame to frame and only grows: allocating
+  // it anew every frame costs more than the copy.
+  const size_t bytes = vertices_.size() * sizeof(GpuVertex);
+  if (bytes > vboCapacity_) {
+    vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
   glEnableVertexAttribArray(locPos_);
   glEnableVertexAttribArray(locUv_);
   glEnableVertexAttribArray(locColor_);

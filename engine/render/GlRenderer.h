@@ -66,6 +66,7 @@ class GlRenderer : public Renderer {
 
   std::shared_ptr<bool> alive_;
   unsigned program_ = 0, vbo_ = 0, white_ = 0;
+  size_t vboCapacity_ = 0;  // bytes of storage the vertex buffer has
   int locMvp_ = -1, locTexture_ = -1;
   int locPos_ = -1, locUv_ = -1, locColor_ = -1;
   std::map<std::string, TexturePtr> cache_;

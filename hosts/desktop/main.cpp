@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -139,6 +140,22 @@ bool writePng(const std::string& file, std::vector<uint8_t>& rgba, int width, in
   const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
   SDL_FreeSurface(surface);
   return ok;
+}
+
+// For the start-up benchmark: CRATELOFT_STARTUP_STAMP holds the wall-clock
+// nanoseconds at which the program was started; the time from there to the
+// first frame on screen goes to stdout.
+void reportStartup() {
+  const char* stamp = std::getenv("CRATELOFT_STARTUP_STAMP");
+  if (!stamp || !*stamp) return;
+  char* end = nullptr;
+  const long long started = std::strtoll(stamp, &end, 10);
+  if (*end != '\0' || started <= 0) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const long long ns = now.tv_sec * 1000000000LL + now.tv_nsec;
+  std::printf("first frame drawn %.1f ms after start\n", double(ns - started) / 1e6);
+  std::fflush(stdout);
 }
 
 class Host {
@@ -325,7 +342,7 @@ int Host::run() {
     return 1;
   }
 
-  eng::setAudio(std::make_unique<eng::SdlAudio>());
+  eng::setAudio(std::make_unique<eng::SdlAudio>(!options_.headless));
   eng::setSettings(std::make_unique<eng::SettingsStore>(settingsFile));
   auto renderer = std::make_unique<eng::GlRenderer>();
   if (!renderer->isUsable()) {
@@ -376,6 +393,7 @@ int Host::run() {
       }
     }
     SDL_GL_SwapWindow(window_);
+    if (frames == 1) reportStartup();
     if (lastFrame) break;
 
     if (!asFastAsPossible) {
