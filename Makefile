@@ -34,5 +34,8 @@ fuzz: setup
 bench: build
 	bash bench/run.sh $(BUILD)
 
+tour: build
+	$(BUILD)/tools/tour/crateloft_tour --out $(BUILD)/tour
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz

@@ -1,0 +1,64 @@
+// The main menu, its dialogs and the specials collection.
+#include "engine/core/Director.h"
+#include "game/scenes/menu/HelloWorld.h"
+#include "game/scenes/specials/SpecialsScene.h"
+#include "tools/tour/Tour.h"
+
+namespace {
+
+void waiting(game::testing::GameSession& game) {
+  const int32_t now = static_cast<int32_t>(game.h.clock().nowSeconds());
+  game.install({{"money", 1234},
+                {"lastAuction", now - 197},
+                {"lastAuctionDay", game.h.clock().dayOfYear()}});
+  game.launch();
+}
+
+void collection(game::testing::GameSession& game) {
+  game.install(
+      {{"tier11", 2}, {"tier12", 1}, {"tier13", 3}, {"tier14", 1}, {"tier21", 1}, {"tier23", 4}});
+  game.launch();
+  game.mainMenu()->openSpecials(nullptr);
+  game.finishTransition();
+}
+
+}  // namespace
+
+TOUR_SCREEN(main_menu_fresh) {
+  game.launch();
+}
+
+TOUR_SCREEN(main_menu_waiting) {
+  waiting(game);
+}
+
+TOUR_SCREEN(wallet_dialog) {
+  game.bridge().setRewardedReady(true);
+  game.launch();
+  game.mainMenu()->describeWalletCallback(nullptr);
+}
+
+TOUR_SCREEN(money_shop) {
+  game.launch();
+  game.mainMenu()->buyMoneyCallback(nullptr);
+}
+
+TOUR_SCREEN(auction_wait_dialog) {
+  game.bridge().setRewardedReady(true);
+  waiting(game);
+  game.mainMenu()->enterAuction(nullptr);
+}
+
+TOUR_SCREEN(specials) {
+  collection(game);
+}
+
+TOUR_SCREEN(specials_popup_sell) {
+  collection(game);
+  game.specials()->showDescription(game.specials()->button(13));
+}
+
+TOUR_SCREEN(specials_popup_no_sell) {
+  collection(game);
+  game.specials()->showDescription(game.specials()->button(22));
+}
