@@ -108,6 +108,10 @@ TEST_F(FullHost, EachOperationCallsItsMethodWithItsSignatureAndArguments) {
       {"negative delay",
        [] { LocalNotification::show("", -5, 7); },
        {"showLocalNotification (Ljava/lang/String;II)V |-5|7"}},
+      {"broken bytes",
+       [] { LocalNotification::show("a\xff\xc4 b\xe2\x82", 1, 2); },
+       {"showLocalNotification (Ljava/lang/String;II)V a\xef\xbf\xbd\xef\xbf\xbd "
+        "b\xef\xbf\xbd|1|2"}},
       {"cancel", [] { LocalNotification::cancel(2); }, {"cancelLocalNotification (I)V 2"}},
   };
   for (const auto& c : cases) {
