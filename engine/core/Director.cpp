@@ -275,6 +275,7 @@ void Director::runAfter(float seconds, std::function<void()> fn) {
 
 void Director::frame(float dt) {
   if (!looping_) return;
+  if (!(dt > 0)) dt = 0;  // a clock that went backwards (or NaN) moves nothing back
   const auto started = std::chrono::steady_clock::now();
   Impl& s = *impl_;
   ++frames_;

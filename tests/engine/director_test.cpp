@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Action.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -284,6 +286,22 @@ TEST(Director, StoppedLoopRunsNoActionsOrTimedCalls) {
   EXPECT_EQ(fired, 1);
   h.step(60);
   EXPECT_EQ(fired, 1);
+}
+
+TEST(Director, FrameTimeNeverRunsBackwards) {
+  Harness h;
+  auto scene = Scene::create();
+  auto node = Node::create();
+  scene->addChild(node);
+  h.runScene(scene);
+  node->runAction(moveBy(1, {60, 0}));
+  h.step(30);
+  const float x = node->getPositionX();
+  Director::instance().frame(-0.5f);
+  Director::instance().frame(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(node->getPositionX(), x);
+  h.step(30);
+  EXPECT_EQ(node->getPositionX(), 60);
 }
 
 TEST(Director, EndIsRecordedForTheHost) {
