@@ -84,7 +84,11 @@ void Node::addChild(NodePtr child, int z) {
 }
 
 void Node::addChild(NodePtr child, int z, int tag) {
-  if (!child || child.get() == this) return;
+  if (!child) return;
+  // A node cannot hang below itself: that would make the tree a loop.
+  for (const Node* n = this; n; n = n->parent_) {
+    if (n == child.get()) return;
+  }
   if (child->parent_) child->removeFromParent(false);
   child->parent_ = this;
   child->z_ = z;

@@ -152,6 +152,20 @@ TEST(Node, ChildrenSortByZOrderThenInsertion) {
   EXPECT_EQ(tags, (std::vector<int>{4, 1, 3, 2}));
 }
 
+TEST(Node, ReparentingMovesAChildAndLoopsAreRefused) {
+  auto a = Node::create(), b = Node::create(), c = Node::create();
+  a->addChild(b);
+  b->addChild(c);
+  c->addChild(a);  // would close a loop
+  b->addChild(b);
+  EXPECT_EQ(a->getParent(), nullptr);
+  EXPECT_EQ(b->getChildrenCount(), 1u);
+  a->addChild(c);  // moves c up from b
+  EXPECT_EQ(c->getParent(), a.get());
+  EXPECT_EQ(b->getChildrenCount(), 0u);
+  EXPECT_EQ(a->getChildrenCount(), 2u);
+}
+
 TEST(Node, FindAndRemoveByTag) {
   auto parent = Node::create();
   auto first = Node::create(), second = Node::create();
