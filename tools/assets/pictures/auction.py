@@ -11,6 +11,7 @@ import math
 from PIL import Image, ImageDraw
 
 from . import shapes
+from .menu import _gavel
 from .common import (CREAM, GOLD, INK, ORANGE, RED, disabled, grain, hexc, lin, pressed, rad, shade, svg,
                      svg_text)
 
@@ -135,7 +136,7 @@ def ticker():
 
 
 def bet_button():
-    """A ring around the bidding clock (which shows through the hole) with a BID ribbon."""
+    """A ring around the bidding clock (which shows through the hole) with a gavel on a ribbon."""
     w = h = 420
     c = 210
     defs = (rad("ring", [(0.7, (255, 200, 90)), (0.85, ORANGE), (1, (190, 90, 20))], r=0.5)
@@ -144,7 +145,7 @@ def bet_button():
             f'fill="url(#ring)" fill-rule="evenodd" stroke="{INKC}" stroke-width="8"/>'
             f'<path d="M40 300 L380 300 L400 340 L380 380 L40 380 L20 340 Z" fill="url(#rib)" '
             f'stroke="{INKC}" stroke-width="8" stroke-linejoin="round"/>'
-            + shapes.label(210, 342, "BID", 64))
+            + _gavel(180, 342, 0.6, "#ffffff") + shapes.label(250, 354, "$", 60))
     return svg(body, w, h, defs=defs)
 
 

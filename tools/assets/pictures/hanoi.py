@@ -1,10 +1,12 @@
 """Tower of Hanoi: the background, the sheet of rings and towers, the rules
 card, and the ring-count chooser's previews and buttons."""
 
+import math
+
 from PIL import Image
 
 from . import shapes
-from .common import CREAM, GREEN, INK, RED, disabled, grain, hexc, lin, pressed, shade, svg, svg_text
+from .common import CREAM, GREEN, INK, RED, disabled, emoji, grain, hexc, lin, paste_center, pressed, shade, svg, svg_text
 
 GROUP = "Tower of Hanoi"
 INKC = hexc(INK)
@@ -111,27 +113,100 @@ def previews():
     return sheet
 
 
+# The rules, one picture and one line each; the pictures carry the meaning
+# for players who do not read English.
 RULES = [
-    "Move every ring to the golden tower.",
+    "Move all rings to the golden tower.",
     "Drag one ring at a time.",
-    "A ring never goes on a smaller ring.",
-    "Fewest moves: 5 stars.",
+    "Never a big ring on a small one.",
 ]
+
+
+def _check(x, y, ok):
+    if ok:
+        return (f'<circle cx="{x}" cy="{y}" r="34" fill="{hexc(GREEN)}" stroke="{INKC}" stroke-width="6"/>'
+                f'<path d="M{x - 16} {y} L{x - 4} {y + 14} L{x + 18} {y - 14}" fill="none" stroke="#ffffff" '
+                f'stroke-width="10" stroke-linecap="round" stroke-linejoin="round"/>')
+    return (f'<circle cx="{x}" cy="{y}" r="34" fill="{hexc(RED)}" stroke="{INKC}" stroke-width="6"/>'
+            f'<path d="M{x - 14} {y - 14} L{x + 14} {y + 14} M{x + 14} {y - 14} L{x - 14} {y + 14}" '
+            f'stroke="#ffffff" stroke-width="10" stroke-linecap="round"/>')
+
+
+def _mini_stack(cx, floor, rings, uid):
+    """Rings (by number, bottom first) stacked on a short pole."""
+    defs, body = tower_svg(cx - 10, floor - 190, 20, 190, WOOD, uid + "t")
+    y = floor
+    for k, r in enumerate(rings):
+        _, _, rw, rh = RINGS[r]
+        rw, rh = rw * 0.4, rh * 0.5
+        y -= rh
+        d, b = ring_svg(cx - rw / 2, y, rw, rh, RING_COLORS[r - 1], "%s%d" % (uid, k))
+        defs += d
+        body += b
+    return defs, body
+
+
+def _star(x, y, r):
+    pts = " ".join("%.1f,%.1f" % (x + (r if i % 2 == 0 else r * 0.45) * math.cos(-math.pi / 2 + i * math.pi / 5),
+                                  y + (r if i % 2 == 0 else r * 0.45) * math.sin(-math.pi / 2 + i * math.pi / 5))
+                   for i in range(10))
+    return f'<polygon points="{pts}" fill="#f7c948" stroke="{INKC}" stroke-width="5" stroke-linejoin="round"/>'
 
 
 def description():
     w, h = 1200, 900
-    d, b = _towers_scene(5, 560, 420)
+    defs = ""
     body = (f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="50" fill="{hexc(CREAM)}" stroke="{INKC}" '
-            f'stroke-width="10"/>' + svg_text(w / 2, 80, "TOWER OF HANOI", 68, fill=hexc(INK), family="DejaVu Sans")
-            + f'<g transform="translate(320,120)">{b}</g>'
-            + f'<path d="M430 520 Q640 420 820 520" fill="none" stroke="{hexc(RED)}" stroke-width="12" '
-            f'stroke-linecap="round"/><path d="M790 490 L830 528 L780 540 Z" fill="{hexc(RED)}"/>')
+            f'stroke-width="10"/>' + svg_text(w / 2, 70, "TOWER OF HANOI", 60, fill=hexc(INK), family="DejaVu Sans"))
+    panel_w, top, panel_h = 360, 120, 440
+    for i in range(3):
+        x = 30 + i * (panel_w + 15)
+        body += (f'<rect x="{x}" y="{top}" width="{panel_w}" height="{panel_h}" rx="30" fill="#ffffff" '
+                 f'stroke="{INKC}" stroke-width="5"/>'
+                 f'<circle cx="{x + 40}" cy="{top + 40}" r="26" fill="{hexc(INK)}"/>'
+                 + svg_text(x + 40, top + 41, str(i + 1), 32, fill="#ffffff", family="DejaVu Sans"))
+    # 1: from the left tower to the golden one.
+    d, b = _towers_scene(3, 340, 300)
+    defs += d
+    body += (f'<g transform="translate(40,{top + 90})">{b}</g>'
+             f'<path d="M110 {top + 110} Q205 {top + 30} 300 {top + 110}" fill="none" stroke="{hexc(RED)}" '
+             f'stroke-width="10" stroke-linecap="round"/>'
+             f'<path d="M284 {top + 86} L312 {top + 124} L270 {top + 122} Z" fill="{hexc(RED)}"/>')
+    # 2: one ring lifted off its tower, with a finger on it.
+    x2 = 30 + panel_w + 15
+    d, b = _mini_stack(x2 + panel_w / 2, top + 400, [1, 2], "m")
+    defs += d
+    _, _, rw, rh = RINGS[3]
+    d2, b2 = ring_svg(x2 + panel_w / 2 - rw * 0.2, top + 130, rw * 0.4, rh * 0.5, RING_COLORS[2], "lift")
+    defs += d2
+    body += (b + b2 + f'<path d="M{x2 + panel_w / 2} {top + 250} V{top + 200}" stroke="{INKC}" stroke-width="8" '
+             f'stroke-linecap="round"/><path d="M{x2 + panel_w / 2 - 18} {top + 206} L{x2 + panel_w / 2} {top + 184} '
+             f'L{x2 + panel_w / 2 + 18} {top + 206}" fill="none" stroke="{INKC}" stroke-width="8" '
+             f'stroke-linecap="round" stroke-linejoin="round"/>')
+    hand = emoji("1F446", 90)
+    # 3: small on big is fine, big on small is not.
+    x3 = 30 + 2 * (panel_w + 15)
+    d, b = _mini_stack(x3 + 95, top + 330, [1, 4], "ok")
+    defs += d
+    body += b + _check(x3 + 95, top + 395, True)
+    d, b = _mini_stack(x3 + 265, top + 330, [5, 2], "no")
+    defs += d
+    body += b + _check(x3 + 265, top + 395, False)
     for i, line in enumerate(RULES):
-        y = 620 + i * 66
-        body += (f'<circle cx="110" cy="{y}" r="16" fill="{hexc(GREEN)}" stroke="{INKC}" stroke-width="4"/>'
-                 + svg_text(150, y + 2, line, 48, fill=hexc(INK), anchor="start", family="DejaVu Sans"))
-    return svg(body, w, h, defs=d)
+        x = 30 + i * (panel_w + 15) + panel_w / 2
+        words = line.split(" ")
+        half = (len(words) + 1) // 2
+        for k, part in enumerate((" ".join(words[:half]), " ".join(words[half:]))):
+            body += svg_text(x, top + panel_h + 50 + k * 48, part, 38, fill=hexc(INK), family="DejaVu Sans")
+    # Fewest moves: five stars.
+    y = 800
+    body += svg_text(330, y, "fewest moves", 44, fill=hexc(INK), family="DejaVu Sans")
+    body += f'<path d="M520 {y} H600 M580 {y - 18} L602 {y} L580 {y + 18}" fill="none" stroke="{INKC}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
+    for k in range(5):
+        body += _star(660 + k * 96, y, 40)
+    img = svg(body, w, h, defs=defs)
+    paste_center(img, hand, x2 + panel_w / 2 + 60, top + 250)
+    return img
 
 
 def minus_button():
