@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 #include "engine/core/Scheduler.h"
 #include "engine/input/Input.h"
@@ -49,6 +50,8 @@ struct Director::Impl {
   uint8_t incomingOpacity = 255;
   uint8_t outgoingOpacity = 255;
 
+  // Filled from any thread (a host callback may hop over with it), emptied by frame().
+  std::mutex nextFrameMutex;
   std::vector<std::function<void()>> nextFrame;
   struct Timed {
     double remaining;
@@ -266,7 +269,9 @@ void Director::end() {
 }
 
 void Director::runOnNextFrame(std::function<void()> fn) {
-  if (fn) impl_->nextFrame.push_back(std::move(fn));
+  if (!fn) return;
+  std::lock_guard lock(impl_->nextFrameMutex);
+  impl_->nextFrame.push_back(std::move(fn));
 }
 
 void Director::runAfter(float seconds, std::function<void()> fn) {
@@ -283,7 +288,10 @@ void Director::frame(float dt) {
 
   // Calls queued before this frame; those they queue wait for the next one.
   std::vector<std::function<void()>> queued;
-  queued.swap(s.nextFrame);
+  {
+    std::lock_guard lock(s.nextFrameMutex);
+    queued.swap(s.nextFrame);
+  }
   for (auto& fn : queued) fn();
   queued.clear();
 

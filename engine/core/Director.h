@@ -101,6 +101,7 @@ class Director {
   void end();
   bool hasEnded() const { return ended_; }
   // Runs fn on the game thread at the start of the next frame() while the loop runs.
+  // Safe to call from any thread.
   void runOnNextFrame(std::function<void()> fn);
   // Runs fn on the game thread once `seconds` of frame time have passed (host
   // services that answer later, such as a watched video on the desktop).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 
 #include "engine/core/Action.h"
 #include "engine/core/Scene.h"
@@ -258,6 +259,22 @@ TEST(Director, NextFrameQueueRunsInOrderOnTheNextFrameOnly) {
   d.startFrameLoop();
   h.step(1);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Director, NextFrameQueueTakesCallsFromOtherThreads) {
+  Harness h;
+  h.runScene(Scene::create());
+  int ran = 0;  // only touched on this (the game) thread
+  std::vector<std::thread> hosts;
+  for (int t = 0; t < 4; ++t) {
+    hosts.emplace_back([&] {
+      for (int i = 0; i < 250; ++i) Director::instance().runOnNextFrame([&] { ++ran; });
+    });
+  }
+  for (auto& t : hosts) t.join();
+  EXPECT_EQ(ran, 0);
+  h.step(1);
+  EXPECT_EQ(ran, 1000);
 }
 
 TEST(Director, StoppedLoopRunsNoActionsOrTimedCalls) {
