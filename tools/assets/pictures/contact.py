@@ -55,10 +55,12 @@ def sheet(results, groups, captions=None):
         cols = max(1, (WIDTH - 40) // cell_w)
         rows = (len(entries) + cols - 1) // cols
         blocks.append((g, entries, side, labelled, cell_w, cell_h, cols, rows))
-    total_h = 30 + sum(70 + r * ch for (_, _, _, _, _, ch, _, r) in blocks) + 20
+    head = 90
+    total_h = head + sum(70 + r * ch for (_, _, _, _, _, ch, _, r) in blocks) + 20
     im = Image.new("RGB", (WIDTH, total_h), (250, 247, 240))
     d = ImageDraw.Draw(im)
-    y = 30
+    d.text((20, 18), "Crateloft - every picture (%d)" % len(results), font=font(SANS_BOLD, 48), fill=(150, 60, 30))
+    y = head
     checker = {}
     for g, entries, side, labelled, cell_w, cell_h, cols, rows in blocks:
         d.text((20, y), "%s  (%d)" % (g, len(entries)), font=title_font, fill=(38, 34, 52))

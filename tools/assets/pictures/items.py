@@ -128,7 +128,7 @@ def small_item(item):
     side = 236 if b else 210
     if item.number == TREASURE:
         side = 250
-    glyph = vary(emoji(item.emoji, side), _repeats()[("small", item.number)], b == 0)
+    glyph = vary(emoji(item.emoji, side), _repeats()[("small", item.number)], False)
     angle = rnd.uniform(-9, 9) if b else rnd.uniform(-25, 25)
     glyph = glyph.rotate(angle, Image.BICUBIC, expand=True)
     if b == 0:
@@ -167,11 +167,11 @@ def _repeats():
     return out
 
 
-def vary(glyph, k, junk):
-    """Tells apart rows that show the same object: mirrored, then recoloured."""
+def vary(glyph, k, recolour):
+    """Tells apart rows that show the same object: mirrored, and for furniture also recoloured."""
     if k % 2:
         glyph = ImageOps.mirror(glyph)
-    if k >= 2 and not junk:
+    if k >= 2 and recolour:
         h, s, v = glyph.convert("RGB").convert("HSV").split()
         h = h.point(lambda x: (x + 37 * (k // 2)) % 256)
         out = Image.merge("HSV", (h, s, v)).convert("RGB").convert("RGBA")
@@ -184,7 +184,7 @@ def big_item(item):
     """The object standing on the canvas floor with a soft contact shadow."""
     rnd = seeded("big", item.number)
     b = band(item.value)
-    glyph = vary(emoji(item.emoji, BIG - 30), _repeats()[("big", item.number)], b == 0)
+    glyph = vary(emoji(item.emoji, BIG - 30), _repeats()[("big", item.number)], b > 0)
     if b == 0:
         glyph = junkify(glyph, rnd)
     img = Image.new("RGBA", (BIG, BIG), (0, 0, 0, 0))
