@@ -51,6 +51,16 @@ jclass hostClassRef(JNIEnv* env) {
   return global;
 }
 
+// The class of the native method's caller: the class itself for a static
+// native method, the activity's class for an instance one.
+jclass callerClass(JNIEnv* env, jobject caller) {
+  if (!caller) return nullptr;
+  jclass classClass = env->FindClass("java/lang/Class");
+  if (env->ExceptionCheck()) env->ExceptionClear();
+  if (classClass && env->IsInstanceOf(caller, classClass)) return static_cast<jclass>(caller);
+  return env->GetObjectClass(caller);
+}
+
 void installBridge(JNIEnv* env, jclass known) {
   jclass cls = known ? static_cast<jclass>(env->NewGlobalRef(known)) : hostClassRef(env);
   game::setHostBridge(std::make_unique<jnihost::JniBridge>(javaVm, cls, CRATELOFT_HOST_CLASS));
@@ -68,20 +78,22 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
   return JNI_VERSION_1_6;
 }
 
-JNIEXPORT void JNICALL CRATELOFT_NATIVE(nativeInit)(JNIEnv* env, jclass cls) {
+// The host may declare these natives static or not; the second argument is then
+// its class or the activity.
+JNIEXPORT void JNICALL CRATELOFT_NATIVE(nativeInit)(JNIEnv* env, jobject caller) {
   debugLine("native start-up: creating the application");
   if (javaVm == nullptr) env->GetJavaVM(&javaVm);
-  installBridge(env, cls);  // the class that called us is the host class
+  installBridge(env, callerClass(env, caller));  // the host class, through whoever called
   auto& owner = application();
   owner.reset();  // one application at a time: the old one goes first
   owner = game::makeApplication();
 }
 
-JNIEXPORT void JNICALL CRATELOFT_NATIVE(rewardPlayerAndroid)(JNIEnv* /*env*/, jclass /*cls*/) {
+JNIEXPORT void JNICALL CRATELOFT_NATIVE(rewardPlayerAndroid)(JNIEnv* /*env*/, jobject /*caller*/) {
   rewardPlayerAndroid();
 }
 
-JNIEXPORT void JNICALL CRATELOFT_NATIVE(callCppCallback)(JNIEnv* /*env*/, jclass /*cls*/) {
+JNIEXPORT void JNICALL CRATELOFT_NATIVE(callCppCallback)(JNIEnv* /*env*/, jobject /*caller*/) {
   callCppCallback();
 }
 

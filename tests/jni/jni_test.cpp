@@ -204,11 +204,13 @@ TEST_F(PartialHost, ScoreCallbackWithoutCollectScoreStoresZero) {
   GameSharing::requestCallback = nullptr;
 }
 
-TEST_F(PartialHost, StartUpAndRewardStillWork) {
+TEST_F(PartialHost, StartUpFromAnInstanceAndRewardStillWork) {
   LogCapture log;
   callJava("start");
   EXPECT_EQ(log.count("main"), 1u);
   EXPECT_NE(eng::Application::current(), nullptr);
+  adsHelper::showInterstitial();  // through the bridge the start-up installed
+  EXPECT_EQ(takeCalls(), std::vector<std::string>{"showInterstitialAd ()V"});
   int rewards = 0;
   game::setRewardHandler([&] { ++rewards; });
   callJava("videoWatched");
