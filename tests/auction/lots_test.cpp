@@ -195,7 +195,9 @@ TEST(Storages, ScriptedStorageMixesKindsAndRedrawsRepeatedPictures) {
   seams.push({0, 0, 0, 0, 1, 0, 0, 0, 0, 0});  // empty, no special, G 0, class 0
   seams.push({0, 104});  // only a big item is left: 1 again, drawn again to 105
   RecordingPlacer placer;
+  const size_t flushes = seams.store().flushCount();
   const int visible = lot::generateStorage(2, placer);
+  EXPECT_EQ(seams.store().flushCount(), flushes + 1) << "one flush for the whole storage";
   EXPECT_EQ(seams.pending(), 0u);
   ASSERT_EQ(placer.calls.size(), 3u);
   const auto& c = placer.calls;

@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/content/ContentTables.h"
@@ -466,6 +467,9 @@ void AuctionScene::moveTrain() {
       }
     }
     travelling_ = std::move(staying);
+    // The pictures of the storage that left go with it.
+    if (eng::Director::instance().hasRenderer())
+      eng::Director::instance().renderer().releaseUnusedTextures();
     if (currentBag < bagazu) buildStorage(currentBag + 1, visible_.width);
     openGates();
   });

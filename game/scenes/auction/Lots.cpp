@@ -88,25 +88,21 @@ BoxContents setupBag(int box, int n, int money) {
   store.setInt(game::keys::storageBoxSpecial(n, box), box == 1 ? contents.special : 0);
   for (int i = 0; i < contents.count; ++i)
     store.setInt(game::keys::storageBoxItem(n, box, i + 1), contents.items[i]);
-  store.flush();
   return contents;
 }
 
 void recordBoxPicture(int n, int box, int picture) {
   eng::settings().setInt(game::keys::storageBoxPicture(n, box), picture);
-  eng::settings().flush();
 }
 
 void recordBigItemPicture(int n, int place, int picture) {
   eng::settings().setInt(game::keys::storageBigItemPicture(n, place), picture);
-  eng::settings().flush();
 }
 
 int generateStorage(int n, StoragePlacer& placer) {
   int bigs = static_cast<int>(draw(3)) + 1;
   int boxes = static_cast<int>(draw(3)) + 1;
   eng::settings().setInt(game::keys::storageTotalBoxes(n), boxes);
-  eng::settings().flush();
 
   int slot = 0, column = 1, boxNumber = 1, bigNumber = 1, visibleValue = 0;
   std::vector<int> boxPictures, bigPictures;
@@ -136,6 +132,9 @@ int generateStorage(int n, StoragePlacer& placer) {
     ++slot;
     column = column == 3 ? 1 : column + 1;
   }
+  // One flush for the whole storage: it is written within one frame, and its
+  // record only matters once it has been sold, which flushes again.
+  eng::settings().flush();
   return visibleValue;
 }
 

@@ -41,11 +41,11 @@ struct BoxContents {
 // The draws of one box, in order: count, help, special, generosity, class, items.
 BoxContents drawBoxContents(bool poor);
 
-// `setupBag`: draws box `box` of storage n for a player holding `money`, writes
-// its special (box 1 only, 0 elsewhere) and item keys and flushes.
+// `setupBag`: draws box `box` of storage n for a player holding `money` and
+// writes its special (box 1 only, 0 elsewhere) and item keys.
 BoxContents setupBag(int box, int n, int money);
 
-// Writes a placed box's or big item's picture and flushes.
+// Writes a placed box's or big item's picture.
 void recordBoxPicture(int n, int box, int picture);
 void recordBigItemPicture(int n, int place, int picture);
 
@@ -62,8 +62,8 @@ class StoragePlacer {
 
 // Draws storage n: the numbers of big items and boxes, writes
 // "storage%itotal_boxes", then places things slot by slot, boxes and big items
-// in a random mix, with no picture twice per kind. Returns the visible value:
-// the sum of the big items' values.
+// in a random mix, with no picture twice per kind; flushes once when the whole
+// storage is written. Returns the visible value: the sum of the big items' values.
 int generateStorage(int n, StoragePlacer& placer);
 
 // Where the thing in slot k (0..5) of a column (1 left, 2 middle, 3 right)

@@ -7,6 +7,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/ClippingNode.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/economy/Countdown.h"
@@ -246,6 +247,9 @@ void ItemsScene::sendOut(std::shared_ptr<eng::Node>& picture) {
 }
 
 void ItemsScene::goNextItem(eng::Node*) {
+  // Item pictures are loaded when shown; the ones that have left are let go.
+  if (eng::Director::instance().hasRenderer())
+    eng::Director::instance().renderer().releaseUnusedTextures();
   sendOut(entryPicture_);
   menu_->setEnabled(false);
   after(kEntrySeconds, [this] {

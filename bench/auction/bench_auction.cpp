@@ -1,0 +1,250 @@
+// Figures for the auction and the reveal, drawn with the OpenGL ES renderer on
+// SDL's offscreen driver (falls back to the null renderer when no GL context
+// can be made), with a file-backed settings store in a temporary folder:
+//   - time per frame while bidding with all six bidders out and two storages on
+//     screen, and while the train moves (median, 99th percentile, max; ms),
+//   - the longest frame of each storage change, the one that generates the next
+//     storage and writes its record with its flushes (median and max over 12),
+//   - the longest frame after each reveal entry, whose picture is loaded then,
+//   - peak memory (maximum resident set) over whole auctions and their reveals,
+//     and the pictures still cached at the end of a reveal.
+// The frame figures are the director's frame (game, engine and the GL calls);
+// the swap, where the software rasterizer draws, is reported apart.
+// Usage: bench_auction [--null] [--memory-store] [--runs N] [assets folder]
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/store/SettingsStore.h"
+#include "game/app/Keys.h"
+#include "game/platform/HostBridge.h"
+#include "game/scenes/auction/AuctionScene.h"
+#include "game/scenes/auction/AuctionState.h"
+#include "game/scenes/reveal/ItemsScene.h"
+#include "game/ui/SceneKit.h"
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+SDL_Window* gWindow = nullptr;
+std::vector<double> gSwaps;  // every swap, ms
+
+// One frame as the desktop host runs it: the director's frame (updates,
+// actions, drawing submitted to GL), then the buffer swap, which is where the
+// software rasterizer does its work. Returns the time of the frame itself.
+double frameMs() {
+  const auto start = SteadyClock::now();
+  eng::Director::instance().frame(kFrame);
+  const auto drawn = SteadyClock::now();
+  if (gWindow) {
+    SDL_GL_SwapWindow(gWindow);
+    // The offscreen driver's swap does not wait for the rasterizer the way a
+    // display's does; without the wait, llvmpipe queues frame after frame.
+    glFinish();
+  }
+  if (gWindow)
+    gSwaps.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - drawn).count());
+  return std::chrono::duration<double, std::milli>(drawn - start).count();
+}
+void step() {
+  frameMs();
+}
+
+struct Figures {
+  std::vector<double> v;
+  void add(double x) { v.push_back(x); }
+  double at(double p) const {
+    if (v.empty()) return 0;
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s[static_cast<size_t>(p * static_cast<double>(s.size() - 1) + 0.5)];
+  }
+  double max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+  void print(const char* what) const {
+    std::printf("%-58s median %6.3f  p99 %6.3f  max %6.3f ms  (%zu)\n", what, at(0.5), at(0.99),
+                max(), v.size());
+  }
+};
+
+long peakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+AuctionScene* runningAuction() {
+  eng::Scene* s = eng::Director::instance().runningScene();
+  return s ? dynamic_cast<AuctionScene*>(s->getChildByTag(55)) : nullptr;
+}
+ItemsScene* runningReveal() {
+  eng::Scene* s = eng::Director::instance().runningScene();
+  return s ? dynamic_cast<ItemsScene*>(s->getChildByTag(66)) : nullptr;
+}
+
+// One auction: the player bids once on every storage (and so buys most of
+// them); frames are timed while bidding with everyone out, while the train
+// moves, and at each storage change; then the reveal, entry by entry.
+void oneAuction(Figures& bidding, Figures& train, Figures& change, Figures& entry) {
+  auto& d = eng::Director::instance();
+  eng::settings().setInt("money", 5000);
+  eng::settings().flush();
+  d.replaceScene(AuctionScene::createScene());
+  for (int i = 0; i < 60 && !runningAuction(); ++i) step();
+  AuctionScene* a = runningAuction();
+  if (!a) return;
+  for (int storage = 1; storage <= bagazu; ++storage) {
+    while (a->phase() != AuctionScene::Phase::Bidding) step();
+    a->makeBet(nullptr);
+    for (auto& b : a->bidders()) b->show();
+    for (int i = 0; i < 20; ++i) step();
+    for (int i = 0; i < 120; ++i) {
+      biddingTime = 9000;  // keep the bidding going while it is timed
+      opponentBit = false;
+      bidding.add(frameMs());
+    }
+    biddingTime = 1;
+    while (a->phase() != AuctionScene::Phase::TrainMoving &&
+           a->phase() != AuctionScene::Phase::Leaving)
+      step();
+    if (a->phase() == AuctionScene::Phase::Leaving) break;
+    // The train moves 2.2 s; at 2.3 s the next storage is generated.
+    while (a->phase() == AuctionScene::Phase::TrainMoving) {
+      const double ms = frameMs();
+      // The frame that ends the change generates the next storage and opens its gate.
+      if (a->phase() == AuctionScene::Phase::TrainMoving) {
+        train.add(ms);
+      } else {
+        change.add(ms);
+      }
+    }
+  }
+  for (int i = 0; i < 120 && !runningReveal(); ++i) step();
+  for (int i = 0; i < 60; ++i) step();
+  ItemsScene* r = runningReveal();
+  if (!r) return;
+  while (r->isGateBusy()) step();
+  while (!r->entries().empty()) {
+    double longest = 0;
+    for (int i = 0; i < 40; ++i) longest = std::max(longest, frameMs());
+    entry.add(longest);
+    if (r->isGateBusy()) {
+      while (r->isGateBusy()) step();
+      continue;
+    }
+    r->goNextItem(nullptr);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool null = false, memoryStore = false;
+  int runs = 4;
+  std::string assets = CRATELOFT_ASSETS_DIR;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--null") {
+      null = true;
+    } else if (arg == "--memory-store") {
+      memoryStore = true;
+    } else if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      assets = arg;
+    }
+  }
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  const int W = 1280, H = 720;
+  if (!null) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+      SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+      window = SDL_CreateWindow("bench", 0, 0, W, H, SDL_WINDOW_OPENGL);
+      if (window) context = SDL_GL_CreateContext(window);
+    }
+    if (!context) {
+      std::printf("no GL context (%s): the null renderer instead\n", SDL_GetError());
+      null = true;
+    } else {
+      SDL_GL_MakeCurrent(window, context);
+      gWindow = window;
+    }
+  }
+  const fs::path data = fs::temp_directory_path() / ("bench_auction_" + std::to_string(getpid()));
+  fs::create_directories(data);
+  eng::setAssetsRoot(assets);
+  eng::setLanguageOverride("en");
+  if (memoryStore) {
+    eng::setSettings(eng::SettingsStore::inMemory());
+  } else {
+    eng::setSettings(std::make_unique<eng::SettingsStore>(data / "settings"));
+  }
+  game::keys::writeFirstRunDefaultsIfFresh(eng::settings(), eng::clock().nowSeconds());
+  game::setHostBridge(std::make_unique<game::RecordingBridge>());
+
+  auto& d = eng::Director::instance();
+  if (null) {
+    d.setRenderer(std::make_unique<eng::NullRenderer>());
+  } else {
+    d.setRenderer(std::make_unique<eng::GlRenderer>());
+  }
+  eng::View::setHeadlessFrameSize({W, H});
+  d.setView(eng::View::create("bench"));
+  d.setDesignResolution({W, H}, eng::FitPolicy::FillAndCrop);
+  game::ui::registerScene(game::SceneId::Auction, &AuctionScene::createScene);
+  game::ui::registerScene(game::SceneId::Reveal, &ItemsScene::createScene);
+  game::ui::registerScene(game::SceneId::MainMenu, [] {
+    return game::ui::wrapInScene(game::SceneId::MainMenu, eng::Layer::create());
+  });
+  d.runWithScene(eng::Scene::create());
+
+  const long before = peakKilobytes();
+  Figures bidding, train, change, entry;
+  for (int run = 0; run < runs; ++run) {
+    oneAuction(bidding, train, change, entry);
+    std::printf("after auction %d: peak %.1f MB\n", run + 1, peakKilobytes() / 1024.0);
+  }
+  std::printf("renderer: %s, %dx%d, settings %s\n", null ? "null" : "OpenGL ES (offscreen)", W, H,
+              memoryStore ? "in memory (flushes cost nothing)" : ("in " + data.string()).c_str());
+  std::printf("flushes: %zu\n", eng::settings().flushCount());
+  bidding.print("bidding, six bidders out, two storages on screen");
+  train.print("train moving");
+  change.print("storage change: next storage generated and written");
+  entry.print("reveal: longest frame after an entry (its picture loads)");
+  if (!gSwaps.empty()) Figures{gSwaps}.print("swap: the software rasterizer's share, every frame");
+  std::printf("pictures cached at the end of the reveals: %zu\n",
+              d.renderer().cachedTextureCount());
+  std::printf("peak resident memory: %.1f MB (%.1f MB before the auctions)\n",
+              peakKilobytes() / 1024.0, before / 1024.0);
+  d.reset();
+  game::setHostBridge(nullptr);
+  eng::setSettings(nullptr);
+  std::error_code ec;
+  fs::remove_all(data, ec);
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
