@@ -24,7 +24,8 @@ namespace auction_test {
 class Road {
  public:
   explicit Road(const std::map<std::string, int32_t>& ints = {},
-                const std::map<std::string, bool>& bools = {}) {
+                const std::map<std::string, bool>& bools = {})
+      : own_(std::make_unique<eng::Harness>()), h(*own_) {
     auto bridge = std::make_unique<game::RecordingBridge>();
     bridge_ = bridge.get();
     game::setHostBridge(std::move(bridge));
@@ -42,9 +43,19 @@ class Road {
       });
     }
   }
-  ~Road() { game::setHostBridge(nullptr); }
+  // On a launched game's harness, whose application registered every scene.
+  Road(eng::Harness& harness, game::RecordingBridge& bridge) : h(harness), bridge_(&bridge) {
+    millis4 = 0;
+  }
+  ~Road() {
+    if (own_) game::setHostBridge(nullptr);
+  }
 
-  eng::Harness h;
+ private:
+  std::unique_ptr<eng::Harness> own_;
+
+ public:
+  eng::Harness& h;
   game::RecordingBridge& bridge() { return *bridge_; }
 
   void startAuction() {

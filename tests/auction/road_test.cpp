@@ -6,7 +6,9 @@
 #include "engine/nodes/Menu.h"
 #include "game/content/ContentTables.h"
 #include "game/scenes/auction/AuctionState.h"
+#include "game/scenes/menu/HelloWorld.h"
 #include "tests/auction/Draws.h"
+#include "tests/game/GameSession.h"
 
 using namespace auction_test;
 namespace keys = game::keys;
@@ -88,13 +90,8 @@ void buyStorageOne(Road& road) {
 
 }  // namespace
 
-TEST(Road, FourStoragesThenTheRevealOfTheTwoBought) {
-  FourStorages lots;
-  Road road({{"money", 37}, {"tier11", 1}, {"tier12", 1}, {"tier13", 1}, {"totalBagsBought", 4}});
-  for (uint32_t d : lots.untilStorageTwo()) road.h.random().push(d);
-  for (uint32_t d : lots.rest()) road.h.random().push(d);
-  const size_t scripted = road.h.random().pending();
-  road.startAuction();
+// The whole road of FourStorages, from the first gate to leaving the reveal.
+void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
   AuctionScene* auction = road.auction();
   ASSERT_NE(auction, nullptr);
   EXPECT_EQ(bagazu, 4);
@@ -105,7 +102,7 @@ TEST(Road, FourStoragesThenTheRevealOfTheTwoBought) {
   EXPECT_TRUE(auction->isHalted()) << "behind the closed gate";
 
   buyStorageOne(road);
-  if (HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
 
   // Storage 2: the player's 7$ are all in; the bidder answers 17 and wins.
   ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
@@ -219,6 +216,42 @@ TEST(Road, FourStoragesThenTheRevealOfTheTwoBought) {
   EXPECT_EQ(road.h.store().getInt("lastAuction"), static_cast<int32_t>(now));
   EXPECT_EQ(road.h.store().getInt("lastAuctionDay"), road.h.clock().dayOfYear());
   EXPECT_EQ(road.bridge().count("showLocalNotification"), 1u);
+}
+
+TEST(Road, FourStoragesThenTheRevealOfTheTwoBought) {
+  FourStorages lots;
+  Road road({{"money", 37}, {"tier11", 1}, {"tier12", 1}, {"tier13", 1}, {"totalBagsBought", 4}});
+  for (uint32_t d : lots.untilStorageTwo()) road.h.random().push(d);
+  for (uint32_t d : lots.rest()) road.h.random().push(d);
+  const size_t scripted = road.h.random().pending();
+  road.startAuction();
+  playFourStorages(road, lots, scripted);
+}
+
+TEST(Road, FromTheMainMenuToTheMainMenu) {
+  FourStorages lots;
+  game::testing::GameSession game;
+  game.install(
+      {{"money", 37}, {"tier11", 1}, {"tier12", 1}, {"tier13", 1}, {"totalBagsBought", 4}});
+  game.launch();
+  ASSERT_NE(game.mainMenu(), nullptr);
+  EXPECT_EQ(game.countdownText(), "00:00");
+  for (uint32_t d : lots.untilStorageTwo()) game.h.random().push(d);
+  for (uint32_t d : lots.rest()) game.h.random().push(d);
+  const size_t scripted = game.h.random().pending();
+  game.mainMenu()->enterAuction(nullptr);
+  game.finishTransition();
+  Road road(game.h, game.bridge());
+  ASSERT_NE(road.auction(), nullptr) << "the countdown shows 00:00: in we go";
+  playFourStorages(road, lots, scripted);
+  if (HasFatalFailure()) return;
+  ASSERT_NE(game.mainMenu(), nullptr) << "the main menu fades in";
+  EXPECT_EQ(game.countdownText(), "10:00");
+  game.finishTransition();
+  game.h.advance(1);
+  EXPECT_EQ(game.countdownText().substr(0, 4), "09:5") << "counting down";
+  EXPECT_EQ(game.countdownColour(), (eng::Color3B{0, 0, 0}));
+  EXPECT_EQ(game.h.store().getInt("moneyTier"), 1);
 }
 
 namespace {
