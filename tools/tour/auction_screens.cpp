@@ -1,0 +1,146 @@
+// The storage auction and the reveal of what was bought.
+#include "engine/core/Director.h"
+#include "engine/nodes/Menu.h"
+#include "game/app/Keys.h"
+#include "game/scenes/auction/AuctionScene.h"
+#include "game/scenes/auction/AuctionState.h"
+#include "game/scenes/menu/HelloWorld.h"
+#include "game/scenes/reveal/ItemsScene.h"
+#include "tools/tour/Tour.h"
+
+namespace {
+
+using game::testing::GameSession;
+using Phase = AuctionScene::Phase;
+namespace keys = game::keys;
+
+AuctionScene* auction(GameSession& game) {
+  return game.layer<AuctionScene>(game::SceneId::Auction);
+}
+ItemsScene* reveal(GameSession& game) {
+  return game.layer<ItemsScene>(game::SceneId::Reveal);
+}
+
+void stepUntil(GameSession& game, const std::function<bool()>& done, double seconds = 20) {
+  for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) game.h.step();
+}
+
+// From the main menu into the auction; the gate is still closed.
+void enterAuction(GameSession& game) {
+  game.install({{"money", 480}});
+  game.launch();
+  game.mainMenu()->enterAuction(nullptr);
+  game.finishTransition();
+}
+
+void untilBidding(GameSession& game) {
+  enterAuction(game);
+  stepUntil(game, [&] { return auction(game)->phase() == Phase::Bidding; });
+}
+
+// Storage 2 bought for 60$: a big item, a box with special 12 and two items,
+// and an empty box.
+void revealOneStorage(GameSession& game) {
+  game.install({{"money", 480}});
+  auto& store = game.h.store();
+  store.setBool(keys::storageWon(2), true);
+  store.setInt(keys::storagePrice(2), 60);
+  store.setInt(keys::storageTotalBoxes(2), 2);
+  store.setInt(keys::storageBigItemPicture(2, 1), 5);
+  store.setInt(keys::storageBoxPicture(2, 1), 17);
+  store.setInt(keys::storageBoxSpecial(2, 1), 12);
+  store.setInt(keys::storageBoxItem(2, 1, 1), 3);
+  store.setInt(keys::storageBoxItem(2, 1, 2), 1030);
+  store.setInt(keys::storageBoxPicture(2, 2), 40);
+  store.flush();
+  game.launch();
+  game.h.runScene(ItemsScene::createScene());
+  game.h.step();
+}
+
+// The reveal after `taps` taps on "next" (0: the entry the gate brings).
+void revealEntry(GameSession& game, int taps) {
+  revealOneStorage(game);
+  ItemsScene* r = reveal(game);
+  stepUntil(game, [&] { return !r->isGateBusy(); });
+  for (int i = 0; i < taps; ++i) {
+    stepUntil(game, [&] { return r->menu()->isEnabled() && !r->isGateBusy(); });
+    game.h.step(2);
+    r->goNextItem(nullptr);
+  }
+  game.h.advance(0.8);
+}
+
+}  // namespace
+
+TOUR_SCREEN(auction_gate_closed) {
+  enterAuction(game);
+}
+
+TOUR_SCREEN(auction_bidding_player_leads) {
+  untilBidding(game);
+  auction(game)->makeBet(nullptr);
+  game.h.advance(0.5);
+}
+
+TOUR_SCREEN(auction_bidding_bidder_leads) {
+  untilBidding(game);
+  AuctionScene* a = auction(game);
+  a->bidder(2)->setMaximumForTest(300);
+  a->makeBet(nullptr);
+  stepUntil(
+      game, [] { return !playerWinning; }, 9);
+  game.h.advance(0.4);
+}
+
+TOUR_SCREEN(auction_pause_panel) {
+  untilBidding(game);
+  auction(game)->pause(nullptr);
+}
+
+TOUR_SCREEN(auction_wallet_dialog) {
+  untilBidding(game);
+  auction(game)->describeWalletCallback(nullptr);
+}
+
+TOUR_SCREEN(auction_train_moving) {
+  untilBidding(game);
+  biddingTime = 1;
+  stepUntil(game, [&] { return auction(game)->phase() == Phase::TrainMoving; });
+  game.h.advance(1.0);
+}
+
+TOUR_SCREEN(reveal_gate_closed) {
+  revealOneStorage(game);
+}
+
+TOUR_SCREEN(reveal_big_item) {
+  revealEntry(game, 0);
+}
+
+TOUR_SCREEN(reveal_special) {
+  revealEntry(game, 1);
+}
+
+TOUR_SCREEN(reveal_small_item) {
+  revealEntry(game, 2);
+}
+
+TOUR_SCREEN(reveal_empty_box) {
+  revealEntry(game, 4);
+}
+
+TOUR_SCREEN(reveal_totals) {
+  revealEntry(game, 5);
+}
+
+TOUR_SCREEN(reveal_exit_panel) {
+  revealEntry(game, 2);
+  reveal(game)->showExitForAndroid();
+}
+
+TOUR_SCREEN(reveal_no_storage_won) {
+  game.install();
+  game.launch();
+  game.h.runScene(ItemsScene::createScene());
+}
