@@ -407,3 +407,29 @@ TEST(Road, TheTrainTakesTheSoldStorageAwayAndBringsTheNext) {
   EXPECT_GT(auction->gate(3)->getPositionX(), W);
   EXPECT_EQ(auction->travellingSprites().size(), 3u + 2 + 3u + 2) << "storages 2 and 3";
 }
+
+TEST(Road, AwayInTheBackgroundTheAuctionWaitsBehindItsPausePanel) {
+  FourStorages lots;
+  game::testing::GameSession game;
+  game.install({{"money", 37}});
+  game.launch();
+  for (uint32_t d : lots.untilStorageTwo()) game.h.random().push(d);
+  game.mainMenu()->enterAuction(nullptr);
+  game.finishTransition();
+  Road road(game.h, game.bridge());
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+  ASSERT_TRUE(road.bet());
+  const int clock = biddingTime;
+  game.h.toBackground();
+  game.h.passTime(3600);
+  game.h.toForeground();
+  game.h.advance(12);
+  ASSERT_NE(road.auction(), nullptr);
+  EXPECT_TRUE(road.auction()->isPaused());
+  EXPECT_EQ(biddingTime, clock) << "the clock stood still";
+  EXPECT_EQ(pinigu4, 37 + 3 * 4) << "an hour away: four offline periods of 15 minutes";
+  ASSERT_TRUE(road.h.tapText("continue"));
+  EXPECT_FALSE(road.auction()->isHalted());
+  road.h.advance(1);
+  EXPECT_LT(biddingTime, clock);
+}
