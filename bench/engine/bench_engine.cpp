@@ -41,11 +41,12 @@ std::filesystem::path writePictures() {
   return dir;
 }
 
-// Runs of kSprites / kPictures sprites of one picture, a few of them moving.
-eng::ScenePtr busyScene() {
+// Runs of kSprites / kPictures sprites of one picture, a few of them moving;
+// interleaved, every sprite shows another picture than the one before it.
+eng::ScenePtr busyScene(bool interleaved) {
   auto scene = eng::Scene::create();
   for (int i = 0; i < kSprites; ++i) {
-    const int picture = i / (kSprites / kPictures);
+    const int picture = interleaved ? i % kPictures : i / (kSprites / kPictures);
     auto s = eng::Sprite::create("p" + std::to_string(picture) + ".png");
     s->setAnchorPoint({0.5f, 0.5f});
     s->setPosition(float((i * 37) % kW), float((i * 53) % kH));
@@ -62,21 +63,22 @@ eng::ScenePtr busyScene() {
   return scene;
 }
 
-void startDirector(std::unique_ptr<eng::Renderer> renderer) {
+void startDirector(std::unique_ptr<eng::Renderer> renderer, bool interleaved = false) {
   auto& d = eng::Director::instance();
   d.reset();
   d.setView(std::make_shared<eng::View>("bench", eng::Size(kW, kH)));
   d.setDesignResolution(eng::Size(kW, kH), eng::FitPolicy::FillAndCrop);
   d.setRenderer(std::move(renderer));
-  d.runWithScene(busyScene());
+  d.runWithScene(busyScene(interleaved));
   d.frame(1.0f / 60);  // labels and pictures are made on the first frame
 }
 
-void report(benchmark::State& state) {
+void report(benchmark::State& state, bool interleaved = false) {
   const auto stats = eng::Director::instance().renderer().stats();
   state.counters["drawCalls"] = stats.drawCalls;
   state.counters["triangles"] = stats.triangles;
-  state.counters["pictureRuns"] = kPictures;  // the fewest draw calls the sprites can take
+  // Runs of one picture among the sprites, plus one texture per label.
+  state.counters["runs"] = (interleaved ? kSprites : kPictures) + kLabels;
 }
 
 struct GlSurface {
@@ -129,6 +131,20 @@ void BM_FrameGlFinished(benchmark::State& state) {
   report(state);
 }
 BENCHMARK(BM_FrameGlFinished)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The same scene with no two neighbouring sprites sharing a picture: one draw
+// call per sprite, to show what batching saves.
+void BM_FrameGlInterleaved(benchmark::State& state) {
+  GlSurface surface;
+  if (!surface.context) {
+    state.SkipWithError("no GL ES 2 context on the offscreen driver");
+    return;
+  }
+  startDirector(std::make_unique<eng::GlRenderer>(), true);
+  for (auto _ : state) eng::Director::instance().frame(1.0f / 60);
+  report(state, true);
+}
+BENCHMARK(BM_FrameGlInterleaved)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_FrameNull(benchmark::State& state) {
   startDirector(std::make_unique<eng::NullRenderer>());

@@ -76,7 +76,13 @@ SdlAudio::~SdlAudio() {
 Mix_Chunk* SdlAudio::chunk(const std::string& file) {
   auto it = chunks_.find(file);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV(assetPath(file).string().c_str());
+  // The file is opened and closed here: the mixer does not free what it was
+  // handed when the contents turn out not to be a sound.
+  Mix_Chunk* c = nullptr;
+  if (SDL_RWops* rw = SDL_RWFromFile(assetPath(file).string().c_str(), "rb")) {
+    c = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
+  }
   if (!c)
     logOnce("audio", "effect:" + file,
             "sound \"" + file + "\" cannot be played: " + Mix_GetError());

@@ -332,3 +332,15 @@ TextImage Fonts::render(const std::string& font, bool systemFont, float size,
 }
 
 }  // namespace eng
+
+#if defined(__SANITIZE_ADDRESS__)
+// Two libraries under the engine lose memory inside themselves, and the leak
+// checker is told to let them be: fontconfig a few hundred bytes while it
+// parses its configuration files (before any call of ours returns), and
+// Mesa's software rasteriser about 500 bytes, allocated and dropped within the
+// driver, for each texture switch in a frame of the GL renderer.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:swrast_dri.so\n";
+}
+#endif

@@ -28,6 +28,20 @@
 #include "engine/store/SettingsStore.h"
 #include "game/app/ApplicationFactory.h"
 
+// Under the leak checker the window and SDL stay up to the end of the process:
+// destroying the last GL window makes Mesa free its driver with a few
+// kilobytes still allocated, and after unloading them no stack can name them.
+#if defined(__SANITIZE_ADDRESS__)
+#define CRATELOFT_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CRATELOFT_LEAK_CHECKED 1
+#endif
+#endif
+#ifndef CRATELOFT_LEAK_CHECKED
+#define CRATELOFT_LEAK_CHECKED 0
+#endif
+
 namespace {
 
 struct Options {
@@ -416,10 +430,12 @@ void Host::shutDown() {
   eng::setSettings(nullptr);
   eng::Fonts::instance().clear();
   if (context_) SDL_GL_DeleteContext(context_);
-  if (window_) SDL_DestroyWindow(window_);
   context_ = nullptr;
-  window_ = nullptr;
+#if !CRATELOFT_LEAK_CHECKED
+  if (window_) SDL_DestroyWindow(window_);
   if (sdlStarted_) SDL_Quit();
+#endif
+  window_ = nullptr;
   sdlStarted_ = false;
 }
 

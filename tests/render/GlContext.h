@@ -1,15 +1,32 @@
 #pragma once
-// A GL ES 2 context on SDL's offscreen video driver, for rendering tests.
+// GL ES 2 contexts on SDL's offscreen video driver, for rendering tests. Each
+// size gets one window and context that live as long as the test program:
+// Mesa frees its driver with some memory still allocated when its last window
+// goes, which the leak checker would report against whichever test came last.
 #include <SDL2/SDL.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 namespace testing_gl {
 
 class OffscreenContext {
  public:
+  // The context for a window of this size, made current; check ok() before drawing.
+  static OffscreenContext& current(int width, int height) {
+    static auto* contexts = new std::map<std::pair<int, int>, OffscreenContext*>();
+    auto& slot = (*contexts)[{width, height}];
+    if (!slot) slot = new OffscreenContext(width, height);
+    if (slot->ok()) SDL_GL_MakeCurrent(slot->window_, slot->context_);
+    return *slot;
+  }
+  bool ok() const { return context_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+ private:
   OffscreenContext(int width, int height) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error_ = SDL_GetError();
       return;
@@ -27,15 +44,6 @@ class OffscreenContext {
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) error_ = SDL_GetError();
   }
-  ~OffscreenContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  bool ok() const { return context_ != nullptr; }
-  const std::string& error() const { return error_; }
-
- private:
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::string error_;

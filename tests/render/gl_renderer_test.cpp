@@ -29,15 +29,12 @@ struct Pixel {
 class GlRendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    context_ = std::make_unique<testing_gl::OffscreenContext>(kW, kH);
-    ASSERT_TRUE(context_->ok()) << context_->error();
+    auto& context = testing_gl::OffscreenContext::current(kW, kH);
+    ASSERT_TRUE(context.ok()) << context.error();
     renderer_ = std::make_unique<eng::GlRenderer>();
     ASSERT_TRUE(renderer_->isUsable());
   }
-  void TearDown() override {
-    renderer_.reset();
-    context_.reset();
-  }
+  void TearDown() override { renderer_.reset(); }
   void begin(Color4B clear = {0, 0, 255, 255}) {
     renderer_->beginFrame(kW, kH, eng::Mat4::perspectiveFor2D(kW, kH, 300), clear);
   }
@@ -62,7 +59,6 @@ class GlRendererTest : public ::testing::Test {
     return {p[0], p[1], p[2], p[3]};
   }
 
-  std::unique_ptr<testing_gl::OffscreenContext> context_;
   std::unique_ptr<eng::GlRenderer> renderer_;
   std::vector<uint8_t> pixels_;
   int width_ = 0, height_ = 0;

@@ -36,8 +36,8 @@ void writeSolidPng(const std::filesystem::path& file, int w, int h, SDL_Color c)
 class SceneRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    context_ = std::make_unique<testing_gl::OffscreenContext>(kW, kH);
-    ASSERT_TRUE(context_->ok()) << context_->error();
+    auto& context = testing_gl::OffscreenContext::current(kW, kH);
+    ASSERT_TRUE(context.ok()) << context.error();
     const auto assets = kOut / "scene-assets";
     std::filesystem::create_directories(assets);
     writeSolidPng(assets / "green.png", 64, 64, {0, 255, 0, 255});
@@ -50,7 +50,6 @@ class SceneRenderTest : public ::testing::Test {
   }
   void TearDown() override {
     eng::Director::instance().reset();  // textures go while the context lives
-    context_.reset();
   }
   void drawAndRead() {
     auto& d = eng::Director::instance();
@@ -78,7 +77,6 @@ class SceneRenderTest : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<testing_gl::OffscreenContext> context_;
   std::vector<uint8_t> pixels_;
   int width_ = 0, height_ = 0;
 };
