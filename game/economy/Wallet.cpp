@@ -127,6 +127,7 @@ void Wallet::openDialog(eng::Node* layer, eng::Menu* sceneMenu, bool videoReady,
         visible.height / 19, [onWatchVideo](eng::Node*) {
           if (onWatchVideo) onWatchVideo();
         });
+    ui::shrinkToWidth(video.get(), 0.95f * w);
     video->setPosition(w / 2, h * 2 / 6);
     video->setVisible(videoReady);
     popup.addItem(video);

@@ -44,6 +44,10 @@ void fitText(eng::Node* node, float height, float maxWidth, float fallbackWidth)
   if (displayedWidth(node) > maxWidth) scaleToWidth(node, fallbackWidth);
 }
 
+void shrinkToWidth(eng::Node* node, float maxWidth) {
+  if (displayedWidth(node) > maxWidth) scaleToWidth(node, maxWidth);
+}
+
 float displayedWidth(const eng::Node* node) {
   return node->getContentSize().width * node->getScaleX();
 }

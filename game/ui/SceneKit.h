@@ -57,6 +57,9 @@ void scaleToHeight(eng::Node* node, float height);
 void scaleToWidth(eng::Node* node, float width);
 // Scales a text to `height`; if it is then wider than `maxWidth`, to `fallbackWidth` wide.
 void fitText(eng::Node* node, float height, float maxWidth, float fallbackWidth);
+// Shrinks a node uniformly if it is wider than `maxWidth` (long translations
+// stay inside their panel); narrower nodes keep their scale.
+void shrinkToWidth(eng::Node* node, float maxWidth);
 float displayedWidth(const eng::Node* node);
 float displayedHeight(const eng::Node* node);
 

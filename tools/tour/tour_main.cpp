@@ -1,5 +1,5 @@
 // Renders every screen of the tour into PNG files:
-//     crateloft_tour [--out DIR] [--size WxH] [--only NAME[,NAME...]]
+//     crateloft_tour [--out DIR] [--size WxH] [--lang CODE] [--only NAME[,NAME...]]
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -36,7 +36,8 @@ bool writePng(const std::string& file, std::vector<uint8_t>& rgba, int width, in
 
 int usage(const char* why) {
   if (why) std::fprintf(stderr, "crateloft_tour: %s\n", why);
-  std::fprintf(stderr, "usage: crateloft_tour [--out DIR] [--size WxH] [--only NAME,...]\n");
+  std::fprintf(stderr,
+               "usage: crateloft_tour [--out DIR] [--size WxH] [--lang CODE] [--only NAME,...]\n");
   return 2;
 }
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   std::filesystem::path out = "tour";
   int width = 1280, height = 720;
   std::set<std::string> only;
+  std::string language = "en";
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--help") return usage(nullptr), 0;
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
           width > 8192 || height > 8192) {
         return usage("--size needs WxH, e.g. 1280x720");
       }
+    } else if (flag == "--lang") {
+      language = value;
     } else if (flag == "--only") {
       std::stringstream names(value);
       for (std::string name; std::getline(names, name, ',');) only.insert(name);
@@ -92,6 +96,7 @@ int main(int argc, char** argv) {
     if (!only.empty() && !only.count(screen.name)) continue;
     eng::Harness::Options options;
     options.frameSize = eng::Size(static_cast<float>(width), static_cast<float>(height));
+    options.language = language;
     game::testing::GameSession game(options);
     eng::Director::instance().setRenderer(std::make_unique<eng::GlRenderer>());
     screen.setUp(game);

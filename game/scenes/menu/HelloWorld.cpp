@@ -303,6 +303,7 @@ void HelloWorld::buyMoneyCallback(eng::Node*) {
                   prices_[i].c_str());
     auto action = purchases[i].action;
     auto item = ui::textItem(text, H / 19, [this, action](eng::Node* s) { (this->*action)(s); });
+    ui::shrinkToWidth(item.get(), 0.95f * w);
     item->setPosition(w / 2, h * (5 - i) / 6);
     item->setVisible(false);  // no in-app purchases: built, never shown
     popup.addItem(item);
@@ -310,6 +311,7 @@ void HelloWorld::buyMoneyCallback(eng::Node*) {
   auto video = ui::textItem(
       LocalizedString("show_rewarded_ad", "Watch video ad to receive 100 game currency"), H / 19,
       [this](eng::Node* s) { showRewardedVideo(s); });
+  ui::shrinkToWidth(video.get(), 0.95f * w);
   video->setPosition(w / 2, h / 2);
   popup.addItem(video);
   auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
