@@ -220,6 +220,20 @@ int main(int argc, char** argv) {
   });
   d.runWithScene(eng::Scene::create());
 
+  // --warm: every box and big-item picture loaded ahead, to see what the
+  // storage change costs without decoding pictures.
+  std::vector<eng::TexturePtr> warm;
+  if (std::getenv("BENCH_AUCTION_WARM")) {
+    char name[40];
+    for (int i = 1; i <= 68; ++i) {
+      std::snprintf(name, sizeof name, "boxes/box_%i.png", i);
+      warm.push_back(d.renderer().texture(name));
+    }
+    for (int i = 1; i <= 105; ++i) {
+      std::snprintf(name, sizeof name, "itemsBig/%i.png", i);
+      warm.push_back(d.renderer().texture(name));
+    }
+  }
   const long before = peakKilobytes();
   Figures bidding, train, change, entry;
   for (int run = 0; run < runs; ++run) {

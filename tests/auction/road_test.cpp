@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/nodes/Menu.h"
+#include "engine/nodes/Sprite.h"
 #include "game/content/ContentTables.h"
 #include "game/scenes/auction/AuctionState.h"
 #include "game/scenes/menu/HelloWorld.h"
@@ -406,6 +407,14 @@ TEST(Road, TheTrainTakesTheSoldStorageAwayAndBringsTheNext) {
   ASSERT_NE(auction->gate(3), nullptr);
   EXPECT_GT(auction->gate(3)->getPositionX(), W);
   EXPECT_EQ(auction->travellingSprites().size(), 3u + 2 + 3u + 2) << "storages 2 and 3";
+  // Storage 3's pictures arrive one a frame while it waits off screen.
+  road.h.step(4);
+  for (const auto& node : auction->travellingSprites()) {
+    const auto* sprite = dynamic_cast<const eng::Sprite*>(node.get());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_FALSE(sprite->picture().empty());
+    EXPECT_GT(sprite->getContentSize().width, 0);
+  }
 }
 
 TEST(Road, AwayInTheBackgroundTheAuctionWaitsBehindItsPausePanel) {

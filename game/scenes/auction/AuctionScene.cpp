@@ -226,26 +226,26 @@ void AuctionScene::setupBag(int box, int n) {
   lot::setupBag(box, n, pinigu4);
 }
 
-namespace {
-// Puts a box or big item picture into storage n's interior at its slot.
-eng::NodePtr placeThing(eng::Node* layer, int n, const std::string& picture, int column, int slot) {
-  eng::Node* interior = layer->getChildByTag(20 + n);
-  auto sprite = eng::Sprite::create(picture);
+eng::NodePtr AuctionScene::placeThing(int n, const std::string& picture, int column, int slot) {
+  eng::Node* interior = getChildByTag(20 + n);
+  // A storage built off screen while another is on the block gets its picture
+  // in a later frame, one picture a frame, so the frame that builds it stays short.
+  auto sprite = deferPictures_ ? std::make_shared<eng::Sprite>() : eng::Sprite::create(picture);
+  if (deferPictures_) pendingPictures_.push_back({sprite, picture});
   if (!interior) return sprite;
   const lot::Placement p = lot::placeInStorage(slot, column, interior->getContentSize(),
                                                interior->getScaleX(), interior->getScaleY());
   sprite->setScale(p.scale * scaleX4, p.scale * scaleY4);
   sprite->setAnchorPoint(p.anchor);
-  sprite->setPosition(layer->convertToNodeSpace(interior->convertToWorldSpace(p.position)));
-  layer->addChild(sprite, p.z);
+  sprite->setPosition(convertToNodeSpace(interior->convertToWorldSpace(p.position)));
+  addChild(sprite, p.z);
   return sprite;
 }
-}  // namespace
 
 void AuctionScene::putBox(int n, int picture, int column, int slot, int box) {
   char file[40];
   std::snprintf(file, sizeof file, "boxes/box_%i.png", picture);
-  travelling_.push_back(placeThing(this, n, file, column, slot));
+  travelling_.push_back(placeThing(n, file, column, slot));
   setupBag(box, n);
   lot::recordBoxPicture(n, box, picture);
 }
@@ -253,7 +253,7 @@ void AuctionScene::putBox(int n, int picture, int column, int slot, int box) {
 void AuctionScene::putBigItem(int n, int picture, int column, int slot, int place) {
   char file[40];
   std::snprintf(file, sizeof file, "itemsBig/%i.png", picture);
-  travelling_.push_back(placeThing(this, n, file, column, slot));
+  travelling_.push_back(placeThing(n, file, column, slot));
   lot::recordBigItemPicture(n, place, picture);
 }
 
@@ -333,6 +333,11 @@ void AuctionScene::update(float dt) {
   } else {
     betButton_->setOpacity(static_cast<uint8_t>(std::max(0, static_cast<int>(o - step))));
     if (betButton_->getOpacity() < 151) pulseRising_ = true;
+  }
+
+  if (!pendingPictures_.empty()) {
+    pendingPictures_.front().first->setPicture(pendingPictures_.front().second);
+    pendingPictures_.erase(pendingPictures_.begin());
   }
 
   const int d = static_cast<int>(frameClock_.take(dt));
@@ -470,7 +475,11 @@ void AuctionScene::moveTrain() {
     // The pictures of the storage that left go with it.
     if (eng::Director::instance().hasRenderer())
       eng::Director::instance().renderer().releaseUnusedTextures();
-    if (currentBag < bagazu) buildStorage(currentBag + 1, visible_.width);
+    if (currentBag < bagazu) {
+      deferPictures_ = true;
+      buildStorage(currentBag + 1, visible_.width);
+      deferPictures_ = false;
+    }
     openGates();
   });
 }

@@ -11,6 +11,8 @@
 // the train moving; bidding runs only in the bidding state with the pause
 // panel closed.
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -88,6 +90,7 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
 
  private:
   void buildStorage(int n, float left);
+  eng::NodePtr placeThing(int n, const std::string& picture, int column, int slot);
   void knockDown();
   void restartChant();
   void stopChant();
@@ -113,4 +116,6 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   std::shared_ptr<eng::Sprite> clockFace_;
   std::shared_ptr<eng::Label> priceLabel_;
   eng::Node* gates_[5] = {};
+  bool deferPictures_ = false;
+  std::vector<std::pair<std::shared_ptr<eng::Sprite>, std::string>> pendingPictures_;
 };
