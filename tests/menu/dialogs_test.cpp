@@ -1,11 +1,14 @@
 // The wallet dialog, the money shop and the rewarded video.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
+#include "game/i18n/LocalizedString.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/ui/SceneKit.h"
 #include "tests/game/GameSession.h"
@@ -170,4 +173,32 @@ TEST(Reward, ABalanceNearTheTopSaturates) {
   game.bridge().deliverReward();
   EXPECT_EQ(game.storedMoney(), top);
   EXPECT_EQ(game.balanceText(), std::to_string(top) + "$");
+}
+
+TEST(WalletDialog, ALongTranslationOfTheVideoButtonStaysInsideThePanel) {
+  const auto assets = std::filesystem::temp_directory_path() / "crateloft-menu-long-text";
+  std::filesystem::create_directories(assets);
+  std::ofstream(assets / "Localized_en") << "\"show_rewarded_ad\" = \"" << std::string(40, 'W')
+                                         << " " << std::string(40, 'W') << "\";\n";
+  PurgeLocalizedStringCache();
+  {
+    eng::Harness::Options options;
+    options.assets = assets;
+    GameSession game(options);
+    game.bridge().setRewardedReady(true);
+    game.launch();
+    game.mainMenu()->describeWalletCallback(nullptr);
+    eng::Node* video = nullptr;
+    for (eng::Node* n : game.h.findAll([](eng::Node* n) {
+           return dynamic_cast<eng::MenuItemLabel*>(n) && n->displayedText().size() > 80;
+         })) {
+      video = n;
+    }
+    ASSERT_NE(video, nullptr);
+    const float panelWidth = 2048.0f * 2 / 3;
+    EXPECT_LE(game::ui::displayedWidth(video), 0.95f * panelWidth + 0.5f);
+    EXPECT_LT(game::ui::displayedHeight(video), 1536.0f / 19);
+  }
+  PurgeLocalizedStringCache();
+  std::filesystem::remove_all(assets);
 }
