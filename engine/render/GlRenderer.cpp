@@ -157,27 +157,40 @@ bool GlRenderer::buildProgram() {
   return true;
 }
 
+unsigned GlRenderer::upload(int width, int height, GLenum format, int rowAlignment,
+                            const void* pixels, bool smooth) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment);
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+namespace {
+// Straight RGBA8 to premultiplied, in place; opaque pixels stay as they are.
+void premultiplyInPlace(uint8_t* p, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i, p += 4) {
+    const uint8_t a = p[3];
+    if (a == 255) continue;
+    p[0] = premultiply(p[0], a);
+    p[1] = premultiply(p[1], a);
+    p[2] = premultiply(p[2], a);
+  }
+}
+}  // namespace
+
 TexturePtr GlRenderer::textureFromPixels(const std::string& name, int width, int height,
                                          const uint8_t* rgba, bool placeholder) {
   GLuint id = 0;
   if (width > 0 && height > 0 && rgba) {
-    std::vector<uint8_t> pre(size_t(width) * height * 4);
-    for (size_t i = 0; i < pre.size(); i += 4) {
-      const uint8_t a = rgba[i + 3];
-      pre[i] = premultiply(rgba[i], a);
-      pre[i + 1] = premultiply(rgba[i + 1], a);
-      pre[i + 2] = premultiply(rgba[i + 2], a);
-      pre[i + 3] = a;
-    }
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pre.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, placeholder ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, placeholder ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    std::vector<uint8_t> pre(rgba, rgba + size_t(width) * height * 4);
+    premultiplyInPlace(pre.data(), size_t(width) * height);
+    id = upload(width, height, GL_RGBA, 1, pre.data(), !placeholder);
   }
   return std::make_shared<GlTexture>(name, width, height, placeholder, id, alive_);
 }
@@ -189,29 +202,39 @@ TexturePtr GlRenderer::texture(const std::string& picture) {
   TexturePtr result;
   std::string why;
   const auto path = assetPath(picture);
-  if (SDL_Surface* loaded = picture.empty() ? nullptr : IMG_Load(path.string().c_str())) {
-    SDL_Surface* rgba =
-        SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A bytes
-    SDL_FreeSurface(loaded);
-    if (rgba) {
-      GLint maxSize = 0;
-      glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-      if (maxSize > 0 && (rgba->w > maxSize || rgba->h > maxSize)) {
-        why = "larger than the largest texture (" + std::to_string(maxSize) + ")";
+  SDL_Surface* s = picture.empty() ? nullptr : IMG_Load(path.string().c_str());
+  if (!s) why = picture.empty() ? "no name" : IMG_GetError();
+  // Pictures without alpha (JPEG) go up as RGB as they are; the rest as
+  // premultiplied RGBA, converted first when they come in another layout.
+  const bool rgb = s && s->format->format == SDL_PIXELFORMAT_RGB24 && s->pitch % 4 == 0 &&
+                   s->pitch == ((s->w * 3 + 3) & ~3);
+  if (s && !rgb && (s->format->format != SDL_PIXELFORMAT_ABGR8888 || s->pitch != s->w * 4)) {
+    SDL_Surface* converted =
+        SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A bytes
+    SDL_FreeSurface(s);
+    s = converted;
+    if (!s) why = SDL_GetError();
+  }
+  if (s) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0 && (s->w > maxSize || s->h > maxSize)) {
+      why = "larger than the largest texture (" + std::to_string(maxSize) + ")";
+    } else if (SDL_LockSurface(s) == 0) {
+      auto* pixels = static_cast<uint8_t*>(s->pixels);
+      GLuint id = 0;
+      if (rgb) {
+        id = upload(s->w, s->h, GL_RGB, 4, pixels, true);
       } else {
-        std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y)
-          std::memcpy(&pixels[size_t(y) * rgba->w * 4],
-                      static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
-                      size_t(rgba->w) * 4);
-        result = textureFromPixels(picture, rgba->w, rgba->h, pixels.data());
+        premultiplyInPlace(pixels, size_t(s->w) * s->h);
+        id = upload(s->w, s->h, GL_RGBA, 4, pixels, true);
       }
-      SDL_FreeSurface(rgba);
+      SDL_UnlockSurface(s);
+      result = std::make_shared<GlTexture>(picture, s->w, s->h, false, id, alive_);
     } else {
       why = SDL_GetError();
     }
-  } else {
-    why = picture.empty() ? "no name" : IMG_GetError();
+    SDL_FreeSurface(s);
   }
   if (!result) {
     logOnce("render", "picture:" + picture,

@@ -61,6 +61,9 @@ class GlRenderer : public Renderer {
   };
 
   bool buildProgram();
+  // A new texture from rows of premultiplied pixels (GL_RGBA or GL_RGB); returns its GL name.
+  unsigned upload(int width, int height, unsigned format, int rowAlignment, const void* pixels,
+                  bool smooth);
   void drawFullScreen();
   void applyStencilForContent();
 

@@ -243,6 +243,24 @@ TEST_F(PictureTest, LoadsAPictureOnceAndDrawsItPremultiplied) {
   EXPECT_TRUE(isColor(at(180, 50), 255, 127, 127, 3));
 }
 
+// JPEG pictures have no alpha; 34 pixels of RGB leave padded rows.
+TEST_F(PictureTest, DrawsAJpegWithPaddedRows) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 34, 7, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 200, 40, 90));
+  ASSERT_EQ(IMG_SaveJPG(s, (dir_ / "odd.jpeg").c_str(), 95), 0);
+  SDL_FreeSurface(s);
+  auto t = renderer_->texture("odd.jpeg");
+  ASSERT_FALSE(t->isPlaceholder());
+  EXPECT_EQ(t->width(), 34);
+  EXPECT_EQ(t->height(), 7);
+  begin();
+  rect(0, 0, kW, kH, kWhite, t.get());
+  end();
+  for (auto [x, y] : {std::pair{5, 5}, {100, 50}, {195, 95}})
+    EXPECT_TRUE(isColor(at(x, y), 200, 40, 90, 6));
+}
+
 TEST_F(PictureTest, AMissingPictureGivesTheCheckerPlaceholder) {
   auto t = renderer_->texture("nowhere/none.png");
   ASSERT_TRUE(t->isPlaceholder());
