@@ -347,6 +347,15 @@ int Host::run() {
     }
   }
 
+  // Fontconfig reads its configuration while the GL driver starts up.
+  std::thread fontWarmUp([] { eng::Fonts::instance().resolveSystemFont("arial"); });
+  struct Joiner {
+    std::thread& t;
+    ~Joiner() {
+      if (t.joinable()) t.join();
+    }
+  } joiner{fontWarmUp};
+
   app_ = options_.demo ? eng::makeDemoApplication() : game::makeApplication();
   eng::ContextAttributes attributes;
   app_->initContextAttributes(attributes);
@@ -371,6 +380,7 @@ int Host::run() {
     SDL_GL_GetDrawableSize(window, &w, &h);
     return std::make_shared<eng::View>(name, eng::Size(float(w), float(h)));
   });
+  fontWarmUp.join();
   if (!app_->launch()) {
     std::fprintf(stderr, "crateloft: the game did not start\n");
     return 1;
