@@ -40,5 +40,12 @@ if [ -x "$CRATELOFT" ]; then
     echo "   to the first drawn frame: $(median_of "${first[@]}")"
     echo "   whole process:            $(median_of "${whole[@]}")"
   done
+  # Memory over a longer headless run: it must level off, not grow with the frames.
+  if [ -x /usr/bin/time ]; then
+    for frames in 60 600; do
+      /usr/bin/time -f "%M" -o "$data/rss" "$CRATELOFT" --headless --frames "$frames" --data-dir "$data/rss-run" >/dev/null 2>&1
+      echo "== peak resident memory of crateloft --headless --frames $frames: $(($(cat "$data/rss") / 1024)) MB"
+    done
+  fi
 fi
 exit $status

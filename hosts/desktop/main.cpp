@@ -1,6 +1,7 @@
 // The desktop host: a window with a GL ES 2 context (or SDL's offscreen driver
 // when headless), the mouse as the one touch, Escape and Backspace as the back
 // and backspace keys, minimising as going to the background.
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -417,6 +418,9 @@ int Host::run() {
       }
     }
     SDL_GL_SwapWindow(window_);
+    // The offscreen driver's swap does not wait for anything, and Mesa would
+    // keep queueing frames (hundreds of megabytes within a minute): wait here.
+    if (options_.headless) glFinish();
     if (frames == 1) reportStartup();
     if (lastFrame) break;
 
