@@ -118,6 +118,10 @@ struct NestedCase {
   int blueX, blueY;  // inside the outer clip, left out by the inner one: green
 };
 
+void PrintTo(const NestedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class NestedClipTest : public GlRendererTest, public ::testing::WithParamInterface<NestedCase> {};
 
 TEST_P(NestedClipTest, InnerClipNarrowsTheOuterOne) {
