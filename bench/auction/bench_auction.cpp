@@ -5,7 +5,8 @@
 //     screen, and while the train moves (median, 99th percentile, max; ms),
 //   - the longest frame of each storage change, the one that generates the next
 //     storage and writes its record with its flushes (median and max over 12),
-//   - the longest frame after each reveal entry, whose picture is loaded then,
+//   - the frame of each tap on the reveal's next button, and the frames between
+//     taps (in which the next entry's pictures are read),
 //   - peak memory (maximum resident set) over whole auctions and their reveals,
 //     and the pictures still cached at the end of a reveal.
 // The frame figures are the director's frame (game, engine and the GL calls);
@@ -103,7 +104,7 @@ ItemsScene* runningReveal() {
 // One auction: the player bids once on every storage (and so buys most of
 // them); frames are timed while bidding with everyone out, while the train
 // moves, and at each storage change; then the reveal, entry by entry.
-void oneAuction(Figures& bidding, Figures& train, Figures& change, Figures& entry) {
+void oneAuction(Figures& bidding, Figures& train, Figures& change, Figures& entry, Figures& after) {
   auto& d = eng::Director::instance();
   eng::settings().setInt("money", 5000);
   eng::settings().flush();
@@ -143,14 +144,14 @@ void oneAuction(Figures& bidding, Figures& train, Figures& change, Figures& entr
   if (!r) return;
   while (r->isGateBusy()) step();
   while (!r->entries().empty()) {
-    double longest = 0;
-    for (int i = 0; i < 40; ++i) longest = std::max(longest, frameMs());
-    entry.add(longest);
-    if (r->isGateBusy()) {
-      while (r->isGateBusy()) step();
-      continue;
-    }
+    // The tap's own frame: the entry is built when "next" is handled, then drawn.
+    const auto tap = SteadyClock::now();
     r->goNextItem(nullptr);
+    const double handled =
+        std::chrono::duration<double, std::milli>(SteadyClock::now() - tap).count();
+    entry.add(handled + frameMs());
+    for (int i = 0; i < 40; ++i) after.add(frameMs());
+    while (r->isGateBusy()) step();
   }
 }
 
@@ -235,9 +236,9 @@ int main(int argc, char** argv) {
     }
   }
   const long before = peakKilobytes();
-  Figures bidding, train, change, entry;
+  Figures bidding, train, change, entry, after;
   for (int run = 0; run < runs; ++run) {
-    oneAuction(bidding, train, change, entry);
+    oneAuction(bidding, train, change, entry, after);
     std::printf("after auction %d: peak %.1f MB\n", run + 1, peakKilobytes() / 1024.0);
   }
   std::printf("renderer: %s, %dx%d, settings %s\n", null ? "null" : "OpenGL ES (offscreen)", W, H,
@@ -246,7 +247,8 @@ int main(int argc, char** argv) {
   bidding.print("bidding, six bidders out, two storages on screen");
   train.print("train moving");
   change.print("storage change: next storage generated and written");
-  entry.print("reveal: longest frame after an entry (its picture loads)");
+  entry.print("reveal: the frame of a tap on next (entry built, drawn)");
+  after.print("reveal: the frames between taps (the next pictures read)");
   if (!gSwaps.empty()) Figures{gSwaps}.print("swap: the software rasterizer's share, every frame");
   std::printf("pictures cached at the end of the reveals: %zu\n",
               d.renderer().cachedTextureCount());

@@ -364,7 +364,7 @@ void ItemsScene::bringItem() {
     description_->setVisible(true);
     subDescription_->setVisible(true);
     itemValue_->setVisible(true);
-    if (due) resetMoney(2);
+    if (due) announceCredit();
   });
   entries_.pop_back();
 }
@@ -394,7 +394,7 @@ void ItemsScene::bringBigItem() {
     description_->setVisible(true);
     subDescription_->setVisible(true);
     itemValue_->setVisible(true);
-    if (due) resetMoney(2);
+    if (due) announceCredit();
   });
   entries_.pop_back();
 }
@@ -528,11 +528,40 @@ void ItemsScene::checkSpecials(int code) {
 }
 
 void ItemsScene::update(float dt) {
+  prefetchNext();
   wallet_.onlineStep(frameClock_.take(dt));
+}
+
+void ItemsScene::prefetchNext() {
+  if (entries_.empty() || !eng::Director::instance().hasRenderer()) return;
+  // The next entry's pictures are read in a quiet frame before the tap that shows
+  // them, one a frame: its box first, then its own picture.
+  const Item& next = *entries_.back();
+  std::string wanted[2];
+  if (!next.isBigItem()) wanted[0] = number("boxes/box_%i.png", next.getBagNr());
+  if (next.getSpecial() > 0) {
+    wanted[1] = number("specials/tier%i.png", next.getSpecial());
+  } else if (next.isBigItem()) {
+    wanted[1] = number("itemsBig/%i.png", next.getItem());
+  } else if (!next.isEmptyBag()) {
+    wanted[1] = number("items/%i.jpeg", next.getItem());
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (wanted[i].empty() || prefetchedNames_[i] == wanted[i]) continue;
+    prefetched_[i] = eng::Director::instance().renderer().texture(wanted[i]);
+    prefetchedNames_[i] = wanted[i];
+    return;
+  }
 }
 
 void ItemsScene::resetMoney(int kind) {
   wallet_.resetMoney(false, kind);
+}
+
+void ItemsScene::announceCredit() {
+  // The credit was saved when it was revealed; the label and the coin follow.
+  wallet_.refreshLabel();
+  playEffect("audio/coin2.wav");
 }
 
 void ItemsScene::getOfflineMoney() {

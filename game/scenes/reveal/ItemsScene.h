@@ -7,6 +7,7 @@
 // the last entry come the totals; leaving ends the auction and starts the wait
 // for the next one.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -17,6 +18,10 @@
 #include "game/economy/FrameClock.h"
 #include "game/economy/Wallet.h"
 #include "game/scenes/reveal/Item.h"
+
+namespace eng {
+class Texture;
+}
 
 // The reveal's process-wide totals.
 extern int totalCost;       // what the bought storages cost
@@ -80,8 +85,10 @@ class ItemsScene : public eng::LayerGradient {
   void after(float seconds, std::function<void()> fn);
   void playEffect(const char* file);
   void credit(int value);
+  void announceCredit();
   void sendOut(std::shared_ptr<eng::Node>& picture);
   void fitDescriptions();
+  void prefetchNext();
   std::shared_ptr<eng::Node> entryPanel(float side, bool whiteBackground,
                                         const std::string& picture, float pictureScale);
 
@@ -97,4 +104,6 @@ class ItemsScene : public eng::LayerGradient {
   std::shared_ptr<eng::Sprite> gate_;
   std::shared_ptr<eng::Label> gateLabel_;
   std::shared_ptr<eng::Node> entryPicture_, boxPicture_;
+  std::shared_ptr<eng::Texture> prefetched_[2];  // the next entry's box and picture
+  std::string prefetchedNames_[2];
 };
