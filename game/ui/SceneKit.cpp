@@ -163,7 +163,11 @@ std::map<SceneId, std::function<eng::ScenePtr()>>& factories() {
 }  // namespace
 
 void registerScene(SceneId scene, std::function<eng::ScenePtr()> factory) {
-  factories()[scene] = std::move(factory);
+  if (factory) {
+    factories()[scene] = std::move(factory);
+  } else {
+    factories().erase(scene);
+  }
 }
 
 bool isSceneRegistered(SceneId scene) {

@@ -133,7 +133,8 @@ struct SwitchRow {
 eng::Transition transitionFor(SceneId from, SceneId to);
 bool hasSwitch(SceneId from, SceneId to);
 
-// Scene factories by id (the application registers every scene at start).
+// Scene factories by id (the application registers every scene at start; an
+// empty factory takes a scene out again).
 void registerScene(SceneId scene, std::function<eng::ScenePtr()> factory);
 bool isSceneRegistered(SceneId scene);
 eng::ScenePtr createScene(SceneId scene);  // null when not registered
