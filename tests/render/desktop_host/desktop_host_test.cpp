@@ -37,7 +37,10 @@ std::string slurp(const std::filesystem::path& p) {
 // Runs the program with the arguments (no shell), output captured in files.
 Outcome run(std::vector<std::string> args, std::vector<std::string> env = {}) {
   std::filesystem::create_directories(kOut);
-  const auto outFile = kOut / "stdout.txt", errFile = kOut / "stderr.txt";
+  // ctest runs each test in its own process at the same time: one pair of files per process.
+  const std::string run = std::to_string(getpid());
+  const auto outFile = kOut / ("stdout-" + run + ".txt"),
+             errFile = kOut / ("stderr-" + run + ".txt");
   args.insert(args.begin(), CRATELOFT_PROGRAM);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

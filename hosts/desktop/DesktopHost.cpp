@@ -1,0 +1,434 @@
+#include "hosts/desktop/DesktopHost.h"
+
+#include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/SdlAudio.h"
+#include "engine/core/Director.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/store/SettingsStore.h"
+
+// Under the leak checker the window and SDL stay up to the end of the process:
+// destroying the last GL window makes Mesa free its driver with a few
+// kilobytes still allocated, and after unloading them no stack can name them.
+#if defined(__SANITIZE_ADDRESS__)
+#define CRATELOFT_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CRATELOFT_LEAK_CHECKED 1
+#endif
+#endif
+#ifndef CRATELOFT_LEAK_CHECKED
+#define CRATELOFT_LEAK_CHECKED 0
+#endif
+
+namespace desktop {
+
+namespace {
+
+const char* kUsage =
+    "usage: crateloft [options]\n"
+    "  --size WxH         window size in pixels (default 1280x720)\n"
+    "  --fullscreen       fill the screen\n"
+    "  --lang CODE        play in this language (en, lt, ru, ja, zh_TW, ...)\n"
+    "  --data-dir DIR     keep the settings file in DIR\n"
+    "  --assets DIR       the generated assets folder\n"
+    "  --headless         no window (SDL's offscreen video driver)\n"
+    "  --frames N         run N frames as fast as possible, then exit\n"
+    "  --screenshot FILE  write the last frame as a PNG when the game exits\n"
+    "  --demo             show the engine's own demo scene instead of the game\n"
+    "  --help, --version\n";
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "crateloft: %s\n", message.c_str());
+  return 2;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+  char extra = 0;
+  return std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) == 2 && w > 0 && h > 0 &&
+         w <= 16384 && h <= 16384;
+}
+
+bool parseCount(const std::string& text, long& n) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  n = std::stol(text);
+  return n > 0;
+}
+
+bool writePng(const std::string& file, std::vector<uint8_t>& rgba, int width, int height) {
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) return false;
+  const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+// For the start-up benchmark: CRATELOFT_STARTUP_STAMP holds the wall-clock
+// nanoseconds at which the program was started; the time from there to the
+// first frame on screen goes to stdout.
+void reportStartup() {
+  const char* stamp = std::getenv("CRATELOFT_STARTUP_STAMP");
+  if (!stamp || !*stamp) return;
+  char* end = nullptr;
+  const long long started = std::strtoll(stamp, &end, 10);
+  if (*end != '\0' || started <= 0) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const long long ns = now.tv_sec * 1000000000LL + now.tv_nsec;
+  std::printf("first frame drawn %.1f ms after start\n", double(ns - started) / 1e6);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+std::optional<int> parseArguments(int argc, char** argv, Options& options) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string flag = args[i], value;
+    bool hasValue = false;
+    if (auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = flag.substr(eq + 1);
+      flag = flag.substr(0, eq);
+      hasValue = true;
+    }
+    auto needValue = [&]() -> bool {
+      if (hasValue) return true;
+      if (i + 1 >= args.size()) return false;
+      value = args[++i];
+      return true;
+    };
+    const bool takesValue = flag == "--size" || flag == "--lang" || flag == "--data-dir" ||
+                            flag == "--assets" || flag == "--frames" || flag == "--screenshot";
+    if (takesValue && !needValue()) return fail(flag + " needs a value (see --help)");
+    if (!takesValue && hasValue) return fail(flag + " takes no value (see --help)");
+
+    if (flag == "--help" || flag == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (flag == "--version") {
+      std::printf("crateloft %s\n", CRATELOFT_VERSION);
+      return 0;
+    } else if (flag == "--size") {
+      if (!parseSize(value, options.width, options.height))
+        return fail("--size wants WIDTHxHEIGHT, e.g. 1280x720, not \"" + value + "\"");
+    } else if (flag == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (flag == "--headless") {
+      options.headless = true;
+    } else if (flag == "--demo") {
+      options.demo = true;
+    } else if (flag == "--lang") {
+      if (value.empty()) return fail("--lang needs a language code, e.g. en");
+      options.lang = value;
+    } else if (flag == "--data-dir") {
+      if (value.empty()) return fail("--data-dir needs a folder");
+      options.dataDir = value;
+    } else if (flag == "--assets") {
+      options.assets = value;
+    } else if (flag == "--frames") {
+      if (!parseCount(value, options.frames))
+        return fail("--frames wants a whole number of frames above 0, not \"" + value + "\"");
+    } else if (flag == "--screenshot") {
+      if (value.empty()) return fail("--screenshot needs a file name");
+      options.screenshot = value;
+    } else {
+      return fail("unknown option \"" + args[i] + "\" (see --help)");
+    }
+  }
+  return std::nullopt;
+}
+
+Host::Host(Options options, AppMaker makeApp)
+    : options_(std::move(options)), makeApp_(std::move(makeApp)) {
+  if (options_.assets.empty()) options_.assets = CRATELOFT_DEFAULT_ASSETS;
+}
+
+Host::~Host() {
+  shutDown();
+}
+
+bool Host::createWindow(const eng::ContextAttributes& a) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!options_.headless) flags |= SDL_WINDOW_RESIZABLE;
+  window_ = SDL_CreateWindow("Crateloft", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options_.width, options_.height, flags);
+  if (!window_ && a.samples > 0) {  // no multisampling here: try without
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window_ = SDL_CreateWindow("Crateloft", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width, options_.height, flags);
+  }
+  if (!window_) return false;
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) return false;
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(0);  // the loop keeps the frame interval itself
+  return true;
+}
+
+void Host::toPixels(int x, int y, float& px, float& py) const {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  px = ww > 0 ? float(x) * dw / ww : float(x);
+  py = wh > 0 ? float(y) * dh / wh : float(y);
+}
+
+void Host::handle(const SDL_Event& e) {
+  auto& director = eng::Director::instance();
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          if (!background_) {
+            background_ = true;
+            if (mouseDown_) director.touchCancelled();
+            mouseDown_ = false;
+            app_->enterBackground();
+          }
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          if (background_) {
+            background_ = false;
+            app_->enterForeground();
+          }
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          int dw = 0, dh = 0;
+          SDL_GL_GetDrawableSize(window_, &dw, &dh);
+          if (director.view() && dw > 0 && dh > 0)
+            director.view()->setFrameSize(eng::Size(float(dw), float(dh)));
+          break;
+        }
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+        float x, y;
+        toPixels(e.button.x, e.button.y, x, y);
+        mouseDown_ = true;
+        director.touchBegan(x, y);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_) {
+        float x, y;
+        toPixels(e.motion.x, e.motion.y, x, y);
+        director.touchMoved(x, y);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        float x, y;
+        toPixels(e.button.x, e.button.y, x, y);
+        mouseDown_ = false;
+        director.touchEnded(x, y);
+      }
+      break;
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+        director.keyReleased(eng::keys::kBack);
+      else if (e.key.keysym.sym == SDLK_BACKSPACE)
+        director.keyReleased(eng::keys::kBackspace);
+      break;
+    default:
+      break;
+  }
+}
+
+int Host::start() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options_.assets, ec)) {
+    std::fprintf(stderr,
+                 "crateloft: assets folder not found: %s (build the assets or pass --assets DIR)\n",
+                 options_.assets.c_str());
+    return 1;
+  }
+  eng::setAssetsRoot(std::filesystem::absolute(options_.assets, ec));
+  if (!options_.lang.empty()) eng::setLanguageOverride(options_.lang);
+
+  std::filesystem::path settingsFile = eng::SettingsStore::defaultPath();
+  if (!options_.dataDir.empty())
+    settingsFile = std::filesystem::path(options_.dataDir) / "settings";
+  std::filesystem::create_directories(settingsFile.parent_path(), ec);
+  if (ec) {
+    std::fprintf(stderr, "crateloft: cannot create the data folder %s: %s\n",
+                 settingsFile.parent_path().c_str(), ec.message().c_str());
+    return 1;
+  }
+
+  // Headless wins over an SDL_VIDEODRIVER from the environment.
+  if (options_.headless)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "crateloft: no usable display (%s)%s\n", SDL_GetError(),
+                 options_.headless ? "" : "; try --headless");
+    return 1;
+  }
+  sdlStarted_ = true;
+  if (!options_.headless) {
+    // SDL falls back to drivers that show nothing; a player asking for a window wants one.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+      std::fprintf(stderr,
+                   "crateloft: no usable display (only the \"%s\" video driver); try --headless\n",
+                   driver.c_str());
+      return 1;
+    }
+  }
+
+  // Fontconfig reads its configuration while the GL driver starts up.
+  std::thread fontWarmUp([] { eng::Fonts::instance().resolveSystemFont("arial"); });
+  struct Joiner {
+    std::thread& t;
+    ~Joiner() {
+      if (t.joinable()) t.join();
+    }
+  } joiner{fontWarmUp};
+
+  app_ = makeApp_();
+  eng::ContextAttributes attributes;
+  app_->initContextAttributes(attributes);
+  if (!createWindow(attributes)) {
+    std::fprintf(stderr, "crateloft: cannot open a GL ES 2 surface (%s)%s\n", SDL_GetError(),
+                 options_.headless ? "" : "; try --headless");
+    return 1;
+  }
+
+  eng::setAudio(std::make_unique<eng::SdlAudio>(!options_.headless));
+  eng::setSettings(std::make_unique<eng::SettingsStore>(settingsFile));
+  auto renderer = std::make_unique<eng::GlRenderer>();
+  if (!renderer->isUsable()) {
+    std::fprintf(stderr, "crateloft: the GL ES 2 shader cannot be built on this display\n");
+    return 1;
+  }
+  auto& director = eng::Director::instance();
+  director.setRenderer(std::move(renderer));
+  SDL_Window* window = window_;
+  eng::View::setFactory([window](const std::string& name) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return std::make_shared<eng::View>(name, eng::Size(float(w), float(h)));
+  });
+  fontWarmUp.join();
+  if (!app_->launch()) {
+    std::fprintf(stderr, "crateloft: the game did not start\n");
+    return 1;
+  }
+  return 0;
+}
+
+int Host::loop() {
+  auto& director = eng::Director::instance();
+  using Clock = std::chrono::steady_clock;
+  const bool asFastAsPossible = options_.frames > 0;
+  auto last = Clock::now();
+  auto next = last;
+  long frames = 0;
+  int exitCode = 0;
+  while (!quit_ && !director.hasEnded()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    if (quit_) break;
+
+    const double interval = director.frameInterval() > 0 ? director.frameInterval() : 1.0 / 60;
+    const auto now = Clock::now();
+    float dt = float(interval);
+    if (!asFastAsPossible) dt = std::min(0.25f, std::chrono::duration<float>(now - last).count());
+    last = now;
+    director.frame(dt);
+    ++frames;
+
+    const bool lastFrame = director.hasEnded() || (asFastAsPossible && frames >= options_.frames);
+    if (lastFrame && !options_.screenshot.empty()) {
+      std::vector<uint8_t> rgba;
+      int w = 0, h = 0;
+      if (!director.renderer().readPixels(rgba, w, h) ||
+          !writePng(options_.screenshot, rgba, w, h)) {
+        std::fprintf(stderr, "crateloft: cannot write the screenshot %s (%s)\n",
+                     options_.screenshot.c_str(), SDL_GetError());
+        exitCode = 1;
+      }
+    }
+    SDL_GL_SwapWindow(window_);
+    // The offscreen driver's swap does not wait for anything, and Mesa would
+    // keep queueing frames (hundreds of megabytes within a minute): wait here.
+    if (options_.headless) glFinish();
+    if (frames == 1) reportStartup();
+    if (lastFrame) break;
+
+    if (!asFastAsPossible) {
+      // Hold the frame interval; while in the background there is nothing to draw.
+      next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+      const auto after = Clock::now();
+      if (next < after) next = after;
+      std::this_thread::sleep_until(next);
+    }
+  }
+  return exitCode;
+}
+
+void Host::shutDown() {
+  // The renderer and every node go while the GL context is still current.
+  eng::Director::instance().reset();
+  eng::View::setFactory(nullptr);
+  app_.reset();
+  eng::setAudio(nullptr);
+  eng::setSettings(nullptr);
+  eng::Fonts::instance().clear();
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+#if !CRATELOFT_LEAK_CHECKED
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_Quit();
+#endif
+  window_ = nullptr;
+  sdlStarted_ = false;
+}
+
+}  // namespace desktop

@@ -1,0 +1,168 @@
+// The host inside the test: mouse, keys and window events reach the game as
+// touches in design units (y up), key releases 6 and 7, background and foreground;
+// the command line is read as the program reads it.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "hosts/desktop/DesktopHost.h"
+
+namespace {
+
+const std::filesystem::path kOut = std::filesystem::path(HOST_TEST_OUTPUT_DIR) / "host-events";
+
+// Records what the host hands to the game.
+struct Seen {
+  std::vector<eng::Vec2> began, moved, ended;
+  std::vector<int> keys;
+  int background = 0, foreground = 0;
+  eng::ContextAttributes asked;
+};
+
+class RecordingApp : public eng::Application {
+ public:
+  explicit RecordingApp(Seen& seen) : seen_(seen) {}
+  void initContextAttributes(eng::ContextAttributes& a) override {
+    a.samples = 4;  // not available offscreen: the host must still open a surface
+    seen_.asked = a;
+  }
+  bool launch() override {
+    auto& d = eng::Director::instance();
+    if (!d.view()) d.setView(eng::View::create("crateloft"));
+    d.setDesignResolution(d.view()->frameSize(), eng::FitPolicy::FillAndCrop);
+    auto scene = eng::Scene::create();
+    auto layer = eng::Layer::create();
+    eng::TouchListener l;
+    l.onBegan = [this](const eng::Touch& t) {
+      seen_.began.push_back(t.location);
+      return true;
+    };
+    l.onMoved = [this](const eng::Touch& t) { seen_.moved.push_back(t.location); };
+    l.onEnded = [this](const eng::Touch& t) { seen_.ended.push_back(t.location); };
+    layer->addTouchListener(l);
+    layer->setKeyReleasedHandler([this](int key) { seen_.keys.push_back(key); });
+    scene->addChild(layer);
+    d.runWithScene(scene);
+    return true;
+  }
+  void enterBackground() override { ++seen_.background; }
+  void enterForeground() override { ++seen_.foreground; }
+
+ private:
+  Seen& seen_;
+};
+
+class HostEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop::Options options;
+    options.headless = true;
+    options.width = 400;
+    options.height = 300;
+    options.dataDir = (kOut / "data").string();
+    options.assets = kOut.string();
+    std::filesystem::create_directories(kOut);
+    host_ = std::make_unique<desktop::Host>(
+        options, [this] { return std::make_unique<RecordingApp>(seen_); });
+    ASSERT_EQ(host_->start(), 0);
+    eng::Director::instance().frame(1.0f / 60);
+  }
+  void TearDown() override { host_.reset(); }
+
+  void mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    host_->handle(e);
+  }
+  void key(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = sym;
+    host_->handle(e);
+  }
+  void window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    host_->handle(e);
+  }
+
+  Seen seen_;
+  std::unique_ptr<desktop::Host> host_;
+};
+
+TEST_F(HostEventsTest, TheMouseIsTheOneTouchWithYUp) {
+  EXPECT_EQ(seen_.asked.samples, 4);
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 50);  // 50 pixels below the window's top edge
+  mouse(SDL_MOUSEMOTION, 120, 60);
+  mouse(SDL_MOUSEBUTTONUP, 130, 290);
+  mouse(SDL_MOUSEMOTION, 10, 10);  // no button held: not a touch
+  ASSERT_EQ(seen_.began.size(), 1u);
+  EXPECT_EQ(seen_.began[0], eng::Vec2(100, 250));
+  ASSERT_EQ(seen_.moved.size(), 1u);
+  EXPECT_EQ(seen_.moved[0], eng::Vec2(120, 240));
+  ASSERT_EQ(seen_.ended.size(), 1u);
+  EXPECT_EQ(seen_.ended[0], eng::Vec2(130, 10));
+}
+
+TEST_F(HostEventsTest, EscapeAndBackspaceAreTheBackAndBackspaceKeys) {
+  key(SDLK_ESCAPE);
+  key(SDLK_BACKSPACE);
+  key(SDLK_a);  // other keys mean nothing to the game
+  EXPECT_EQ(seen_.keys, (std::vector<int>{eng::keys::kBack, eng::keys::kBackspace}));
+}
+
+TEST_F(HostEventsTest, MinimisingGoesToTheBackgroundOnce) {
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  window(SDL_WINDOWEVENT_HIDDEN);
+  EXPECT_TRUE(host_->inBackground());
+  EXPECT_EQ(seen_.background, 1);
+  EXPECT_EQ(seen_.foreground, 0);
+  window(SDL_WINDOWEVENT_RESTORED);
+  window(SDL_WINDOWEVENT_SHOWN);
+  EXPECT_FALSE(host_->inBackground());
+  EXPECT_EQ(seen_.background, 1);
+  EXPECT_EQ(seen_.foreground, 1);
+}
+
+TEST_F(HostEventsTest, ClosingTheWindowEndsTheLoop) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_EQ(host_->loop(), 0);
+}
+
+TEST(DesktopOptions, ReadsEveryFlag) {
+  const char* argv[] = {"crateloft",  "--size", "640x480",      "--fullscreen", "--lang=lt",
+                        "--data-dir", "/tmp/x", "--assets",     "/tmp/a",       "--headless",
+                        "--frames",   "12",     "--screenshot", "s.png",        "--demo"};
+  desktop::Options o;
+  EXPECT_EQ(desktop::parseArguments(int(std::size(argv)), const_cast<char**>(argv), o),
+            std::nullopt);
+  EXPECT_EQ(o.width, 640);
+  EXPECT_EQ(o.height, 480);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.lang, "lt");
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.assets, "/tmp/a");
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 12);
+  EXPECT_EQ(o.screenshot, "s.png");
+  EXPECT_TRUE(o.demo);
+}
+
+}  // namespace
