@@ -376,6 +376,16 @@ TEST(Road, SoundToggleInThePausePanel) {
   EXPECT_TRUE(road.h.store().getBool("sound", false));
 }
 
+TEST(Road, TheBoughtCountStopsAtAThousand) {
+  FourStorages lots;
+  Road road({{"money", 37}, {"totalBagsBought", 1000}});
+  startFourStorages(road, lots);
+  buyStorageOne(road);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(road.h.store().getInt(keys::kTotalBagsBought), 1000);
+  EXPECT_EQ(totalBagsBought, 1000);
+}
+
 TEST(Road, NoMoneyNoBet) {
   FourStorages lots;
   Road road({{"money", 0}});

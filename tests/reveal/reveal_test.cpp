@@ -143,7 +143,8 @@ TEST(Items, EntryFieldsByKind) {
 
 TEST_F(Reveal, EntriesComeStorageByStorageBigItemsFirstThenBoxByBox) {
   const int big20 = firstBigWorth(20), big0 = firstBigWorth(0), big10 = firstBigWorth(10);
-  start({{2, 40, {{7, {3, 1}}, {8, {}, 21}}, {big20, big0}}, {4, 10, {{9, {5}}}, {big10}}});
+  // Storage 4's box has the picture of storage 2's first box.
+  start({{2, 40, {{7, {3, 1}}, {8, {}, 21}}, {big20, big0}}, {4, 10, {{7, {5}}}, {big10}}});
   EXPECT_EQ(scene->entries().size(), 8u);
   EXPECT_EQ(scene->gateLabel()->getString(), "#2");
   const std::vector<Seen> seen = revealAll();
@@ -158,7 +159,7 @@ TEST_F(Reveal, EntriesComeStorageByStorageBigItemsFirstThenBoxByBox) {
       {21, 2, 10008},
       {0, 2, 10008},
       {20000 + big10, 4, 10000},
-      {5, 4, 10009},
+      {5, 4, 10007},
   };
   ASSERT_EQ(seen.size(), std::size(expected));
   for (size_t i = 0; i < seen.size(); ++i) {
@@ -168,6 +169,9 @@ TEST_F(Reveal, EntriesComeStorageByStorageBigItemsFirstThenBoxByBox) {
   }
   // The box that held only a special comes once more for its "empty baggage".
   EXPECT_NE(seen[4].boxNode, seen[5].boxNode);
+  // A new storage brings its first box afresh, even with a picture seen before.
+  EXPECT_EQ(seen[6].boxNode, nullptr);
+  EXPECT_NE(seen[7].boxNode, nullptr);
   EXPECT_EQ(scene->gateLabel()->getString(), "#4");
   // Every value credited and saved, the special not.
   const int values[] = {20, 0, vertes[1], vertes[3], 0, 0, 10, vertes[5]};
