@@ -77,8 +77,9 @@ void report(benchmark::State& state, bool interleaved = false) {
   const auto stats = eng::Director::instance().renderer().stats();
   state.counters["drawCalls"] = stats.drawCalls;
   state.counters["triangles"] = stats.triangles;
-  // Runs of one picture among the sprites, plus one texture per label.
-  state.counters["runs"] = (interleaved ? kSprites : kPictures) + kLabels;
+  // Runs of one texture: the sprites' picture runs, plus the labels, which follow
+  // one another and share a text page.
+  state.counters["runs"] = (interleaved ? kSprites : kPictures) + 1;
 }
 
 struct GlSurface {

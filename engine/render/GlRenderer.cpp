@@ -14,19 +14,35 @@ namespace eng {
 
 namespace {
 
+// A texture of its own, or a region of a shared page (texts): then `page`
+// holds the page and the region's texture coordinates within it.
 class GlTexture : public Texture {
  public:
   GlTexture(std::string name, int w, int h, bool placeholder, GLuint id,
             std::shared_ptr<bool> alive)
       : Texture(std::move(name), w, h, placeholder), id_(id), alive_(std::move(alive)) {}
+  GlTexture(int w, int h, std::shared_ptr<GlRenderer::TextPage> page, float u0, float v0, float u1,
+            float v1)
+      : Texture("<text>", w, h, false),
+        id_(page->id),
+        page_(std::move(page)),
+        u0_(u0),
+        v0_(v0),
+        du_(u1 - u0),
+        dv_(v1 - v0) {}
   ~GlTexture() override {
-    if (id_ && alive_ && *alive_) glDeleteTextures(1, &id_);
+    if (!page_ && id_ && alive_ && *alive_) glDeleteTextures(1, &id_);
   }
   GLuint id() const { return id_; }
+  bool isRegion() const { return page_ != nullptr; }
+  float u(float u) const { return u0_ + u * du_; }
+  float v(float v) const { return v0_ + v * dv_; }
 
  private:
   GLuint id_;
   std::shared_ptr<bool> alive_;
+  std::shared_ptr<GlRenderer::TextPage> page_;
+  float u0_ = 0, v0_ = 0, du_ = 1, dv_ = 1;
 };
 
 const char* kVertexShader = R"(
@@ -246,6 +262,10 @@ TexturePtr GlRenderer::texture(const std::string& picture) {
   return result;
 }
 
+GlRenderer::TextPage::~TextPage() {
+  if (id && alive && *alive) glDeleteTextures(1, &id);
+}
+
 TexturePtr GlRenderer::textTexture(const TextImage& image) {
   const bool ok = image.width > 0 && image.height > 0 &&
                   image.rgba.size() >= size_t(image.width) * image.height * 4;
@@ -253,7 +273,51 @@ TexturePtr GlRenderer::textTexture(const TextImage& image) {
     const uint8_t clear[4] = {0, 0, 0, 0};
     return textureFromPixels("<text>", 1, 1, clear);
   }
-  return textureFromPixels("<text>", image.width, image.height, image.rgba.data());
+  // Texts share pages, so that labels drawn one after another are one draw
+  // call. Each sits in a one-texel transparent frame that keeps filtering from
+  // reaching its neighbours. A page goes when its last text does.
+  if (pageSize_ == 0) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    pageSize_ = std::min(1024, int(maxSize));
+  }
+  const int w = image.width + 2, h = image.height + 2;
+  if (w > pageSize_ || h > pageSize_ / 2)
+    return textureFromPixels("<text>", image.width, image.height, image.rgba.data());
+  auto page = page_.lock();
+  if (page && page->x + w > pageSize_) {  // next shelf
+    page->y += page->shelf;
+    page->x = page->shelf = 0;
+  }
+  if (!page || page->y + h > pageSize_) {
+    page = std::make_shared<TextPage>();
+    page->alive = alive_;
+    glGenTextures(1, &page->id);
+    glBindTexture(GL_TEXTURE_2D, page->id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageSize_, pageSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    page_ = page;
+  }
+  std::vector<uint8_t> framed(size_t(w) * h * 4, 0);
+  for (int y = 0; y < image.height; ++y)
+    std::memcpy(&framed[(size_t(y + 1) * w + 1) * 4], &image.rgba[size_t(y) * image.width * 4],
+                size_t(image.width) * 4);
+  premultiplyInPlace(framed.data(), size_t(w) * h);
+  glBindTexture(GL_TEXTURE_2D, page->id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, page->x, page->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                  framed.data());
+  const float p = float(pageSize_);
+  auto region = std::make_shared<GlTexture>(image.width, image.height, page, (page->x + 1) / p,
+                                            (page->y + 1) / p, (page->x + 1 + image.width) / p,
+                                            (page->y + 1 + image.height) / p);
+  page->x += w;
+  page->shelf = std::max(page->shelf, h);
+  return region;
 }
 
 void GlRenderer::releaseUnusedTextures() {
@@ -286,9 +350,11 @@ void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, s
   count -= count % 3;
   if (!inFrame_ || count == 0 || !vertices) return;
   GLuint id = white_;
+  const GlTexture* region = nullptr;
   if (texture) {
-    GLuint own = static_cast<const GlTexture*>(texture)->id();
-    if (own) id = own;
+    const auto* gl = static_cast<const GlTexture*>(texture);
+    if (gl->id()) id = gl->id();
+    if (gl->isRegion()) region = gl;
   }
   const size_t first = vertices_.size();
   vertices_.resize(first + count);
@@ -299,8 +365,8 @@ void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, s
     out[i] = {v.x,
               v.y,
               v.z,
-              v.u,
-              v.v,
+              region ? region->u(v.u) : v.u,
+              region ? region->v(v.v) : v.v,
               premultiply(v.color.r, a),
               premultiply(v.color.g, a),
               premultiply(v.color.b, a),

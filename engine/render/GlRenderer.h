@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL ES 2 renderer. One shader draws every triangle (a picture's
 // texels times the vertex colour; solid colours use a 1x1 white texture), with
-// premultiplied alpha. A frame's vertices are gathered into one buffer and
+// premultiplied alpha. Texts share larger textures (pages), so labels batch
+// too. A frame's vertices are gathered into one buffer and
 // uploaded once at endFrame, then drawn as runs: a run ends where the texture
 // or the clip state changes. Clipping uses the stencil buffer, one stencil
 // value per nesting level.
@@ -47,6 +48,14 @@ class GlRenderer : public Renderer {
   TexturePtr textureFromPixels(const std::string& name, int width, int height, const uint8_t* rgba,
                                bool placeholder = false);
 
+  // A shared texture that holds many texts, filled shelf by shelf.
+  struct TextPage {
+    unsigned id = 0;
+    int x = 0, y = 0, shelf = 0;  // where the next text goes; the shelf's height
+    std::shared_ptr<bool> alive;  // false once the renderer (and its context) is gone
+    ~TextPage();
+  };
+
  private:
   struct GpuVertex {
     float x, y, z;
@@ -73,6 +82,8 @@ class GlRenderer : public Renderer {
   int locMvp_ = -1, locTexture_ = -1;
   int locPos_ = -1, locUv_ = -1, locColor_ = -1;
   std::map<std::string, TexturePtr> cache_;
+  std::weak_ptr<TextPage> page_;  // the page new texts go to; their textures keep it
+  int pageSize_ = 0;
 
   // The frame being gathered.
   std::vector<GpuVertex> vertices_;

@@ -312,4 +312,46 @@ TEST_F(GlRendererTest, TextTexturesShowWhiteGlyphsInTheNodeColour) {
   EXPECT_EQ(other, 0);
 }
 
+// Texts share pages: drawn one after another they are one draw call, and each
+// shows exactly what a texture of its own would show, also once the texts
+// have filled a first page.
+TEST_F(GlRendererTest, TextsSharePagesAndLookAsOnTheirOwn) {
+  auto& fonts = eng::Fonts::instance();
+  std::vector<eng::TextImage> images;
+  std::vector<eng::TexturePtr> shared;
+  for (int i = 0; i < 300; ++i) {  // more than one page holds
+    images.push_back(fonts.render("arial", true, 30, "Text " + std::to_string(i) + " $"));
+    shared.push_back(renderer_->textTexture(images.back()));
+  }
+  auto frameOf = [&](const std::vector<const eng::Texture*>& textures) {
+    begin({0, 0, 0, 255});
+    for (size_t k = 0; k < textures.size(); ++k) {
+      const auto& img = images[k == 0 ? 0 : images.size() - 1];
+      const float x = k * 100.0f;
+      rect(x, 0, x + float(img.width), float(img.height), kWhite, textures[k]);
+    }
+    end();
+    return pixels_;
+  };
+  auto firstOwn = renderer_->textureFromPixels("own", images.front().width, images.front().height,
+                                               images.front().rgba.data());
+  auto lastOwn = renderer_->textureFromPixels("own", images.back().width, images.back().height,
+                                              images.back().rgba.data());
+  const auto own = frameOf({firstOwn.get(), lastOwn.get()});
+  const auto fromPages = frameOf({shared.front().get(), shared.back().get()});
+  ASSERT_EQ(own.size(), fromPages.size());
+  int lit = 0, different = 0;
+  for (size_t i = 0; i < own.size(); ++i) {
+    lit += own[i] > 128;
+    different += std::abs(int(own[i]) - int(fromPages[i])) > 1;
+  }
+  EXPECT_GT(lit, 200);
+  EXPECT_EQ(different, 0);
+
+  begin();
+  for (int i = 0; i < 10; ++i) rect(0, 0, 50, 20, kWhite, shared[i].get());
+  end();
+  EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
 }  // namespace
