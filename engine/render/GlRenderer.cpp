@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
@@ -21,17 +22,21 @@ class GlTexture : public Texture {
   GlTexture(std::string name, int w, int h, bool placeholder, GLuint id,
             std::shared_ptr<bool> alive)
       : Texture(std::move(name), w, h, placeholder), id_(id), alive_(std::move(alive)) {}
-  GlTexture(int w, int h, std::shared_ptr<GlRenderer::TextPage> page, float u0, float v0, float u1,
-            float v1)
+  GlTexture(int w, int h, std::shared_ptr<GlRenderer::TextPage> page,
+            GlRenderer::TextPage::Place place, float pageSize)
       : Texture("<text>", w, h, false),
         id_(page->id),
         page_(std::move(page)),
-        u0_(u0),
-        v0_(v0),
-        du_(u1 - u0),
-        dv_(v1 - v0) {}
+        place_(place),
+        u0_((place.x + 1) / pageSize),
+        v0_((place.y + 1) / pageSize),
+        du_(w / pageSize),
+        dv_(h / pageSize) {}
   ~GlTexture() override {
-    if (!page_ && id_ && alive_ && *alive_) glDeleteTextures(1, &id_);
+    if (page_)
+      page_->freed.push_back(place_);
+    else if (id_ && alive_ && *alive_)
+      glDeleteTextures(1, &id_);
   }
   GLuint id() const { return id_; }
   bool isRegion() const { return page_ != nullptr; }
@@ -42,6 +47,7 @@ class GlTexture : public Texture {
   GLuint id_;
   std::shared_ptr<bool> alive_;
   std::shared_ptr<GlRenderer::TextPage> page_;
+  GlRenderer::TextPage::Place place_{};
   float u0_ = 0, v0_ = 0, du_ = 1, dv_ = 1;
 };
 
@@ -285,12 +291,28 @@ TexturePtr GlRenderer::textTexture(const TextImage& image) {
   if (w > pageSize_ || h > pageSize_ / 2)
     return textureFromPixels("<text>", image.width, image.height, image.rgba.data());
   auto page = page_.lock();
-  if (page && page->x + w > pageSize_) {  // next shelf
-    page->y += page->shelf;
-    page->x = page->shelf = 0;
+  std::optional<TextPage::Place> place;
+  if (page) {
+    // The smallest freed place the text fits in, else the end of the shelf.
+    auto best = page->freed.end();
+    for (auto it = page->freed.begin(); it != page->freed.end(); ++it)
+      if (it->w >= w && it->h >= h &&
+          (best == page->freed.end() || it->w * it->h < best->w * best->h))
+        best = it;
+    if (best != page->freed.end()) {
+      place = *best;
+      page->freed.erase(best);
+    } else {
+      if (page->x + w > pageSize_) {  // next shelf
+        page->y += page->shelf;
+        page->x = page->shelf = 0;
+      }
+      if (page->y + h > pageSize_) page.reset();
+    }
   }
-  if (!page || page->y + h > pageSize_) {
+  if (!page) {
     page = std::make_shared<TextPage>();
+    ++pagesMade_;
     page->alive = alive_;
     glGenTextures(1, &page->id);
     glBindTexture(GL_TEXTURE_2D, page->id);
@@ -302,6 +324,11 @@ TexturePtr GlRenderer::textTexture(const TextImage& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     page_ = page;
   }
+  if (!place) {
+    place = TextPage::Place{page->x, page->y, w, h};
+    page->x += w;
+    page->shelf = std::max(page->shelf, h);
+  }
   std::vector<uint8_t> framed(size_t(w) * h * 4, 0);
   for (int y = 0; y < image.height; ++y)
     std::memcpy(&framed[(size_t(y + 1) * w + 1) * 4], &image.rgba[size_t(y) * image.width * 4],
@@ -309,14 +336,10 @@ TexturePtr GlRenderer::textTexture(const TextImage& image) {
   premultiplyInPlace(framed.data(), size_t(w) * h);
   glBindTexture(GL_TEXTURE_2D, page->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, page->x, page->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+  glTexSubImage2D(GL_TEXTURE_2D, 0, place->x, place->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                   framed.data());
-  const float p = float(pageSize_);
-  auto region = std::make_shared<GlTexture>(image.width, image.height, page, (page->x + 1) / p,
-                                            (page->y + 1) / p, (page->x + 1 + image.width) / p,
-                                            (page->y + 1 + image.height) / p);
-  page->x += w;
-  page->shelf = std::max(page->shelf, h);
+  auto region =
+      std::make_shared<GlTexture>(image.width, image.height, page, *place, float(pageSize_));
   return region;
 }
 

@@ -44,14 +44,23 @@ class GlRenderer : public Renderer {
   RenderStats stats() const override { return stats_; }
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
+  // How many text pages were made so far (tests, benchmarks).
+  int textPagesMade() const { return pagesMade_; }
+
   // A texture from raw straight-alpha RGBA8 pixels, rows from the top (not cached).
   TexturePtr textureFromPixels(const std::string& name, int width, int height, const uint8_t* rgba,
                                bool placeholder = false);
 
   // A shared texture that holds many texts, filled shelf by shelf.
+  // Places that freed texts leave behind go to later texts that fit in them (a
+  // label whose text changes gets its old place back).
   struct TextPage {
+    struct Place {
+      int x, y, w, h;  // the whole place, frame included
+    };
     unsigned id = 0;
     int x = 0, y = 0, shelf = 0;  // where the next text goes; the shelf's height
+    std::vector<Place> freed;
     std::shared_ptr<bool> alive;  // false once the renderer (and its context) is gone
     ~TextPage();
   };
@@ -84,6 +93,7 @@ class GlRenderer : public Renderer {
   std::map<std::string, TexturePtr> cache_;
   std::weak_ptr<TextPage> page_;  // the page new texts go to; their textures keep it
   int pageSize_ = 0;
+  int pagesMade_ = 0;
 
   // The frame being gathered.
   std::vector<GpuVertex> vertices_;

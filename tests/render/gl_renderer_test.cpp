@@ -347,11 +347,34 @@ TEST_F(GlRendererTest, TextsSharePagesAndLookAsOnTheirOwn) {
   }
   EXPECT_GT(lit, 200);
   EXPECT_EQ(different, 0);
+  EXPECT_EQ(renderer_->textPagesMade(), 2);
 
   begin();
   for (int i = 0; i < 10; ++i) rect(0, 0, 50, 20, kWhite, shared[i].get());
   end();
   EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
+// A label whose text changes every frame takes its old place again: an hour
+// of a ticking counter stays on one page.
+TEST_F(GlRendererTest, ChangingTextsReuseTheirPlace) {
+  auto& fonts = eng::Fonts::instance();
+  auto keep = renderer_->textTexture(fonts.render("arial", true, 24, "Balance"));
+  eng::TexturePtr counter;
+  for (int second = 0; second < 3600; ++second) {
+    const std::string text = std::to_string(second / 60 % 60 / 10) +
+                             std::to_string(second / 60 % 10) + ":" +
+                             std::to_string(second % 60 / 10) + std::to_string(second % 10);
+    counter.reset();
+    counter = renderer_->textTexture(fonts.render("arial", true, 24, text));
+  }
+  EXPECT_EQ(renderer_->textPagesMade(), 1);
+  begin({0, 0, 0, 255});
+  rect(0, 0, float(counter->width()), float(counter->height()), kWhite, counter.get());
+  end();
+  int lit = 0;
+  for (size_t i = 0; i < pixels_.size(); i += 4) lit += pixels_[i] > 128;
+  EXPECT_GT(lit, 20);
 }
 
 }  // namespace
