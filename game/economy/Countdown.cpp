@@ -106,4 +106,13 @@ void cancelAuctionReminder() {
   LocalNotification::cancel(kAuctionReminderId);
 }
 
+void scheduleWaitingReminder(const std::string& english) {
+  LocalNotification::show(LocalizedString("auction_is_waiting_for_you", english),
+                          kWaitingReminderDelaySeconds, kWaitingReminderId);
+}
+
+void cancelWaitingReminder() {
+  LocalNotification::cancel(kWaitingReminderId);
+}
+
 }  // namespace game::economy

@@ -105,4 +105,12 @@ void endAuction();
 void scheduleAuctionReminder(int delaySeconds);
 void cancelAuctionReminder();
 
+// A second, longer reminder (id 1, due after 48 hours) that the auction is
+// waiting for the player. The scenes that carry it pass the English wording of
+// their own text; nothing in the game's flow schedules it yet.
+inline constexpr int kWaitingReminderId = 1;
+inline constexpr int kWaitingReminderDelaySeconds = 172800;
+void scheduleWaitingReminder(const std::string& english);
+void cancelWaitingReminder();
+
 }  // namespace game::economy

@@ -3,6 +3,7 @@
 
 #include "game/economy/Countdown.h"
 #include "game/economy/Tiers.h"
+#include "game/ui/RowLookup.h"
 
 int64_t timeToAuction = 600000;
 int32_t timeToAuctionTier = 0;
@@ -27,17 +28,11 @@ const CountdownRow kCountdownRows[] = {
 }  // namespace
 
 const CountdownRow& countdownRow(SceneId scene) {
-  for (const CountdownRow& row : kCountdownRows) {
-    if (row.scene == scene) return row;
-  }
-  return kCountdownRows[0];
+  return ui::rowOrFirst(kCountdownRows, scene);
 }
 
 bool hasCountdown(SceneId scene) {
-  for (const CountdownRow& row : kCountdownRows) {
-    if (row.scene == scene) return true;
-  }
-  return false;
+  return ui::findRow(kCountdownRows, scene) != nullptr;
 }
 
 CountdownCopies countdownCopies(SceneId scene) {

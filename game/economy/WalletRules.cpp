@@ -6,6 +6,7 @@
 #include "game/economy/Tiers.h"
 #include "game/economy/Wallet.h"
 #include "game/i18n/LocalizedString.h"
+#include "game/ui/RowLookup.h"
 
 int32_t pinigu = 500, moneyTier = 0;
 bool sound = true;
@@ -64,10 +65,7 @@ std::string format(const char* pattern, const std::string& a, int n, const std::
 }  // namespace
 
 const WalletRow& walletRow(SceneId scene) {
-  for (const WalletRow& row : kWalletRows) {
-    if (row.scene == scene) return row;
-  }
-  return kWalletRows[0];
+  return ui::rowOrFirst(kWalletRows, scene);
 }
 
 WalletCopies walletCopies(SceneId scene) {

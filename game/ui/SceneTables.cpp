@@ -1,6 +1,7 @@
 // One row per scene for everything the kit does differently from scene to scene.
 #include <map>
 
+#include "game/ui/RowLookup.h"
 #include "game/ui/SceneKit.h"
 
 namespace game::ui {
@@ -46,21 +47,13 @@ const SwitchRow kSwitchRows[] = {
     {SceneId::Hanoi, SceneId::MainMenu, Transition::moveInFromBottom(0.5f)},
 };
 
-template <typename Row, size_t N>
-const Row& rowOf(const Row (&rows)[N], SceneId scene) {
-  for (const Row& row : rows) {
-    if (row.scene == scene) return row;
-  }
-  return rows[0];  // unreachable: every scene has a row
-}
-
 }  // namespace
 
 const PopupRow& popupRow(SceneId scene) {
-  return rowOf(kPopupRows, scene);
+  return rowOrFirst(kPopupRows, scene);  // every scene has a row
 }
 const BackKeyRow& backKeyRow(SceneId scene) {
-  return rowOf(kBackKeyRows, scene);
+  return rowOrFirst(kBackKeyRows, scene);
 }
 
 const SwitchRow* findSwitch(SceneId from, SceneId to) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Director.h"
 #include "game/scenes/menu/HelloWorld.h"
+#include "game/scenes/specials/SpecialsScene.h"
 #include "tests/game/GameSession.h"
 
 using game::testing::GameSession;
@@ -140,6 +141,34 @@ TEST(Countdown, AnEndedAuctionSchedulesTheReminderOfTheTimeTier) {
         {"showLocalNotification",
          "(Ljava/lang/String;II)V",
          {std::string("baggage auction is ready now"), tier == 0 ? 603 : 63, 2}}};
+    EXPECT_EQ(game.bridge().calls(), expected);
+  }
+}
+
+TEST(Countdown, TheLongReminderIsDueAfterTwoDaysUnderItsOwnId) {
+  using Call = game::RecordingBridge::Call;
+  const std::vector<Call> expected = {
+      {"showLocalNotification",
+       "(Ljava/lang/String;II)V",
+       {std::string("baggage auction is waiting for you"), 172800, 1}},
+      {"cancelLocalNotification", "(I)V", {1}}};
+  for (bool inSpecials : {false, true}) {
+    SCOPED_TRACE(inSpecials ? "specials" : "main menu");
+    GameSession game;
+    game.launch();
+    if (inSpecials) {
+      game.mainMenu()->openSpecials(nullptr);
+      game.finishTransition();
+      ASSERT_NE(game.specials(), nullptr);
+    }
+    game.bridge().clear();
+    if (inSpecials) {
+      game.specials()->showNotification();
+      game.specials()->cancelNotification();
+    } else {
+      game.mainMenu()->showNotification();
+      game.mainMenu()->cancelNotification();
+    }
     EXPECT_EQ(game.bridge().calls(), expected);
   }
 }

@@ -54,7 +54,7 @@ std::shared_ptr<eng::MenuItemImage> HelloWorld::imageButton(
 
 bool HelloWorld::init() {
   // The tiers first, so that the tier keys read below are current.
-  economy::recomputeAllTiers(eng::settings());
+  checkSpecials();
 
   prices_[0] = "0,99$";
   prices_[1] = "1,99$";
@@ -175,6 +175,10 @@ void HelloWorld::update(float dt) {
   wallet_.onlineStep(ms);
 }
 
+void HelloWorld::checkSpecials() {
+  economy::recomputeAllTiers(eng::settings());
+}
+
 void HelloWorld::getOfflineMoney() {
   const int steps = wallet_.getOfflineMoney();
   countdown_.setup();
@@ -193,6 +197,14 @@ void HelloWorld::rewardPlayer() {
   wallet_.add(kVideoReward);
   resetMoney(2);
   countdown_.endWaitEarly();
+}
+
+void HelloWorld::showNotification() {
+  economy::scheduleWaitingReminder("baggage auction is waiting for you");
+}
+
+void HelloWorld::cancelNotification() {
+  economy::cancelWaitingReminder();
 }
 
 void HelloWorld::onBackKey(int keyCode) {
@@ -234,13 +246,17 @@ void HelloWorld::openSpecials(eng::Node*) {
 
 void HelloWorld::enterAuction(eng::Node*) {
   if (timeToAuction > 0) {
-    openAuctionDelayedLayer(
-        this, menu_.get(), countdown_.text(),
-        {[this] { enterCasino(nullptr); }, [this] { showRewardedVideo(nullptr); },
-         [this] { closeLayer(nullptr); }});
+    openAuctionDelayedLayer();
     return;
   }
   ui::switchScene(kScene, SceneId::Auction);
+}
+
+void HelloWorld::openAuctionDelayedLayer() {
+  ::openAuctionDelayedLayer(
+      this, menu_.get(), countdown_.text(),
+      {[this] { enterCasino(nullptr); }, [this] { showRewardedVideo(nullptr); },
+       [this] { closeLayer(nullptr); }});
 }
 
 void HelloWorld::enterCasino(eng::Node*) {

@@ -48,12 +48,20 @@ class HelloWorld : public eng::LayerGradient {
   void buyMoney5000(eng::Node* sender);
   void closeLayer(eng::Node* sender);
 
+  // The auction-wait dialog ("enter auction" while the wait runs).
+  void openAuctionDelayedLayer();
+
+  // Recomputes the three tiers from the specials held and stores them.
+  void checkSpecials();
   // Offline catch-up (scene start and return to the foreground) and the countdown set-up.
   void getOfflineMoney();
   // Announces a balance change; kind 2 plays the second coin.
   void resetMoney(int kind);
   // A watched rewarded video: +100$ and the wait before the next auction ends.
   void rewardPlayer();
+  // The 48-hour "auction is waiting for you" reminder (id 1).
+  void showNotification();
+  void cancelNotification();
 
   eng::Menu* menu() const { return menu_.get(); }
   eng::Label* countdownLabel() const { return countdownLabel_; }

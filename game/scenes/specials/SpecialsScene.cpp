@@ -9,6 +9,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
+#include "game/economy/Countdown.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/ui/SceneKit.h"
@@ -180,6 +181,14 @@ void SpecialsScene::checkTimeTier() {
   if (tierLabels_[1]) tierLabels_[1]->setString(number(tier));
   eng::settings().setInt(keys::kTimeToAuctionTier, tier);
   eng::settings().flush();
+}
+
+void SpecialsScene::showNotification() {
+  economy::scheduleWaitingReminder("baggage auction is waiting for you");
+}
+
+void SpecialsScene::cancelNotification() {
+  economy::cancelWaitingReminder();
 }
 
 void SpecialsScene::showDescription(eng::Node* sender) {

@@ -40,6 +40,9 @@ class SpecialsScene : public eng::LayerGradient {
   void checkSpecials();
   void checkMeneyTier();
   void checkTimeTier();
+  // The 48-hour "auction is waiting for you" reminder (id 1).
+  void showNotification();
+  void cancelNotification();
 
   eng::Menu* menu() const { return menu_.get(); }
   eng::MenuItemImage* button(int code) const;
