@@ -452,3 +452,27 @@ TEST(Road, AwayInTheBackgroundTheAuctionWaitsBehindItsPausePanel) {
   road.h.advance(1);
   EXPECT_LT(biddingTime, clock);
 }
+
+TEST(Road, OneSecondIntoTheClockTheBiddersStandWhereTheyBelong) {
+  FourStorages lots;
+  Road road({{"money", 37}});
+  startFourStorages(road, lots);
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+  ASSERT_TRUE(road.bet());
+  ASSERT_GE(road.stepUntil([] { return playerBit == 20; }, 3.1), 0);
+  road.h.advance(0.3);
+  const float W = eng::Director::instance().visibleSize().width;
+  Opponent* leader = road.auction()->bidder(1);
+  Opponent* other = road.auction()->bidder(3);
+  ASSERT_TRUE(leader->getWinning());
+  // Knocked out of place: the leader back at its edge, another bidder out.
+  leader->setPositionX(leader->retractedX(W));
+  leader->setLabelText(0);
+  other->setPositionX(other->shownX(W));
+  ASSERT_GT(biddingTime, 8000);
+  ASSERT_GE(road.stepUntil([] { return biddingTime <= 8000; }, 1), 0);
+  road.h.advance(0.3);
+  EXPECT_TRUE(leader->standsShown());
+  EXPECT_EQ(leader->bidLabel()->getString(), "20$");
+  EXPECT_TRUE(other->standsRetracted());
+}
