@@ -1,6 +1,7 @@
 #include "game/economy/Tiers.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
@@ -76,7 +77,9 @@ void recomputeMoneyAndTimeTiers(eng::SettingsStore& store) {
 
 void recordFoundSpecial(eng::SettingsStore& store, int code) {
   const std::string key = keys::tier(code);
-  store.setInt(key, store.getInt(key, 0) + 1);
+  const int32_t held = store.getInt(key, 0);
+  // A count already at the top of its range stays there rather than wrapping.
+  store.setInt(key, held < std::numeric_limits<int32_t>::max() ? held + 1 : held);
   store.flush();
   storeRow(store, code < 20 ? 1 : code < 30 ? 2 : 3);
   store.flush();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,4 +98,13 @@ TEST(Tiers, RecomputationsWriteTheDerivedKeys) {
 
   for (int code : {31, 32, 33, 34}) economy::recordFoundSpecial(*store, code);
   EXPECT_TRUE(store->getBool("showWeight"));
+}
+
+TEST(Tiers, AFindOnACountAtTheTopOfItsRangeKeepsIt) {
+  auto store = eng::SettingsStore::inMemory();
+  constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+  for (int code : {21, 22, 23, 24}) store->setInt(keys::tier(code), kTop);
+  economy::recordFoundSpecial(*store, 22);
+  EXPECT_EQ(store->getInt("tier22"), kTop);
+  EXPECT_EQ(store->getInt("timeToAuctionTier"), 5);
 }
