@@ -1,6 +1,7 @@
 // The specials collection as a player meets it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -259,4 +260,35 @@ class SpecialsLanguage : public ::testing::Test {
 TEST_F(SpecialsLanguage, LithuanianCloseSitsNearerTheRightEdge) {
   EXPECT_NEAR(closeShareFromEdge("en"), 1.0, 1e-3);
   EXPECT_NEAR(closeShareFromEdge("lt"), 0.55, 1e-3);
+}
+
+TEST(Specials, ALongTranslationOfSellStaysInsideThePopup) {
+  const auto assets = std::filesystem::temp_directory_path() / "crateloft-specials-long-sell";
+  std::filesystem::create_directories(assets);
+  std::ofstream(assets / "Localized_en") << "\"sell\" = \"" << std::string(24, 'W') << "\";\n";
+  PurgeLocalizedStringCache();
+  {
+    eng::Harness::Options options;
+    options.assets = assets;
+    GameSession game(options);
+    game.install({{"tier13", 1}});
+    game.h.runScene(SpecialsScene::createScene());
+    SpecialsScene* s = game.specials();
+    ASSERT_NE(s, nullptr);
+    s->showDescription(s->button(13));
+    eng::Node* sell = nullptr;
+    for (eng::Node* n : game.h.findAll([](eng::Node* n) {
+           return dynamic_cast<eng::MenuItemLabel*>(n) && n->getTag() == 13;
+         })) {
+      sell = n;
+    }
+    ASSERT_NE(sell, nullptr);
+    ASSERT_TRUE(game.h.isShown(sell));
+    const eng::Rect panel = popup(s)->getWorldBoundingBox();
+    const eng::Rect box = sell->getWorldBoundingBox();
+    EXPECT_GE(box.minX(), panel.minX());
+    EXPECT_LE(box.maxX(), panel.midX());  // left of the middle, clear of "close"
+  }
+  PurgeLocalizedStringCache();
+  std::filesystem::remove_all(assets);
 }

@@ -220,7 +220,8 @@ void SpecialsScene::showDescription(eng::Node* sender) {
   close->setPosition(w * 4 / 5, h / 5);
   auto sell = ui::textItem(LocalizedString("sell", "sell for 50$"), H / 18,
                            [this](eng::Node* s) { sellSpecial(s); });
-  ui::shrinkToWidth(sell.get(), 0.5f * w);  // left of "close", even when translated
+  // Centred at a fifth of the panel: a long translation shrinks to stay inside it.
+  ui::shrinkToWidth(sell.get(), 0.36f * w);
   sell->setTag(code);
   sell->setPosition(w / 5, h / 5);
   const int index = indexOf(code);
