@@ -15,6 +15,13 @@
 #include "engine/render/GlRenderer.h"
 #include "tests/render/GlContext.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// GCC 12's leak checker can crash in its own thread scan when it follows the
+// GL driver's dynamic thread-local storage; without that interception it
+// still checks every allocation.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 namespace {
 
 using eng::Color4B;
