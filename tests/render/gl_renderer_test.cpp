@@ -19,7 +19,9 @@
 // GCC 12's leak checker can crash in its own thread scan when it follows the
 // GL driver's dynamic thread-local storage; without that interception it
 // still checks every allocation.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
 #endif
 
 namespace {
