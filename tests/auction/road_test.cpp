@@ -476,3 +476,36 @@ TEST(Road, OneSecondIntoTheClockTheBiddersStandWhereTheyBelong) {
   EXPECT_EQ(leader->bidLabel()->getString(), "20$");
   EXPECT_TRUE(other->standsRetracted());
 }
+
+TEST(Road, TheBalanceStandsJustRightOfTheWalletAtItsHeight) {
+  Road road({{"money", 10810}});
+  const float H = eng::Director::instance().visibleSize().height;
+  struct Screen {
+    const char* name;
+    std::function<std::pair<eng::Node*, eng::Node*>()> open;
+  };
+  const Screen screens[] = {
+      {"auction",
+       [&] {
+         road.startAuction();
+         return std::pair<eng::Node*, eng::Node*>{road.auction()->walletButton(),
+                                                  road.auction()->moneyLabel()};
+       }},
+      {"reveal",
+       [&] {
+         road.startReveal();
+         return std::pair<eng::Node*, eng::Node*>{road.reveal()->walletButton(),
+                                                  road.reveal()->moneyLabel()};
+       }},
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    const auto [wallet, balance] = screen.open();
+    ASSERT_NE(wallet, nullptr);
+    ASSERT_NE(balance, nullptr);
+    const eng::Rect icon = wallet->getBoundingBox(), text = balance->getBoundingBox();
+    EXPECT_GE(text.minX(), icon.maxX() - 0.5f);
+    EXPECT_LT(text.minX() - icon.maxX(), H / 36);
+    EXPECT_NEAR(text.size.height, H / 18, 1.0f);
+  }
+}

@@ -97,12 +97,9 @@ bool AuctionScene::init() {
   walletButton->setAnchorPoint({0.0f, 0.5f});
   walletButton->setPosition(0, H - ui::displayedHeight(walletButton.get()) / 2);
   walletButton_ = walletButton;
-  auto moneyText = eng::Label::createWithSystemFont(dollars(pinigu4), "arial", 50);
-  moneyText->setColor(eng::colors::black);
-  auto moneyLabel = eng::MenuItemLabel::create(
-      moneyText, [this](eng::Node* sender) { describeWalletCallback(sender); });
-  moneyLabel->setAnchorPoint({0.5f, 0.5f});
-  ui::scaleToHeight(moneyLabel.get(), H / 18);
+  // Rendered near its shown size, so the wallet can place it by its own width.
+  auto moneyLabel = ui::textItem(dollars(pinigu4), H / 18,
+                                 [this](eng::Node* sender) { describeWalletCallback(sender); });
   moneyLabel_ = moneyLabel;
   auto bet = eng::MenuItemImage::create("makeBet.png", "makeBetSel.png", "makeBetDis.png",
                                         [this](eng::Node* sender) { makeBet(sender); });

@@ -82,6 +82,8 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   const std::vector<OpponentPtr>& bidders() const { return bidders_; }
   Opponent* bidder(int n) const;
   eng::MenuItem* betButton() const { return betButton_.get(); }
+  eng::MenuItem* walletButton() const { return walletButton_.get(); }
+  eng::MenuItem* moneyLabel() const { return moneyLabel_.get(); }
   eng::Label* priceLabel() const { return priceLabel_.get(); }
   eng::Sprite* clockFace() const { return clockFace_.get(); }
   eng::Menu* menu() const { return menu_.get(); }

@@ -92,12 +92,9 @@ bool ItemsScene::init() {
   walletButton->setAnchorPoint({0.0f, 0.5f});
   walletButton->setPosition(0, H - ui::displayedHeight(walletButton.get()) / 2);
   walletButton_ = walletButton;
-  auto moneyText = eng::Label::createWithSystemFont(dollars(pinigu5), "arial", 50);
-  moneyText->setColor(eng::colors::black);
-  auto moneyLabel = eng::MenuItemLabel::create(
-      moneyText, [this](eng::Node* sender) { describeWalletCallback(sender); });
-  moneyLabel->setAnchorPoint({0.5f, 0.5f});
-  ui::scaleToHeight(moneyLabel.get(), H / 18);
+  // Rendered near its shown size, so the wallet can place it by its own width.
+  auto moneyLabel = ui::textItem(dollars(pinigu5), H / 18,
+                                 [this](eng::Node* sender) { describeWalletCallback(sender); });
   moneyLabel_ = moneyLabel;
   close_ = ui::textItem(LocalizedString("close", "close"), H / 18,
                         [this](eng::Node* sender) { goBack(sender); });

@@ -76,6 +76,8 @@ class ItemsScene : public eng::LayerGradient {
   eng::Label* gateLabel() const { return gateLabel_.get(); }
   eng::MenuItem* nextButton() const { return next_.get(); }
   eng::MenuItem* closeButton() const { return close_.get(); }
+  eng::MenuItem* walletButton() const { return walletButton_.get(); }
+  eng::MenuItem* moneyLabel() const { return moneyLabel_.get(); }
   eng::Menu* menu() const { return menu_.get(); }
   eng::Node* entryPicture() const { return entryPicture_.get(); }
   eng::Node* boxPicture() const { return boxPicture_.get(); }
