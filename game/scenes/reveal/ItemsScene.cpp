@@ -348,21 +348,10 @@ void ItemsScene::bringItem() {
   subDescription_->setString(LocalizedItemSubDescription(key, ""));
   fitDescriptions();
 
-  const float H = visible_.height, W = visible_.width, side = 0.41f * H;
-  auto panel = entryPanel(side, false, number("items/%i.jpeg", entry->getItem()), -1.0f);
-  const float y = 4 * H / 7 - side / 2;
-  panel->setPosition(1.5f * W, y);
-  addChild(panel, kLabelZ, currentItem1);
-  panel->runAction(eng::moveTo(kEntrySeconds, {W / 4 - side / 2, y}));
-  entryPicture_ = panel;
-
-  const bool due = creditDue_;
-  after(kEntrySeconds, [this, due] {
-    description_->setVisible(true);
-    subDescription_->setVisible(true);
-    itemValue_->setVisible(true);
-    if (due) announceCredit();
-  });
+  const float side = 0.41f * visible_.height;
+  slideInEntry(entryPanel(side, false, number("items/%i.jpeg", entry->getItem()), -1.0f), side,
+               1.5f * visible_.width, currentItem1);
+  showItemLabelsLater();
   entries_.pop_back();
 }
 
@@ -378,14 +367,23 @@ void ItemsScene::bringBigItem() {
   subDescription_->setString(LocalizedItemSubDescription(key, " "));
   fitDescriptions();
 
-  const float H = visible_.height, W = visible_.width, side = H / 3;
-  auto panel = entryPanel(side, true, number("itemsBig/%i.png", entry->getItem()), 0.95f);
-  const float y = 4 * H / 7 - side / 2;
-  panel->setPosition(1.5f * W, y);
-  addChild(panel, kLabelZ, currentItem1);
-  panel->runAction(eng::moveTo(kEntrySeconds, {W / 4 - side / 2, y}));
-  entryPicture_ = panel;
+  const float side = visible_.height / 3;
+  slideInEntry(entryPanel(side, true, number("itemsBig/%i.png", entry->getItem()), 0.95f), side,
+               1.5f * visible_.width, currentItem1);
+  showItemLabelsLater();
+  entries_.pop_back();
+}
 
+void ItemsScene::slideInEntry(std::shared_ptr<eng::Node> panel, float side, float startX, int tag) {
+  // Its lower-left corner slides in level with 4/7 of the height to the left quarter.
+  const float y = 4 * visible_.height / 7 - side / 2;
+  panel->setPosition(startX, y);
+  addChild(panel, kLabelZ, tag);
+  panel->runAction(eng::moveTo(kEntrySeconds, {visible_.width / 4 - side / 2, y}));
+  entryPicture_ = std::move(panel);
+}
+
+void ItemsScene::showItemLabelsLater() {
   const bool due = creditDue_;
   after(kEntrySeconds, [this, due] {
     description_->setVisible(true);
@@ -393,7 +391,6 @@ void ItemsScene::bringBigItem() {
     itemValue_->setVisible(true);
     if (due) announceCredit();
   });
-  entries_.pop_back();
 }
 
 void ItemsScene::bringSpecial() {
@@ -401,14 +398,10 @@ void ItemsScene::bringSpecial() {
   const int code = entry->getSpecial();
   description_->setString(LocalizedString("special_item", "special item"));
   fitDescriptions();
-  const float H = visible_.height, W = visible_.width, side = H / 3;
-  auto panel = entryPanel(side, true, number("specials/tier%i.png", code), -0.5f);
-  const float y = 4 * H / 7 - side / 2;
-  panel->setPosition(3 * W / 4, y);
+  const float side = visible_.height / 3;
   currentItem1 = code;
-  addChild(panel, kLabelZ, code);
-  panel->runAction(eng::moveTo(kEntrySeconds, {W / 4 - side / 2, y}));
-  entryPicture_ = panel;
+  slideInEntry(entryPanel(side, true, number("specials/tier%i.png", code), -0.5f), side,
+               3 * visible_.width / 4, code);
   checkSpecials(code);
   after(kEntrySeconds, [this] {
     description_->setVisible(true);

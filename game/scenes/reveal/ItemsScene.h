@@ -91,6 +91,8 @@ class ItemsScene : public eng::LayerGradient {
   void sendOut(std::shared_ptr<eng::Node>& picture);
   void fitDescriptions();
   void prefetchNext();
+  void slideInEntry(std::shared_ptr<eng::Node> panel, float side, float startX, int tag);
+  void showItemLabelsLater();  // the three labels, and the coin when a credit is due
   std::shared_ptr<eng::Node> entryPanel(float side, bool whiteBackground,
                                         const std::string& picture, float pictureScale);
 
