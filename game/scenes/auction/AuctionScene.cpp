@@ -14,6 +14,7 @@
 #include "game/platform/HostServices.h"
 #include "game/scenes/auction/AuctionState.h"
 #include "game/scenes/auction/Bidding.h"
+#include "game/scenes/auction/Dollars.h"
 #include "game/scenes/reveal/ItemsScene.h"
 #include "game/ui/SceneKit.h"
 
@@ -30,12 +31,6 @@ constexpr int kGateZ = 20;
 constexpr int kBackgroundZ = 21;
 constexpr int kBidderZ = 50;
 constexpr int kMenuZ = 60;
-
-std::string dollars(int amount) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%i$", amount);
-  return text;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "game/scenes/auction/Bidding.h"
+#include "game/scenes/auction/Dollars.h"
 
 namespace {
 constexpr float kSlideSeconds = 0.2f;
@@ -39,9 +40,7 @@ void Opponent::initOptions(int n) {
 }
 
 void Opponent::setLabelText(int price) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%i$", price);
-  label_->setString(text);
+  label_->setString(dollars(price));
 }
 
 void Opponent::setMaxBit(int v) {

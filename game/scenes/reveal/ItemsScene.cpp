@@ -14,6 +14,7 @@
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
+#include "game/scenes/auction/Dollars.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
@@ -36,12 +37,6 @@ constexpr float kEntrySeconds = 0.6f;  // an entry or box slides in; the menu lo
 constexpr float kOutSeconds = 0.5f;    // the previous one slides out
 constexpr int kLabelZ = 3;
 constexpr int kGateZ = 50;
-
-std::string dollars(int amount) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%i$", amount);
-  return text;
-}
 
 std::string number(const char* pattern, int n) {
   char text[32];
