@@ -25,7 +25,11 @@ class Road {
  public:
   explicit Road(const std::map<std::string, int32_t>& ints = {},
                 const std::map<std::string, bool>& bools = {})
-      : own_(std::make_unique<eng::Harness>()), h(*own_) {
+      : Road(eng::Harness::Options{}, ints, bools) {}
+  // On a screen of another size (options.frameSize).
+  Road(const eng::Harness::Options& options, const std::map<std::string, int32_t>& ints = {},
+       const std::map<std::string, bool>& bools = {})
+      : own_(std::make_unique<eng::Harness>(options)), h(*own_) {
     auto bridge = std::make_unique<game::RecordingBridge>();
     bridge_ = bridge.get();
     game::setHostBridge(std::move(bridge));

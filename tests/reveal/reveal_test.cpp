@@ -2,6 +2,8 @@
 // and totals, and the ways out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "tests/auction/Road.h"
 
 using namespace auction_test;
+namespace ui = game::ui;
 namespace keys = game::keys;
 
 namespace {
@@ -58,6 +61,8 @@ struct Seen {
 // A reveal of lots written straight into the record.
 class RevealRun {
  public:
+  RevealRun() = default;
+  explicit RevealRun(const eng::Harness::Options& options) : road(options) {}
   void start(const std::vector<Lot>& lots, int money = 100) {
     road.h.store().setInt("money", money);
     writeLots(road.h.store(), lots);
@@ -306,4 +311,59 @@ TEST_F(Reveal, WalletDialogAndTheBackKey) {
   EXPECT_EQ(scene->getChildByTag(ItemsScene::kWalletDialogTag), nullptr);
   EXPECT_EQ(scene->getChildByTag(ItemsScene::kExitPanelTag), nullptr);
   EXPECT_TRUE(scene->menu()->isEnabled());
+}
+
+// Every element of an item's screen where the layout puts it, as shares of the
+// visible size, on a 4:3 tablet and a 16:9 phone.
+TEST(RevealLayout, AnItemsScreenStandsWhereItBelongsOnTabletAndPhone) {
+  for (const eng::Size frame : {eng::Size{2048, 1536}, eng::Size{1280, 720}}) {
+    SCOPED_TRACE(frame.width);
+    eng::Harness::Options options;
+    options.frameSize = frame;
+    RevealRun run(options);
+    const int item = firstSmallWorth(20);
+    run.start({{1, 40, {{4, {item}}}, {firstBigWorth(0)}}});
+    ASSERT_TRUE(run.ready());  // the big item
+    ASSERT_TRUE(run.road.h.tap(run.scene->nextButton()));
+    ASSERT_TRUE(run.ready());  // the small item has arrived
+    ItemsScene* scene = run.scene;
+    const float W = eng::Director::instance().visibleSize().width;
+    const float H = eng::Director::instance().visibleSize().height;
+    const eng::Vec2 itemSpot{W / 4 - 0.205f * H, 4 * H / 7 - 0.205f * H};
+    struct Spot {
+      const char* name;
+      const eng::Node* node;
+      eng::Vec2 at;
+    };
+    const Spot spots[] = {
+        {"description", scene->descriptionLabel(), {3 * W / 4, 3 * H / 4}},
+        {"sub-description", scene->subDescriptionLabel(), {3 * W / 4, H / 2}},
+        {"item value", scene->itemValueLabel(), {3 * W / 4, H / 4}},
+        {"cost", scene->costLabel(), {W / 4 - H / 8, H / 4}},
+        {"storage value", scene->storageValueLabel(), {W / 4 + H / 8, H / 4}},
+        {"box", scene->boxPicture(), {W / 4, H / 4}},
+        {"item picture", scene->entryPicture(), itemSpot},
+        {"next", scene->nextButton(), {W - ui::displayedWidth(scene->nextButton()), H / 2}},
+    };
+    for (const Spot& spot : spots) {
+      ASSERT_NE(spot.node, nullptr) << spot.name;
+      EXPECT_NEAR(spot.node->getPositionX(), spot.at.x, 0.5f) << spot.name;
+      EXPECT_NEAR(spot.node->getPositionY(), spot.at.y, 0.5f) << spot.name;
+    }
+    EXPECT_NEAR(ui::displayedHeight(scene->nextButton()), H / 3, 0.5f);
+    EXPECT_NEAR(ui::displayedHeight(scene->costLabel()), H / 16, 0.5f);
+    EXPECT_NEAR(
+        std::max(ui::displayedWidth(scene->boxPicture()), ui::displayedHeight(scene->boxPicture())),
+        H / 8, 0.5f);
+    // The names: 0.3 H tall unless that is wider than 0.4 W; the line below
+    // 0.2 H tall, or 0.25 W wide when that would pass 0.35 W.
+    const eng::Node* name = scene->descriptionLabel();
+    EXPECT_TRUE(std::abs(ui::displayedHeight(name) - 0.3f * H) < 0.5f ||
+                std::abs(ui::displayedWidth(name) - 0.4f * W) < 0.5f);
+    const eng::Node* line = scene->subDescriptionLabel();
+    EXPECT_TRUE(std::abs(ui::displayedHeight(line) - 0.2f * H) < 0.5f ||
+                std::abs(ui::displayedWidth(line) - 0.25f * W) < 0.5f);
+    // The value keeps the scale "0$" got at start: 0.2 H tall.
+    EXPECT_NEAR(ui::displayedHeight(scene->itemValueLabel()), 0.2f * H, 0.5f);
+  }
 }
