@@ -24,7 +24,7 @@ test: build
 test-san: setup
 	@cmake -S . -B $(SAN_BUILD) -DCRATELOFT_SANITIZE=ON -DCRATELOFT_BENCH=OFF >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizer/lsan.supp ctest --output-on-failure -j $(JOBS)
+	cd $(SAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizer/lsan.supp ctest --output-on-failure -j $(JOBS)
 
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCRATELOFT_FUZZ=ON -DCRATELOFT_TESTS=OFF -DCRATELOFT_BENCH=OFF >/dev/null

@@ -48,6 +48,10 @@ Outcome run(std::vector<std::string> args, std::vector<std::string> env = {}) {
   std::vector<std::string> envStrings;
   for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
   envStrings.insert(envStrings.end(), env.begin(), env.end());
+#if defined(__SANITIZE_ADDRESS__)
+  // The program drives the software rasteriser too (see gl_renderer_test.cpp).
+  envStrings.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
