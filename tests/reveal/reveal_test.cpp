@@ -367,3 +367,17 @@ TEST(RevealLayout, AnItemsScreenStandsWhereItBelongsOnTabletAndPhone) {
     EXPECT_NEAR(ui::displayedHeight(scene->itemValueLabel()), 0.2f * H, 0.5f);
   }
 }
+
+TEST_F(Reveal, WhileTheGateIsShutTheExitQuestionShowsInFrontOfIt) {
+  start({{1, 40, {{4, {firstSmallWorth(20)}}}, {firstBigWorth(0)}}});
+  ASSERT_NE(scene->gate(), nullptr);
+  EXPECT_FLOAT_EQ(scene->gate()->getPositionY(), 0);  // shut
+  road.h.pressBack();
+  const eng::Node* panel = scene->getChildByTag(ItemsScene::kExitPanelTag);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_GT(panel->getLocalZOrder(), scene->gate()->getLocalZOrder());
+  // Everything else of the scene stays behind the gate.
+  for (const eng::Node* node : {static_cast<const eng::Node*>(scene->menu()),
+                                static_cast<const eng::Node*>(scene->descriptionLabel())})
+    EXPECT_LT(node->getLocalZOrder(), scene->gate()->getLocalZOrder());
+}

@@ -36,7 +36,9 @@ constexpr eng::Color3B kLoss{255, 0, 0};
 constexpr float kEntrySeconds = 0.6f;  // an entry or box slides in; the menu locks as long
 constexpr float kOutSeconds = 0.5f;    // the previous one slides out
 constexpr int kLabelZ = 3;
-constexpr int kGateZ = 50;
+// The gate covers everything of the scene but its dialogs (5), so "exit" and the
+// wallet can still be seen and answered while a storage is shut.
+constexpr int kGateZ = 4;
 
 std::string number(const char* pattern, int n) {
   char text[32];
