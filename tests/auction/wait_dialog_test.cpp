@@ -1,8 +1,12 @@
 // The main menu's dialog while the wait between auctions runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
+#include "game/i18n/LocalizedString.h"
 #include "game/scenes/menu/AuctionWaitDialog.h"
 #include "tests/auction/Road.h"
 
@@ -47,4 +51,30 @@ TEST(AuctionWait, ShowsTheTimeAsItWasAndHidesAVideoThatIsNotReady) {
     EXPECT_EQ(main.layer->getChildByTag(kAuctionWaitDialogTag), nullptr);
     EXPECT_TRUE(main.menu->isEnabled());
   }
+}
+
+TEST(AuctionWait, LongTranslationsOfItsButtonsStayInsideThePanel) {
+  const auto assets = std::filesystem::temp_directory_path() / "crateloft-wait-long-text";
+  std::filesystem::create_directories(assets);
+  const std::string longText = std::string(40, 'W') + " " + std::string(40, 'W');
+  std::ofstream(assets / "Localized_en")
+      << "\"while_waiting_enter_casino\" = \"" << longText << "\";\n"
+      << "\"watch_ad_to_enter\" = \"" << longText << "\";\n";
+  PurgeLocalizedStringCache();
+  {
+    eng::Harness::Options options;
+    options.assets = assets;
+    Road road(options);
+    road.bridge().setRewardedReady(true);
+    Menu main(road);
+    openAuctionDelayedLayer(main.layer.get(), main.menu.get(), "03:17", {});
+    const auto buttons = road.h.findAll([&](eng::Node* n) {
+      return dynamic_cast<eng::MenuItemLabel*>(n) && n->displayedText() == longText;
+    });
+    ASSERT_EQ(buttons.size(), 2u);
+    const float panelWidth = 2048.0f * 2 / 3;
+    for (eng::Node* b : buttons) EXPECT_LE(game::ui::displayedWidth(b), 0.95f * panelWidth + 0.5f);
+  }
+  PurgeLocalizedStringCache();
+  std::filesystem::remove_all(assets);
 }

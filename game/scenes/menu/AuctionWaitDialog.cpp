@@ -33,11 +33,13 @@ void openAuctionDelayedLayer(eng::Node* layer, eng::Menu* sceneMenu,
                    H / 18, [enter = actions.enterCasino](eng::Node*) {
                      if (enter) enter();
                    });
+  ui::shrinkToWidth(casino.get(), 0.95f * w);  // long translations stay inside the panel
   casino->setPosition(w / 2, 3 * h / 6);
   auto video = ui::textItem(LocalizedString("watch_ad_to_enter", "watch a video to enter now"),
                             H / 19, [show = actions.showRewardedVideo](eng::Node*) {
                               if (show) show();
                             });
+  ui::shrinkToWidth(video.get(), 0.95f * w);
   video->setPosition(w / 2, 2 * h / 6);
   video->setVisible(adsHelper::isRewardedAdReady());
   auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
