@@ -47,21 +47,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  while (true) {
-    size_t colon = rest.find(':');
-    std::string_view dir = rest.substr(0, colon);
-    std::string candidate(dir.empty() ? std::string_view(".") : dir);
-    candidate.push_back('/');
-    candidate.append(program);
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) return false;
-    rest.remove_prefix(colon + 1);
-  }
-}
-
 }  // namespace
 
 std::string currentLanguageCode() {
@@ -94,7 +79,7 @@ bool openUrl(const std::string& url) {
   for (unsigned char c : url) {
     if (c < 0x20 || c == 0x7f || c == ' ') return false;  // nothing an opener could misread
   }
-  if (!onPath("xdg-open")) return false;
+  if (!programOnPath("xdg-open")) return false;
 
   // The opener runs in a grandchild so that nobody has to wait for it; a pipe
   // closed on exec tells whether it started.
@@ -172,6 +157,21 @@ void logOnce(const std::string& tag, const std::string& key, const std::string& 
 void setLogSink(LogSink sink) {
   std::lock_guard<std::mutex> lock(logMutex());
   logSink() = std::move(sink);
+}
+
+bool programOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string_view dir = rest.substr(0, colon);
+    std::string candidate(dir.empty() ? std::string_view(".") : dir);
+    candidate.push_back('/');
+    candidate.append(program);
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
 }
 
 }  // namespace eng

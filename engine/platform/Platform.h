@@ -18,6 +18,8 @@ System runningSystem();  // the desktop reports Other
 // Opens an http or https link with the desktop's opener, passed as an argument
 // (never through a shell). Anything else is refused. Returns whether it started.
 bool openUrl(const std::string& url);
+// Whether an executable of this name is on PATH (as a shell would find it).
+bool programOnPath(const std::string& program);
 
 // One line to the game's log (stderr on the desktop, or a file the host chose).
 void logLine(const std::string& tag, const std::string& message);

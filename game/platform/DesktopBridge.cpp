@@ -20,21 +20,6 @@ namespace game {
 
 namespace {
 
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  while (true) {
-    size_t colon = rest.find(':');
-    std::string_view dir = rest.substr(0, colon);
-    std::string candidate(dir.empty() ? std::string_view(".") : dir);
-    candidate.push_back('/');
-    candidate.append(program);
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) return false;
-    rest.remove_prefix(colon + 1);
-  }
-}
-
 // Starts a program with its arguments, no shell, and does not wait for it.
 void spawnDetached(std::vector<std::string> argv) {
   pid_t child = ::fork();
@@ -190,7 +175,7 @@ class DesktopBridge : public HostBridge {
           }
           state->notifications.erase(it);
           eng::logLine("host", "notification: " + text);
-          if (onPath("notify-send")) {
+          if (eng::programOnPath("notify-send")) {
             spawnDetached({"notify-send", "Crateloft", text});
           }
         });
