@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -52,9 +53,21 @@ FontFace faceOf(FcPattern* font) {
 // for the name, then as few others as it takes to cover every required letter
 // (no single installed font may cover them all: the CJK fonts lack some
 // Lithuanian and Polish letters, the Latin ones lack CJK).
-std::vector<FontFace> lookUpSystemFonts(const std::string& name) {
+// What fontconfig makes of "arial" depends on the other fonts a machine has
+// (with fonts-urw-base35 installed it is Nimbus Sans, otherwise DejaVu Sans),
+// and with it every label's size. The game is laid out with DejaVu Sans, which
+// the set-up installs, so the name is asked for as that family; fontconfig
+// still falls back to its best match where it is missing.
+std::string pinnedFamily(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "arial" ? "DejaVu Sans" : name;
+}
+
+std::vector<FontFace> lookUpSystemFonts(const std::string& requested) {
   std::vector<FontFace> chain;
   if (!FcInit()) return chain;
+  const std::string name = pinnedFamily(requested);
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
   if (!pattern) return chain;
   FcLangSet* langs = FcLangSetCreate();
