@@ -3,9 +3,8 @@
 from __future__ import annotations
 
 import io
-import os
-import pathlib
 
+from assetio import write_if_changed  # noqa: F401 (the font builders write through it)
 from fontTools.ttLib import TTFont
 
 # 2024-01-01 00:00 UTC in the seconds-since-1904 of the 'head' table, so every
@@ -20,16 +19,3 @@ def to_bytes(font: TTFont) -> bytes:
     buf = io.BytesIO()
     font.save(buf, reorderTables=True)
     return buf.getvalue()
-
-
-def write_if_changed(path: pathlib.Path, data: bytes) -> bool:
-    try:
-        if path.read_bytes() == data:
-            return False
-    except FileNotFoundError:
-        pass
-    path.parent.mkdir(parents=True, exist_ok=True)
-    tmp = path.with_name(path.name + ".tmp")
-    tmp.write_bytes(data)
-    os.replace(tmp, path)
-    return True

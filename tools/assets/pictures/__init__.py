@@ -23,6 +23,7 @@ import importlib
 
 from . import contact
 from .common import encode
+from assetio import write_if_changed
 
 MODULES = ["menu", "auction", "boxes", "bidders", "items", "specials", "reveal", "cards", "casino", "slot", "hanoi"]
 
@@ -59,21 +60,6 @@ def _thumb(img, name, group):
     buf = io.BytesIO()
     t.save(buf, "PNG")
     return buf.getvalue()
-
-
-def write_if_changed(path, data):
-    """Writes data to path unless the file already holds exactly these bytes."""
-    path = pathlib.Path(path)
-    try:
-        if path.stat().st_size == len(data) and path.read_bytes() == data:
-            return False
-    except FileNotFoundError:
-        pass
-    path.parent.mkdir(parents=True, exist_ok=True)
-    tmp = path.with_name(path.name + ".tmp%d" % os.getpid())
-    tmp.write_bytes(data)
-    os.replace(tmp, path)
-    return True
 
 
 _OUT = None

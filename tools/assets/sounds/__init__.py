@@ -20,6 +20,7 @@ import tempfile
 
 from . import recipes
 from .sox import RATE, Work, run, sox
+from assetio import write_if_changed
 
 MANIFEST = pathlib.Path(__file__).resolve().parents[1] / "manifest" / "sounds.tsv"
 
@@ -35,19 +36,6 @@ def manifest() -> list[tuple[str, str, float]]:
             name, kind, seconds = line.split("\t")
             rows.append((name, kind, float(seconds)))
     return rows
-
-
-def write_if_changed(path: pathlib.Path, data: bytes) -> bool:
-    try:
-        if path.read_bytes() == data:
-            return False
-    except FileNotFoundError:
-        pass
-    path.parent.mkdir(parents=True, exist_ok=True)
-    tmp = path.with_name(path.name + ".tmp%d" % os.getpid())
-    tmp.write_bytes(data)
-    os.replace(tmp, path)
-    return True
 
 
 # The loudest 50 ms of a sound is brought to this level, unless that would push

@@ -26,6 +26,7 @@ import os
 import pathlib
 import re
 import sys
+from assetio import write_if_changed
 
 HERE = pathlib.Path(__file__).resolve().parent
 INTERFACE = HERE / "interface.tsv"
@@ -211,20 +212,6 @@ def item_entries(items, words: dict[str, dict[str, str]]):
 
 
 # --- writing -----------------------------------------------------------------
-
-
-def write_if_changed(path: pathlib.Path, data: bytes) -> bool:
-    """Writes data to path unless the file already holds exactly these bytes."""
-    try:
-        if path.stat().st_size == len(data) and path.read_bytes() == data:
-            return False
-    except FileNotFoundError:
-        pass
-    path.parent.mkdir(parents=True, exist_ok=True)
-    tmp = path.with_name(path.name + ".tmp%d" % os.getpid())
-    tmp.write_bytes(data)
-    os.replace(tmp, path)
-    return True
 
 
 def all_files() -> dict[str, bytes]:
