@@ -6,7 +6,7 @@ import math
 from PIL import Image
 
 from . import shapes
-from .common import CREAM, GREEN, INK, RED, disabled, emoji, grain, hexc, lin, paste_center, pressed, shade, svg, svg_text
+from .common import CREAM, GREEN, INK, NAVY, RED, disabled, emoji, grain, hexc, lin, paste_center, pressed, shade, svg, svg_text
 
 GROUP = "Tower of Hanoi"
 INKC = hexc(INK)
@@ -221,6 +221,31 @@ def play_button():
     return shapes.button(300, 300, GREEN, inner)
 
 
+def menu_button():
+    """The main menu's way in: a stack of rings on the first of three poles, one on its way to the golden one."""
+    defs, inner = "", ""
+    floor = 168
+    inner += (f'<rect x="38" y="{floor}" width="164" height="16" rx="8" fill="{hexc(WOOD)}" stroke="{INKC}" '
+              f'stroke-width="5"/>')
+    for k, x in enumerate((74, 120, 166)):
+        d, b = tower_svg(x - 7, 66, 14, floor - 64, GOLD if k == 2 else WOOD, "mb%d" % k)
+        defs += d
+        inner += b
+    y = floor
+    for i, r in enumerate((3, 5, 7)):
+        _, _, rw, rh = RINGS[r]
+        rw, rh = rw * 0.2, 24
+        y -= rh
+        d, b = ring_svg(74 - rw / 2, y, rw, rh, RING_COLORS[r - 1], "mbr%d" % i)
+        defs += d
+        inner += b
+    d, b = ring_svg(166 - 22, 64, 44, 22, RING_COLORS[7], "mbf")
+    defs += d
+    inner += b + (f'<path d="M96 74 Q130 38 150 58" fill="none" stroke="#ffffff" stroke-width="7" '
+                  f'stroke-linecap="round"/><path d="M140 46 L156 62 L136 66 Z" fill="#ffffff"/>')
+    return shapes.button(240, 240, NAVY, inner, defs_extra=defs)
+
+
 def jobs():
     return [(GROUP, 4, build_background, ()), (GROUP, 3, build_rest, ())]
 
@@ -240,3 +265,6 @@ def build_rest():
     p = play_button()
     yield "play1.png", p
     yield "play1Sel.png", pressed(p)
+    b = menu_button()
+    yield "hanoiBtn.png", b
+    yield "hanoiBtnSel.png", pressed(b)
