@@ -122,8 +122,10 @@ bool HanoiScene::init() {
     addChild(ring, 5, r);
   }
 
+  // White on the night sky of the background.
   auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
                             [this](eng::Node* sender) { OpenMenu(sender); });
+  close->label()->setColor(eng::colors::white);
   // Russian and Lithuanian words for "close" are long: nearer the edge.
   const std::string language = LocalizedString("EN", "EN");
   const float share = (language == "RU" || language == "LT") ? 0.55f : 1.0f;
@@ -131,6 +133,7 @@ bool HanoiScene::init() {
   close->setPosition(x, H / 4);
   auto rules =
       ui::textItem(" ???", H / 18, [this](eng::Node* sender) { describeCallback(sender); });
+  rules->label()->setColor(eng::colors::white);
   rules->setPosition(x, H / 2);
   closeItem_ = close.get();
   rulesItem_ = rules.get();
@@ -295,8 +298,11 @@ void HanoiScene::describeCallback(eng::Node*) {
   const float w = popup.size().width, h = popup.size().height;
   auto picture = eng::Sprite::create("description.png");
   ui::scaleToWidth(picture.get(), 0.7f * w);
+  // On a wide phone that width would make it taller than the panel and cut it off.
+  if (ui::displayedHeight(picture.get()) > 0.95f * h) ui::scaleToHeight(picture.get(), 0.95f * h);
   picture->setPosition(w / 2, h / 2);
-  popup.addLabel(picture);
+  // Under the panel's menu: "close" stands on the picture's lower right.
+  popup.panel()->addChild(picture, 0);
   auto close = ui::textItem(LocalizedString("close", "close"), visible_.height / 18,
                             [this](eng::Node* sender) { closeLayer(sender); });
   close->setPosition(w * 4 / 5, h / 5);

@@ -198,12 +198,13 @@ def description():
         half = (len(words) + 1) // 2
         for k, part in enumerate((" ".join(words[:half]), " ".join(words[half:]))):
             body += svg_text(x, top + panel_h + 50 + k * 48, part, 38, fill=hexc(INK), family="DejaVu Sans")
-    # Fewest moves: five stars.
+    # Fewest moves: five stars. The lower right corner stays free for the
+    # popup's "close", which stands there at every screen shape.
     y = 800
-    body += svg_text(330, y, "fewest moves", 44, fill=hexc(INK), family="DejaVu Sans")
-    body += f'<path d="M520 {y} H600 M580 {y - 18} L602 {y} L580 {y + 18}" fill="none" stroke="{INKC}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
+    body += svg_text(170, y, "fewest moves", 38, fill=hexc(INK), family="DejaVu Sans")
+    body += f'<path d="M348 {y} H414 M394 {y - 18} L416 {y} L394 {y + 18}" fill="none" stroke="{INKC}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
     for k in range(5):
-        body += _star(660 + k * 96, y, 40)
+        body += _star(476 + k * 92, y, 38)
     img = svg(body, w, h, defs=defs)
     paste_center(img, hand, x2 + panel_w / 2 + 60, top + 250)
     return img
@@ -243,6 +244,7 @@ def menu_button():
     defs += d
     inner += b + (f'<path d="M96 74 Q130 38 150 58" fill="none" stroke="#ffffff" stroke-width="7" '
                   f'stroke-linecap="round"/><path d="M140 46 L156 62 L136 66 Z" fill="#ffffff"/>')
+    inner = f'<g transform="translate(120,122) scale(1.22) translate(-120,-122)">{inner}</g>'
     return shapes.button(240, 240, NAVY, inner, defs_extra=defs)
 
 
