@@ -174,7 +174,7 @@ void HanoiScene::resetMoney(bool stamp, int kind) {
 }
 
 eng::Sprite* HanoiScene::ring(int number) const {
-  return number >= 1 && number <= viso_ziedu ? rings_[static_cast<size_t>(number)] : nullptr;
+  return number >= 1 && number <= board_.rings() ? rings_[static_cast<size_t>(number)] : nullptr;
 }
 
 eng::Sprite* HanoiScene::tower(Tower t) const {
@@ -186,7 +186,7 @@ eng::Sprite* HanoiScene::tower(Tower t) const {
 bool HanoiScene::onTouchBegan(const eng::Touch& touch) {
   if (rulesOpen() || state_ == State::Finished) return false;
   const eng::Vec2 at = convertToNodeSpace(touch.location);
-  for (int r = 1; r <= viso_ziedu; ++r) {
+  for (int r = 1; r <= board_.rings(); ++r) {
     eng::Sprite* candidate = rings_[static_cast<size_t>(r)];
     if (!candidate->getBoundingBox().containsPoint(at)) continue;
     if (board_.isOnTop(r)) {  // a ring under another one stays where it is
@@ -283,7 +283,7 @@ void HanoiScene::checkForCollisionsWithTowers() {
 void HanoiScene::gameOver() {
   if (state_ == State::Finished) return;
   state_ = State::Finished;
-  const int stars = hanoi::starRating(viso_ziedu, moves);
+  const int stars = hanoi::starRating(board_.rings(), board_.moves());
   eng::settings().setInt(keys::kStars, stars);
   eng::settings().flush();
   if (soundH) eng::audio().playEffect(kFound, false, 1.0f, 0.0f, 1.0f);
