@@ -10,6 +10,7 @@
 #include "game/app/Scenes.h"
 #include "game/platform/HostBridge.h"
 #include "game/scenes/auction/AuctionScene.h"
+#include "game/scenes/hanoi/HanoiScene.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/scenes/reveal/ItemsScene.h"
 #include "game/scenes/specials/SpecialsScene.h"
@@ -62,6 +63,7 @@ void registerScenes() {
   ui::registerScene(SceneId::Specials, &SpecialsScene::createScene);
   ui::registerScene(SceneId::Auction, &AuctionScene::createScene);
   ui::registerScene(SceneId::Reveal, &ItemsScene::createScene);
+  ui::registerScene(SceneId::Hanoi, &HanoiScene::createScene);
 }
 
 void rewardOnMainMenu() {
