@@ -168,6 +168,9 @@ SettingsStore& Harness::store() {
 }
 
 void Harness::reopenStore() {
+  // The old process ends first: its writer finishes what was flushed, and
+  // nothing else (what was never flushed is lost, as on a real exit).
+  setSettings(nullptr);
   setSettings(std::make_unique<SettingsStore>(dataDir_ / "settings"));
 }
 
