@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/Director.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/platform/HostBridge.h"
@@ -147,16 +148,11 @@ class DesktopBridge : public HostBridge {
     if (file.empty()) return;
     std::ostringstream text;
     for (const auto& [board, best] : scores_) text << board << ' ' << best << '\n';
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    auto temp = file;
-    temp += ".tmp";
-    {
-      std::ofstream out(temp, std::ios::trunc);
-      out << text.str();
-      if (!out) return;
+    // A full disk keeps the old file whole rather than leaving a short one.
+    std::string error;
+    if (!eng::replaceFile(file, text.str(), &error)) {
+      eng::logLine("host", "could not save " + file.string() + " (" + error + ")");
     }
-    std::filesystem::rename(temp, file, ec);
   }
 
   void notify(const std::string& text, int32_t delay, int32_t id) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
+#include "engine/testing/FullDisk.h"
 #include "engine/testing/Harness.h"
 #include "game/platform/HostBridge.h"
 #include "game/platform/HostServices.h"
@@ -148,6 +149,21 @@ TEST_F(DesktopTest, BestScoresAreKeptBesideTheSettings) {
   game::hostBridge().callVoid("openLeaderboard", "(I)V", {0});
   callCppCallback();
   EXPECT_EQ(GameSharing::localPlayerScore, 300);
+}
+
+TEST_F(DesktopTest, AFullDiskKeepsTheOldScoresWhole) {
+  GameSharing::SubmitScore(100, 0);
+  const auto file = harness_->dataDir() / "scores";
+  const int code = eng::runWithFilesLimitedTo(3, [] {
+    GameSharing::SubmitScore(500, 0);  // "0 500\n" does not fit
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "0 100\n");
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
 }
 
 TEST_F(DesktopTest, NotificationsFallDueUnlessCancelledOrReplaced) {
