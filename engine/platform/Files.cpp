@@ -74,8 +74,6 @@ bool replaceFile(const std::filesystem::path& file, const std::string& data, std
                  const std::filesystem::path& previous) {
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
 
   std::filesystem::path temp = file;
   temp += ".tmp";

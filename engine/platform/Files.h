@@ -16,7 +16,7 @@ std::string readAssetText(const std::string& name);
 // Replaces `file` with `data` so that a crash or a full disk at any instant leaves
 // either the old file or the whole new one. The data goes to "<file>.tmp" first;
 // every write, the fsync and the close are checked before the rename, and the
-// folder is synced after it. On failure the old file stays as it was, the
+// folder (which must exist) is synced after it. On failure the old file stays as it was, the
 // temporary is removed and `error` (when given) names the step and the reason.
 // When `previous` is given and `file` exists, the old file is kept under that
 // name too (a hard link, made only once the new data is safely on disk).

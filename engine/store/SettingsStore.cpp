@@ -188,6 +188,8 @@ class SettingsStore::Writer {
       busy_ = true;
       lock.unlock();
       std::string error;
+      std::error_code ec;
+      std::filesystem::create_directories(file_.parent_path(), ec);
       const bool ok = replaceFile(file_, data, &error, previousCopy(file_));
       lock.lock();
       busy_ = false;
@@ -392,8 +394,11 @@ void SettingsStore::load() {
   std::string what;
   if (read == FileRead::TooLarge) {
     damaged_ = 1;
-    what = "settings file " + file_.string() + " is larger than " +
-           std::to_string(kMaxFileBytes) + " bytes, so it is no settings file; left unread";
+    std::error_code ec;
+    what = "settings file " + file_.string() + " is " +
+           std::to_string(std::filesystem::file_size(file_, ec)) +
+           " bytes, more than a settings file can be (" + std::to_string(kMaxFileBytes) +
+           "): left unread";
   } else {
     // Every flush writes at least the header and the end line, so an empty file
     // was cut short by something else; it is set aside like any damaged one.

@@ -149,6 +149,8 @@ class DesktopBridge : public HostBridge {
     std::ostringstream text;
     for (const auto& [board, best] : scores_) text << board << ' ' << best << '\n';
     // A full disk keeps the old file whole rather than leaving a short one.
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
     std::string error;
     if (!eng::replaceFile(file, text.str(), &error)) {
       eng::logLine("host", "could not save " + file.string() + " (" + error + ")");

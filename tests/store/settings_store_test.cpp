@@ -271,7 +271,10 @@ TEST_F(StoreTest, AFileOverTheBoundIsSetAsideUnread) {
   EXPECT_EQ(store.getInt("money"), 900);  // from the copy before the last flush
   EXPECT_FALSE(store.contains("key number 1"));
   ASSERT_EQ(logged_.size(), 1u);
-  EXPECT_NE(logged_[0].find("larger than 1048576 bytes"), std::string::npos) << logged_[0];
+  EXPECT_NE(logged_[0].find(std::to_string(big.size()) +
+                            " bytes, more than a settings file can be (1048576): left unread"),
+            std::string::npos)
+      << logged_[0];
   EXPECT_EQ(fs::file_size(dir_ / "settings.damaged-1"), big.size());
   EXPECT_FALSE(fs::exists(file_));
 }
