@@ -100,7 +100,11 @@ std::string stringFile(int entries) {
                          "vintage", "radio",  "box",     "painted", "clock",
                          "silver",  "tray",   "leather", "boots",   "toy"};
   for (int i = 1; i <= entries; ++i) {
-    text += "\"" + std::to_string(i) + "\" = \"";
+    // Appended piece by piece: a literal + std::to_string(i) here trips GCC 12's
+    // false -Wrestrict at -O2 and above.
+    text += '"';
+    text += std::to_string(i);
+    text += "\" = \"";
     int n = 2 + static_cast<int>(random() % 5);
     for (int w = 0; w < n; ++w) {
       if (w) text += ' ';
