@@ -161,9 +161,10 @@ int main(int argc, char** argv) {
       store.flush();
       times.push_back(microseconds(Clock::now() - start));
     }
-    std::printf("settings flush, one a frame: median %.1f us, p99 %.1f us, max %.1f us on the frame "
-                "(120 flushes)\n",
-                percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0));
+    std::printf(
+        "settings flush, one a frame: median %.1f us, p99 %.1f us, max %.1f us on the frame "
+        "(120 flushes)\n",
+        percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0));
 
     // Until it is on disk, as going to the background waits.
     times.clear();

@@ -223,13 +223,20 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 
 SettingsStore::~SettingsStore() {
   if (!writer_) return;
-  writer_.reset();  // joins after the last write
+  writer_->wait();
   reportWriterFailures();
+  writer_.reset();  // stops and joins the idle thread
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
   std::unique_ptr<SettingsStore> store(new SettingsStore());
   store->memoryOnly_ = true;
+  return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::fromText(const std::string& text) {
+  std::unique_ptr<SettingsStore> store = inMemory();
+  store->damaged_ = parse(text, store->values_);
   return store;
 }
 
@@ -454,14 +461,15 @@ size_t SettingsStore::lastFlushOnDisk() const {
   return writer_ ? writer_->lastWritten() : 0;
 }
 
+void SettingsStore::waitForWriter() {
+  if (!writer_) return;
+  writer_->wait();
+  reportWriterFailures();
+}
+
 void SettingsStore::flushAndWait() {
-  if (batches_ == 0) {
-    flush();
-    if (writer_) writer_->wait();
-    reportWriterFailures();
-  } else {
-    flush();
-  }
+  flush();
+  if (batches_ == 0) waitForWriter();
 }
 
 SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {

@@ -41,6 +41,8 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
   // A store that keeps everything in memory (flush only counts).
   static std::unique_ptr<SettingsStore> inMemory();
+  // An in-memory store holding what a settings file's text says.
+  static std::unique_ptr<SettingsStore> fromText(const std::string& text);
   // "$XDG_DATA_HOME/crateloft/settings" (or ~/.local/share/crateloft/settings).
   static std::filesystem::path defaultPath();
 
@@ -53,6 +55,8 @@ class SettingsStore {
   // Flushes and returns once every flush so far is on disk (or has failed, which
   // is logged). For going to the background and for the end of the process.
   void flushAndWait();
+  // Returns once everything flushed so far is on disk, flushing nothing more.
+  void waitForWriter();
 
   // Inside a batch, flushes are only noted; the batch's end flushes once if any
   // was asked for. Start-up writes its defaults and the main menu's first

@@ -88,10 +88,10 @@ void writeEmptyLotRecord(eng::SettingsStore& store);
 // (any other value behaves like 0).
 int32_t readInRange(const eng::SettingsStore& store, const std::string& key, int32_t lowest,
                     int32_t highest, int32_t defaultValue = 0);
-int32_t readMoney(const eng::SettingsStore& store);              // 0 and up
+int32_t readMoney(const eng::SettingsStore& store);                   // 0 and up
 int32_t readSpecialCount(const eng::SettingsStore& store, int code);  // "tier%i", 0 and up
-int32_t readTotalBagsBought(const eng::SettingsStore& store);    // 0..1000
-int32_t readLastAuctionDay(const eng::SettingsStore& store);     // 0..365
+int32_t readTotalBagsBought(const eng::SettingsStore& store);         // 0..1000
+int32_t readLastAuctionDay(const eng::SettingsStore& store);          // 0..365
 
 // Writes the first-run defaults once per installation and flushes once; a
 // damaged file that was read in part gets only the keys it lacks. Returns true

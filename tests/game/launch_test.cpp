@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/Director.h"
-#include "engine/platform/Platform.h"
 #include "engine/nodes/Menu.h"
+#include "engine/platform/Platform.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "tests/game/GameSession.h"
 
@@ -106,8 +106,7 @@ TEST(Launch, ADamagedFileKeepsEveryEntryItHolds) {
        },
        true},
       {"cut short before it",
-       [](std::string text) { return text.substr(0, text.find("b 1 not_first_read") + 3); },
-       false},
+       [](std::string text) { return text.substr(0, text.find("b 1 not_first_read") + 3); }, false},
       {"another damaged line",
        [](std::string text) {
          text.replace(text.find("b 1 sound"), 9, "b x sound");

@@ -303,8 +303,8 @@ TEST_F(PictureTest, AMissingPictureGivesTheCheckerPlaceholder) {
 // after it: decoding would need 1.6 GB, reading the header needs 33 bytes.
 TEST_F(PictureTest, APictureTooLargeForATextureIsRefusedFromItsHeader) {
   std::string png = "\x89PNG\r\n\x1a\n";
-  const unsigned char ihdr[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x4e, 0x20,
-                                0, 0, 0x4e, 0x20, 8, 6, 0, 0, 0};
+  const unsigned char ihdr[] = {0,    0, 0, 13,   'I',  'H', 'D', 'R', 0, 0, 0x4e,
+                                0x20, 0, 0, 0x4e, 0x20, 8,   6,   0,   0, 0};
   png.append(reinterpret_cast<const char*>(ihdr), sizeof ihdr);
   uint32_t crc = 0xffffffffu;  // over the chunk type and data
   for (size_t i = 4; i < sizeof ihdr; ++i) {

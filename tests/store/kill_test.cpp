@@ -51,7 +51,7 @@ class SettingsKill : public ::testing::TestWithParam<const char*> {};
 TEST_P(SettingsKill, EveryReloadHoldsAWholeFlushedStateNoOlderThanTheLastWritten) {
   const bool waits = std::string(GetParam()) == "wait";
   fs::path dir = fs::temp_directory_path() /
-                ("crateloft-kill-" + std::to_string(::getpid()) + "-" + GetParam());
+                 ("crateloft-kill-" + std::to_string(::getpid()) + "-" + GetParam());
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path file = dir / "settings";
@@ -112,8 +112,8 @@ TEST_P(SettingsKill, EveryReloadHoldsAWholeFlushedStateNoOlderThanTheLastWritten
       ASSERT_GE(held, run.lastReported)
           << "kill " << kill << ": holds " << held << ", last reported " << run.lastReported;
     } else {
-      ASSERT_GE(held, run.lastOnDisk) << "kill " << kill << ": holds " << held
-                                      << ", already written " << run.lastOnDisk;
+      ASSERT_GE(held, run.lastOnDisk)
+          << "kill " << kill << ": holds " << held << ", already written " << run.lastOnDisk;
       ASSERT_GE(held, expected) << "kill " << kill << ": went back";
     }
     // The earlier copy is whole too, and not newer than the file.
@@ -132,8 +132,8 @@ TEST_P(SettingsKill, EveryReloadHoldsAWholeFlushedStateNoOlderThanTheLastWritten
   for (const auto& entry : fs::directory_iterator(dir)) {
     EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos);
   }
-  std::cout << GetParam() << ": " << kKills << " kills, " << flushes << " reported flushes, " << ahead
-            << " reloads found a flush the child had not reported yet\n";
+  std::cout << GetParam() << ": " << kKills << " kills, " << flushes << " reported flushes, "
+            << ahead << " reloads found a flush the child had not reported yet\n";
   fs::remove_all(dir);
 }
 
