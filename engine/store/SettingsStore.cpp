@@ -1,16 +1,13 @@
 #include "engine/store/SettingsStore.h"
 
 #include <charconv>
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
-#include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 
@@ -132,88 +129,6 @@ std::filesystem::path firstFreeDamagedName(const std::filesystem::path& file) {
 }
 
 }  // namespace
-
-// The writer thread. The main thread hands it whole snapshots under the lock;
-// the thread takes the newest one, writes it with the lock released, and notes
-// it done. Nothing else is shared.
-class SettingsStore::Writer {
- public:
-  explicit Writer(std::filesystem::path file) : file_(std::move(file)) {}
-  ~Writer() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();  // what was handed over is written first
-  }
-
-  // A snapshot waiting to be written is replaced: only the newest one matters.
-  // `serial` names it (the store's flush count when it was taken).
-  void submit(std::string data, size_t serial) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      pending_ = std::move(data);
-      pendingSerial_ = serial;
-      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-    }
-    wake_.notify_one();
-  }
-
-  // Until nothing is waiting and nothing is being written.
-  void wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return !pending_ && !busy_; });
-  }
-
-  size_t lastWritten() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return written_;
-  }
-
-  std::vector<std::string> takeFailures() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::move(failures_);
-  }
-
- private:
-  void run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-      wake_.wait(lock, [this] { return pending_ || stop_; });
-      if (!pending_) return;  // stopping, and everything is written
-      std::string data = std::move(*pending_);
-      const size_t serial = pendingSerial_;
-      pending_.reset();
-      busy_ = true;
-      lock.unlock();
-      std::string error;
-      std::error_code ec;
-      std::filesystem::create_directories(file_.parent_path(), ec);
-      const bool ok = replaceFile(file_, data, &error, previousCopy(file_));
-      lock.lock();
-      busy_ = false;
-      if (ok) {
-        written_ = serial;
-      } else {
-        failures_.push_back(error);
-      }
-      idle_.notify_all();
-    }
-  }
-
-  const std::filesystem::path file_;
-  std::mutex mutex_;
-  std::condition_variable wake_;  // a snapshot or the stop arrived
-  std::condition_variable idle_;  // a write finished
-  std::optional<std::string> pending_;
-  size_t pendingSerial_ = 0;
-  size_t written_ = 0;  // serial of the last snapshot that reached the disk
-  bool busy_ = false;
-  bool stop_ = false;
-  std::vector<std::string> failures_;
-  std::thread thread_;
-};
 
 SettingsStore::SettingsStore() = default;
 
@@ -453,7 +368,7 @@ void SettingsStore::flush() {
   changed_ = false;
   ++writes_;
   if (memoryOnly_) return;
-  if (!writer_) writer_ = std::make_unique<Writer>(file_);
+  if (!writer_) writer_ = std::make_unique<FileWriter>(file_, previousCopy(file_));
   writer_->submit(serialize(values_), flushes_);
 }
 

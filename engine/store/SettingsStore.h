@@ -28,6 +28,8 @@
 
 namespace eng {
 
+class FileWriter;
+
 class SettingsStore {
  public:
   // A real settings file is a few kilobytes; anything past this is not one.
@@ -98,7 +100,6 @@ class SettingsStore {
   static std::string serialize(const std::map<std::string, Value>& values);
 
  private:
-  class Writer;
   SettingsStore();
   void load();
   void set(const std::string& key, Value value);
@@ -114,7 +115,7 @@ class SettingsStore {
   bool changed_ = false;  // since the last snapshot handed to the writer
   int batches_ = 0;
   bool flushInBatch_ = false;
-  std::unique_ptr<Writer> writer_;
+  std::unique_ptr<FileWriter> writer_;
 };
 
 // The store the game uses; hosts and the harness install it.
