@@ -166,6 +166,24 @@ int main(int argc, char** argv) {
         "(120 flushes)\n",
         percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0));
 
+    // The same pacing with only the text built and no writer: what the machine's
+    // scheduling alone does to such a short piece of work.
+    times.clear();
+    next = Clock::now();
+    size_t control = 0;
+    for (int i = 0; i < 120; ++i) {
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+      store.setInt("money", 1500 + i);
+      auto start = Clock::now();
+      control += eng::SettingsStore::serialize(store.values()).size();
+      times.push_back(microseconds(Clock::now() - start));
+    }
+    std::printf(
+        "  the same with the text only, no writer: median %.1f us, p99 %.1f us, max %.1f us "
+        "(%zu bytes)\n",
+        percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0), control);
+
     // Until it is on disk, as going to the background waits.
     times.clear();
     for (int i = 0; i < 100; ++i) {
