@@ -7,12 +7,13 @@
 // frame never waits for the disk. The writer makes each snapshot durable
 // atomically (write aside, fsync, rename, fsync the folder), one at a time and
 // in order; snapshots that arrive while it is busy are merged into the newest
-// one. A process killed at any instant leaves a whole state that was flushed,
-// never one older than the last write that finished. flushAndWait (going to the
-// background, the end of the process, tests that read the file) returns once
-// everything flushed is on disk.
+// one; a flush with nothing changed since the last writes nothing. A process
+// killed at any instant leaves a whole state that was flushed, never one older
+// than the last write that finished. flushAndWait (going to the background) and
+// the store's end (the end of the process) return once everything flushed is
+// on disk.
 //
-// Each write first keeps the file it replaces as "<file>.previous".
+// Each write keeps the file it replaces as "<file>.previous".
 //
 // Loading never crashes and never silently wipes progress: a damaged file keeps
 // every entry that still reads, a key it lost is taken from the previous copy,
