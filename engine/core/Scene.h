@@ -13,6 +13,12 @@ class Scene : public Node {
   static std::shared_ptr<Scene> create();
   Scene();
   std::string typeName() const override { return "Scene"; }
+  // The visible area (design units) this scene was built for; it stays on
+  // screen whole when the window changes shape.
+  Rect layoutArea() const { return layoutArea_; }
+
+ private:
+  Rect layoutArea_;
 };
 using ScenePtr = std::shared_ptr<Scene>;
 
