@@ -111,7 +111,7 @@ class WindowTest : public ::testing::Test {
     return p;
   }
 
-  void checkShapes();
+  void checkShapes(const std::function<eng::ScenePtr()>& rebuild);
 
   fs::path data_;
   std::unique_ptr<desktop::Host> host_;
@@ -143,7 +143,7 @@ bool inside(const PixelBox& b, float w, float h) {
 // 16:9 window stays whole in each, and pressing each of its buttons still
 // selects that button (the press is then released outside the window, which
 // fires nothing).
-void WindowTest::checkShapes() {
+void WindowTest::checkShapes(const std::function<eng::ScenePtr()>& rebuild) {
   auto& d = eng::Director::instance();
   eng::Scene* scene = d.runningScene();
   ASSERT_NE(scene, nullptr);
@@ -185,17 +185,25 @@ void WindowTest::checkShapes() {
     EXPECT_GT(pressed, 0);
     EXPECT_EQ(d.runningScene(), scene) << "a cancelled press fired a button";
   }
+
+  // Built again now, the scene lays out for the tall window and fills it.
+  show(rebuild());
+  eng::Scene* again = d.runningScene();
+  ASSERT_NE(again, scene);
+  EXPECT_EQ(d.shownArea(), eng::Rect(0, 0, 720, 1280));
+  ASSERT_EQ(again->getChildrenCount(), 1u);
+  EXPECT_EQ(again->getChildren()[0]->getContentSize(), eng::Size(720, 1280));
 }
 
 TEST_F(WindowTest, TheMainMenuStaysWholeInEveryShape) {
   start(options());
-  checkShapes();
+  checkShapes(&HelloWorld::createScene);
 }
 
 TEST_F(WindowTest, TheAuctionStaysWholeInEveryShape) {
   start(options());
   show(AuctionScene::createScene());
-  checkShapes();
+  checkShapes(&AuctionScene::createScene);
 }
 
 TEST_F(WindowTest, TheRevealStaysWholeInEveryShape) {
@@ -210,7 +218,7 @@ TEST_F(WindowTest, TheRevealStaysWholeInEveryShape) {
   store.flush();
   show(ItemsScene::createScene());
   frames(30);
-  checkShapes();
+  checkShapes(&ItemsScene::createScene);
 }
 
 TEST_F(WindowTest, BarsTakeNoClicksAndTheNextSceneFillsTheNewShape) {
@@ -230,6 +238,7 @@ TEST_F(WindowTest, BarsTakeNoClicksAndTheNextSceneFillsTheNewShape) {
   show(HelloWorld::createScene());
   EXPECT_EQ(d.runningScene()->layoutArea(), eng::Rect(0, 0, 1024, 768));
   EXPECT_EQ(d.shownArea(), eng::Rect(0, 0, 1024, 768));
+  EXPECT_EQ(d.runningScene()->getChildByTag(11)->getContentSize(), eng::Size(1024, 768));
 }
 
 TEST_F(WindowTest, F11OrAltEnterTwiceReturnsToTheSameWindowAndEscapeStaysTheBackKey) {
