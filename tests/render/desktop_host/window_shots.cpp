@@ -1,6 +1,7 @@
 // Pictures of the real game window after each resize, for a person to look
 // at: the main menu, the auction and the reveal in 16:9, then 4:3, 21:9 and a
-// tall window, and the main menu built again for the last shape.
+// tall window, the main menu built again for the last shape, and the window
+// after fullscreen and back.
 //
 //   DISPLAY=:99 crateloft_window_shots OUT_DIR     (under Xvfb, say)
 #include <SDL.h>
@@ -111,14 +112,14 @@ int main(int argc, char** argv) {
   store.setInt(game::keys::storageBigItemPicture(1, 1), 3);
   store.flush();
   eng::Director::instance().replaceScene(ItemsScene::createScene());
-  shots.frames(90);
+  shots.frames(420);  // the shutter is up and the first things are out
   shots.tour("reveal");
 
-  // F11: fullscreen on the whole screen, then back to the window.
+  // F11 twice: back in the same window. (Without a window manager, as under a
+  // bare Xvfb, fullscreen itself leaves the X window as it was.)
   shots.resize(1280, 720);
   host.toggleFullscreen();
   shots.frames(4);
-  shots.shot("reveal-fullscreen");
   host.toggleFullscreen();
   shots.frames(4);
   shots.shot("reveal-after-fullscreen");
