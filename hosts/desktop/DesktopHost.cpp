@@ -202,7 +202,7 @@ bool Host::createWindow(const eng::ContextAttributes& a) {
   if (!window_) return false;
   windowed_ = SDL_Rect{x, y, w, h};  // where leaving fullscreen goes
   noteWindowedPlace();
-  setWindowIcon();
+  if (!options_.headless) setWindowIcon();  // nothing shows an icon offscreen
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return false;
   SDL_GL_MakeCurrent(window_, context_);
