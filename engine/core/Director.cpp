@@ -232,13 +232,11 @@ Vec2 Director::visibleOrigin() const {
 
 Rect Director::layOutNewScene() {
   const Size frame = view_ ? view_->frameSize() : layoutFrame_;
-  if (!isEmpty(frame) && !isEmpty(layoutFrame_) && !(frame == layoutFrame_) &&
-      !isEmpty(design_)) {
+  if (!isEmpty(frame) && !isEmpty(layoutFrame_) && !(frame == layoutFrame_) && !isEmpty(design_)) {
     // Same pixels per unit, the frame's new shape.
-    design_ = design_ == layoutFrame_
-                  ? frame
-                  : Size{design_.width * frame.width / layoutFrame_.width,
-                         design_.height * frame.height / layoutFrame_.height};
+    design_ = design_ == layoutFrame_ ? frame
+                                      : Size{design_.width * frame.width / layoutFrame_.width,
+                                             design_.height * frame.height / layoutFrame_.height};
   }
   if (!isEmpty(frame)) layoutFrame_ = frame;
   return {visibleOrigin().x, visibleOrigin().y, visibleSize().width, visibleSize().height};
@@ -273,14 +271,16 @@ Vec2 Director::frameToWorld(float xPixels, float yPixels) const {
   const Rect area = shownAreaOf(runningScene(), *this);
   const Size frame = frameOf(view_.get(), area);
   const Placement p = placementOf(area, frame);
-  return {p.frameOrigin.x + xPixels / p.scale, p.frameOrigin.y + (frame.height - yPixels) / p.scale};
+  return {p.frameOrigin.x + xPixels / p.scale,
+          p.frameOrigin.y + (frame.height - yPixels) / p.scale};
 }
 
 Vec2 Director::worldToFrame(Vec2 world) const {
   const Rect area = shownAreaOf(runningScene(), *this);
   const Size frame = frameOf(view_.get(), area);
   const Placement p = placementOf(area, frame);
-  return {(world.x - p.frameOrigin.x) * p.scale, frame.height - (world.y - p.frameOrigin.y) * p.scale};
+  return {(world.x - p.frameOrigin.x) * p.scale,
+          frame.height - (world.y - p.frameOrigin.y) * p.scale};
 }
 
 // --- scenes ---
@@ -441,8 +441,8 @@ void Director::drawFrame() {
   if (!isEmpty(fit.frameInDesign)) {
     // A 60-degree field of view over the scene's own area: the eye is 0.866 of
     // its height above the plane.
-    const float eyeZ = (isEmpty(area.size) ? fit.frameInDesign.height : area.size.height) *
-                       0.8660254f;
+    const float eyeZ =
+        (isEmpty(area.size) ? fit.frameInDesign.height : area.size.height) * 0.8660254f;
     projection = Mat4::perspectiveFor2D(fit.frameInDesign.width, fit.frameInDesign.height, eyeZ) *
                  Mat4::translation(-fit.frameOrigin.x, -fit.frameOrigin.y, 0);
   }

@@ -93,7 +93,7 @@ class Host {
   bool quit_ = false;
   bool background_ = false;
   bool mouseDown_ = false;
-  std::string windowFile_;  // empty: nothing remembered
+  std::string windowFile_;         // empty: nothing remembered
   SDL_Rect windowed_{0, 0, 0, 0};  // the last windowed place (screen coordinates)
 };
 

@@ -15,7 +15,7 @@ namespace desktop {
 namespace {
 
 constexpr const char* kFirstLine = "crateloft window 1";
-constexpr int kMaxSide = 16384;       // larger than any screen we open a window on
+constexpr int kMaxSide = 16384;          // larger than any screen we open a window on
 constexpr int kMaxCoordinate = 1 << 20;  // screens side by side still fit
 constexpr size_t kMaxFileBytes = 4096;
 

@@ -422,12 +422,12 @@ ScenePtr padScene(std::vector<Vec2>* began) {
 TEST(Director, AResizedFrameShowsTheRunningSceneWholeAndTheNextSceneTakesTheNewShape) {
   struct Case {
     Size frame;
-    Rect shown;     // where the 1280 x 720 scene lands, pixels, y down
-    Vec2 onABar;    // a pixel beside it
+    Rect shown;   // where the 1280 x 720 scene lands, pixels, y down
+    Vec2 onABar;  // a pixel beside it
   };
   const Case cases[] = {
-      {{1024, 768}, {0, 96, 1024, 576}, {500, 40}},      // 4:3: bars above and below
-      {{1680, 720}, {200, 0, 1280, 720}, {100, 360}},    // 21:9: bars left and right
+      {{1024, 768}, {0, 96, 1024, 576}, {500, 40}},       // 4:3: bars above and below
+      {{1680, 720}, {200, 0, 1280, 720}, {100, 360}},     // 21:9: bars left and right
       {{720, 1280}, {0, 437.5f, 720, 405}, {360, 1000}},  // tall
   };
   for (const Case& c : cases) {

@@ -159,8 +159,8 @@ void WindowTest::checkShapes(const std::function<eng::ScenePtr()>& rebuild) {
     const char* name;
     int w, h;
   };
-  for (const Shape& shape : {Shape{"4:3", 1024, 768}, Shape{"21:9", 1680, 720},
-                             Shape{"tall", 720, 1280}}) {
+  for (const Shape& shape :
+       {Shape{"4:3", 1024, 768}, Shape{"21:9", 1680, 720}, Shape{"tall", 720, 1280}}) {
     SCOPED_TRACE(shape.name);
     resize(shape.w, shape.h);
     ASSERT_EQ(d.view()->frameSize(), eng::Size(float(shape.w), float(shape.h)));
@@ -311,12 +311,12 @@ TEST_F(WindowTest, APlaceOnNoScreenIsIgnored) {
 
 TEST_F(WindowTest, ADamagedOrForeignFileIsIgnoredWithOneLine) {
   const std::string cases[] = {
-      "",                                                          // empty
-      "crateloft window 1\nx 10\ny 20\nwidth 800\n",               // cut short
+      "",                                                                     // empty
+      "crateloft window 1\nx 10\ny 20\nwidth 800\n",                          // cut short
       "crateloft window 1\nx 10\ny 20\nwidth 0\nheight 500\nfullscreen 0\n",  // no width
       "crateloft window 1\nx 10\ny 20\nwidth 800\nheight 500\nfullscreen 0\nx 3\n",
-      std::string("\x89PNG\r\n\x1a\n\0\0\0", 12),                  // a picture
-      "money 500\nsound 1\n",                                      // someone else's file
+      std::string("\x89PNG\r\n\x1a\n\0\0\0", 12),  // a picture
+      "money 500\nsound 1\n",                      // someone else's file
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
