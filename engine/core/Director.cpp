@@ -118,14 +118,25 @@ struct Director::Impl {
     outgoing.reset();
   }
 
-  // The touch in progress ends for whoever claimed it; the rest of it is ignored.
-  void cancelTouch() {
+  // The touch in progress ends for whoever claimed it; the rest of it is
+  // ignored. A listener without onCancelled sees the touch slide off to a point
+  // well outside `area` and end there.
+  void cancelTouch(const Rect& area) {
     std::vector<Claim> gone;
     gone.swap(claims);
     ++dispatchDepth;
+    Touch away = touch;
+    away.previousLocation = touch.location;
+    away.location = {area.minX() - area.size.width - 1, area.minY() - area.size.height - 1};
     for (Claim& c : gone) {
       NodePtr n = c.node.lock();
-      if (n && c.listener.onCancelled) c.listener.onCancelled(touch);
+      if (!n) continue;
+      if (c.listener.onCancelled) {
+        c.listener.onCancelled(touch);
+        continue;
+      }
+      if (c.listener.onMoved) c.listener.onMoved(away);
+      if (c.listener.onEnded) c.listener.onEnded(away);
     }
     --dispatchDepth;
   }
@@ -151,6 +162,7 @@ void Director::reset() {
   renderer_.reset();
   view_.reset();
   design_ = {};
+  layoutFrame_ = {};
   policy_ = FitPolicy::FillAndCrop;
   frameInterval_ = 1.0 / 60;
   looping_ = true;
@@ -163,50 +175,112 @@ void Director::reset() {
 
 void Director::setView(std::shared_ptr<View> view) {
   view_ = std::move(view);
+  if (view_) layoutFrame_ = view_->frameSize();
 }
 
 void Director::setDesignResolution(Size design, FitPolicy policy) {
   design_ = design;
   policy_ = policy;
+  layoutFrame_ = view_ ? view_->frameSize() : design;
 }
 
 namespace {
-struct Fit {
+bool isEmpty(Size s) {
+  return !(s.width > 0 && s.height > 0);
+}
+
+// The visible part of the design area for a frame of `frame` pixels.
+Rect visibleAreaOf(Size frame, Size design, FitPolicy policy) {
+  if (isEmpty(design)) return {0, 0, frame.width, frame.height};
+  if (policy == FitPolicy::ShowAll || isEmpty(frame)) return {0, 0, design.width, design.height};
+  const float scale = std::max(frame.width / design.width, frame.height / design.height);
+  const Size shown{frame.width / scale, frame.height / scale};
+  // The design area sits centred in the frame; the overflow is cropped.
+  return {(design.width - shown.width) / 2, (design.height - shown.height) / 2, shown.width,
+          shown.height};
+}
+
+// How an area of the world is shown in a frame: scaled to fit whole, centred.
+struct Placement {
   float scale = 1;     // frame pixels per design unit
   Vec2 frameOrigin;    // the frame's bottom-left corner in design units
   Size frameInDesign;  // the frame's size in design units
 };
 
-Fit fitOf(const View* view, Size design, FitPolicy policy) {
-  Fit f;
-  const Size frame = view ? view->frameSize() : design;
-  f.frameInDesign = frame;
-  if (design.width <= 0 || design.height <= 0 || frame.width <= 0 || frame.height <= 0) return f;
-  const float sx = frame.width / design.width, sy = frame.height / design.height;
-  f.scale = policy == FitPolicy::FillAndCrop ? std::max(sx, sy) : std::min(sx, sy);
-  f.frameInDesign = {frame.width / f.scale, frame.height / f.scale};
-  // The design area sits centred in the frame.
-  f.frameOrigin = {(design.width - f.frameInDesign.width) / 2,
-                   (design.height - f.frameInDesign.height) / 2};
-  return f;
+Placement placementOf(const Rect& area, Size frame) {
+  Placement p;
+  p.frameOrigin = area.origin;
+  p.frameInDesign = frame;
+  if (isEmpty(area.size) || isEmpty(frame)) return p;
+  p.scale = std::min(frame.width / area.size.width, frame.height / area.size.height);
+  p.frameInDesign = {frame.width / p.scale, frame.height / p.scale};
+  p.frameOrigin = {area.origin.x + (area.size.width - p.frameInDesign.width) / 2,
+                   area.origin.y + (area.size.height - p.frameInDesign.height) / 2};
+  return p;
 }
 }  // namespace
 
 Size Director::visibleSize() const {
-  if (design_.width <= 0 || design_.height <= 0) return view_ ? view_->frameSize() : Size{};
-  if (policy_ == FitPolicy::ShowAll || !view_) return design_;
-  return fitOf(view_.get(), design_, policy_).frameInDesign;
+  if (isEmpty(design_) && !view_) return {};
+  return visibleAreaOf(layoutFrame_, design_, policy_).size;
 }
 
 Vec2 Director::visibleOrigin() const {
-  if (design_.width <= 0 || design_.height <= 0 || policy_ == FitPolicy::ShowAll || !view_) {
-    return {};
-  }
-  return fitOf(view_.get(), design_, policy_).frameOrigin;
+  if (isEmpty(design_) || !view_) return {};
+  return visibleAreaOf(layoutFrame_, design_, policy_).origin;
 }
 
+Rect Director::layOutNewScene() {
+  const Size frame = view_ ? view_->frameSize() : layoutFrame_;
+  if (!isEmpty(frame) && !isEmpty(layoutFrame_) && !(frame == layoutFrame_) && !isEmpty(design_)) {
+    // Same pixels per unit, the frame's new shape.
+    design_ = design_ == layoutFrame_ ? frame
+                                      : Size{design_.width * frame.width / layoutFrame_.width,
+                                             design_.height * frame.height / layoutFrame_.height};
+  }
+  if (!isEmpty(frame)) layoutFrame_ = frame;
+  return {visibleOrigin().x, visibleOrigin().y, visibleSize().width, visibleSize().height};
+}
+
+namespace {
+Rect shownAreaOf(const Scene* scene, const Director& d) {
+  if (scene && !isEmpty(scene->layoutArea().size)) return scene->layoutArea();
+  return {d.visibleOrigin().x, d.visibleOrigin().y, d.visibleSize().width, d.visibleSize().height};
+}
+
+Size frameOf(const View* view, const Rect& area) {
+  return view ? view->frameSize() : area.size;
+}
+}  // namespace
+
 float Director::contentScale() const {
-  return 1.0f / fitOf(view_.get(), design_, policy_).scale;
+  const Rect area = shownAreaOf(runningScene(), *this);
+  return 1.0f / placementOf(area, frameOf(view_.get(), area)).scale;
+}
+
+Rect Director::shownArea() const {
+  const Rect area = shownAreaOf(runningScene(), *this);
+  const Size frame = frameOf(view_.get(), area);
+  const Placement p = placementOf(area, frame);
+  return {(area.minX() - p.frameOrigin.x) * p.scale,
+          frame.height - (area.maxY() - p.frameOrigin.y) * p.scale, area.size.width * p.scale,
+          area.size.height * p.scale};
+}
+
+Vec2 Director::frameToWorld(float xPixels, float yPixels) const {
+  const Rect area = shownAreaOf(runningScene(), *this);
+  const Size frame = frameOf(view_.get(), area);
+  const Placement p = placementOf(area, frame);
+  return {p.frameOrigin.x + xPixels / p.scale,
+          p.frameOrigin.y + (frame.height - yPixels) / p.scale};
+}
+
+Vec2 Director::worldToFrame(Vec2 world) const {
+  const Rect area = shownAreaOf(runningScene(), *this);
+  const Size frame = frameOf(view_.get(), area);
+  const Placement p = placementOf(area, frame);
+  return {(world.x - p.frameOrigin.x) * p.scale,
+          frame.height - (world.y - p.frameOrigin.y) * p.scale};
 }
 
 // --- scenes ---
@@ -229,7 +303,7 @@ void Director::replaceScene(ScenePtr scene, Transition transition) {
     return;
   }
   s.finishTransition();  // a switch during a transition lands the running one first
-  s.cancelTouch();
+  s.cancelTouch(shownAreaOf(s.running.get(), *this));
   ScenePtr old = std::move(s.running);
   s.running = std::move(scene);
   if (transition.kind == TransitionKind::None || transition.duration <= 0) {
@@ -339,23 +413,55 @@ Renderer& Director::renderer() {
   return *renderer_;
 }
 
+namespace {
+// Maps the area `from` onto the area `to`, scaled to fit and centred (a scene
+// laid out for another shape, leaving during a transition).
+Mat4 fitInto(const Rect& from, const Rect& to) {
+  if (isEmpty(from.size) || isEmpty(to.size) || from == to) return {};
+  const float k = std::min(to.size.width / from.size.width, to.size.height / from.size.height);
+  const float x = to.midX() - from.midX() * k, y = to.midY() - from.midY() * k;
+  return Mat4::translation(x, y, 0) * Mat4::scaling(k, k, 1);
+}
+
+void drawQuad(Renderer& r, float x0, float y0, float x1, float y1, Color4B c) {
+  if (!(x1 > x0) || !(y1 > y0)) return;
+  const Vertex v[6] = {{x0, y0, 0, 0, 0, c}, {x1, y0, 0, 0, 0, c}, {x1, y1, 0, 0, 0, c},
+                       {x0, y0, 0, 0, 0, c}, {x1, y1, 0, 0, 0, c}, {x0, y1, 0, 0, 0, c}};
+  r.drawTriangles(nullptr, v, 6);
+}
+}  // namespace
+
 void Director::drawFrame() {
   Renderer& r = renderer();
-  const Fit fit = fitOf(view_.get(), design_, policy_);
-  const Size frame = view_ ? view_->frameSize() : visibleSize();
+  Impl& s = *impl_;
+  const Rect area = shownAreaOf(s.running.get(), *this);
+  const Size frame = frameOf(view_.get(), area);
+  const Placement fit = placementOf(area, frame);
   Mat4 projection;
-  if (fit.frameInDesign.width > 0 && fit.frameInDesign.height > 0) {
-    // A 60-degree field of view: the eye is 0.866 of the height above the plane.
-    const float eyeZ = fit.frameInDesign.height * 0.8660254f;
+  if (!isEmpty(fit.frameInDesign)) {
+    // A 60-degree field of view over the scene's own area: the eye is 0.866 of
+    // its height above the plane.
+    const float eyeZ =
+        (isEmpty(area.size) ? fit.frameInDesign.height : area.size.height) * 0.8660254f;
     projection = Mat4::perspectiveFor2D(fit.frameInDesign.width, fit.frameInDesign.height, eyeZ) *
                  Mat4::translation(-fit.frameOrigin.x, -fit.frameOrigin.y, 0);
   }
+  const bool bars = !isEmpty(area.size) && (fit.frameInDesign.width > area.size.width + 1e-3f ||
+                                            fit.frameInDesign.height > area.size.height + 1e-3f);
   r.beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), projection,
-               {0, 0, 0, 255});
+               bars ? kBarColor : Color4B{0, 0, 0, 255});
   const Mat4 identity;
-  Impl& s = *impl_;
-  if (s.outgoing) s.outgoing->visit(r, identity);
+  if (s.outgoing) s.outgoing->visit(r, fitInto(shownAreaOf(s.outgoing.get(), *this), area));
   if (s.running) s.running->visit(r, identity);
+  if (bars) {
+    // Drawn last, so that nothing of a sliding scene shows outside its area.
+    const float x0 = fit.frameOrigin.x, y0 = fit.frameOrigin.y;
+    const float x1 = x0 + fit.frameInDesign.width, y1 = y0 + fit.frameInDesign.height;
+    drawQuad(r, x0, y0, area.minX(), y1, kBarColor);
+    drawQuad(r, area.maxX(), y0, x1, y1, kBarColor);
+    drawQuad(r, area.minX(), y0, area.maxX(), area.minY(), kBarColor);
+    drawQuad(r, area.minX(), area.maxY(), area.maxX(), y1, kBarColor);
+  }
   r.endFrame();
   const RenderStats rs = r.stats();
   stats_.drawCalls = rs.drawCalls;
@@ -389,28 +495,26 @@ std::vector<NodePtr> frontToBack(Scene* scene, bool wantTouch) {
 }  // namespace
 
 void Director::touchBegan(float xPixels, float yPixels) {
-  const Fit fit = fitOf(view_.get(), design_, policy_);
-  const float frameHeight = view_ ? view_->frameSize().height : fit.frameInDesign.height;
-  touchBeganAt({fit.frameOrigin.x + xPixels / fit.scale,
-                fit.frameOrigin.y + (frameHeight - yPixels) / fit.scale});
+  const Vec2 world = frameToWorld(xPixels, yPixels);
+  // A touch that begins on a bar beside the scene reaches nobody.
+  Rect area = shownAreaOf(runningScene(), *this);
+  const float slackX = area.size.width * 1e-4f, slackY = area.size.height * 1e-4f;
+  area = {area.minX() - slackX, area.minY() - slackY, area.size.width + 2 * slackX,
+          area.size.height + 2 * slackY};
+  if (!area.containsPoint(world)) return;
+  touchBeganAt(world);
 }
 
 void Director::touchMoved(float xPixels, float yPixels) {
-  const Fit fit = fitOf(view_.get(), design_, policy_);
-  const float frameHeight = view_ ? view_->frameSize().height : fit.frameInDesign.height;
-  touchMovedAt({fit.frameOrigin.x + xPixels / fit.scale,
-                fit.frameOrigin.y + (frameHeight - yPixels) / fit.scale});
+  touchMovedAt(frameToWorld(xPixels, yPixels));
 }
 
 void Director::touchEnded(float xPixels, float yPixels) {
-  const Fit fit = fitOf(view_.get(), design_, policy_);
-  const float frameHeight = view_ ? view_->frameSize().height : fit.frameInDesign.height;
-  touchEndedAt({fit.frameOrigin.x + xPixels / fit.scale,
-                fit.frameOrigin.y + (frameHeight - yPixels) / fit.scale});
+  touchEndedAt(frameToWorld(xPixels, yPixels));
 }
 
 void Director::touchCancelled() {
-  impl_->cancelTouch();
+  impl_->cancelTouch(shownAreaOf(impl_->running.get(), *this));
   impl_->touchDown = false;
   impl_->releaseRetired(*this);
 }
@@ -466,7 +570,7 @@ void Director::touchEndedAt(Vec2 world) {
   s.touch.previousLocation = s.touch.location;
   s.touch.location = world;
   if (s.outgoing) {
-    s.cancelTouch();
+    s.cancelTouch(shownAreaOf(s.running.get(), *this));
     return;
   }
   std::vector<Impl::Claim> claims;

@@ -17,6 +17,14 @@ class Renderer;
 
 // The surface the game draws into. Hosts install a factory that creates the real
 // one (a window); without a factory View::create makes a headless view.
+//
+// A window may change its size while a scene runs. Every scene keeps the area it
+// was laid out for (its layout area, see Scene::layoutArea): that whole area is
+// shown, scaled to fit the frame and centred, with quiet bars where the shapes
+// differ, and touches map through the same transform (a touch that begins on a
+// bar reaches nobody). The next scene that is created lays out for the frame as
+// it is then: the design resolution keeps its pixels per unit and takes the
+// frame's new shape, so a design equal to the frame size stays equal to it.
 class View {
  public:
   View(std::string name, Size frameSizePixels)
@@ -77,10 +85,23 @@ class Director {
   double frameInterval() const { return frameInterval_; }
   void setDesignResolution(Size design, FitPolicy policy);
   Size designResolution() const { return design_; }
+  // The part of the design area that scenes lay out for: the running scene's, or
+  // the frame's after a resize once the next scene is created.
   Size visibleSize() const;
   Vec2 visibleOrigin() const;
-  // Design units per frame pixel (1 when the design resolution equals the frame size).
+  // Design units per frame pixel for the running scene (1 when the design
+  // resolution equals the frame size).
   float contentScale() const;
+  // Called as a scene is created: follows a frame that changed shape since the
+  // last scene and returns the area the new scene lays out for.
+  Rect layOutNewScene();
+  // Where the running scene is shown, in frame pixels with y down (the whole
+  // frame unless a resize left bars), and the mapping both ways.
+  Rect shownArea() const;
+  Vec2 frameToWorld(float xPixels, float yPixels) const;
+  Vec2 worldToFrame(Vec2 world) const;
+  // The colour of the bars beside a scene shown in a frame of another shape.
+  static constexpr Color4B kBarColor{28, 30, 34, 255};
 
   // --- scenes ---
   void runWithScene(ScenePtr scene);
@@ -122,6 +143,10 @@ class Director {
   void touchBegan(float xPixels, float yPixels);
   void touchMoved(float xPixels, float yPixels);
   void touchEnded(float xPixels, float yPixels);
+  // The touch in progress ends without a release: a listener's onCancelled, or
+  // for a listener without one, onMoved and onEnded at a point outside the
+  // scene's area, as if the finger had slid off the screen and lifted there
+  // (a menu item does not fire, a dragged piece goes back).
   void touchCancelled();
   void keyReleased(int keyCode);
   // The same, already in design units with y up (the harness uses these).
@@ -136,6 +161,7 @@ class Director {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Impl> impl_;
   Size design_{};
+  Size layoutFrame_{};  // the frame size that design_ and the visible area belong to
   FitPolicy policy_ = FitPolicy::FillAndCrop;
   double frameInterval_ = 1.0 / 60;
   bool looping_ = true;

@@ -33,7 +33,12 @@ using ActionPtr = std::shared_ptr<Action>;
 
 // Callbacks for one touch at a time. onBegan returns true to claim the touch:
 // the claiming listener then receives moved/ended for it and, when swallow is
-// set, no listener behind it sees the touch at all.
+// set, no listener behind it sees the touch at all. A touch that ends without a
+// release (the pointer let go outside the window, a scene switch, the game
+// going to the background) calls onCancelled; a listener without one gets
+// onMoved and onEnded at a point outside the scene instead, as if the finger
+// had slid off the screen, so a pressed button stays unpressed and a dragged
+// piece is dropped in the open.
 struct TouchListener {
   std::function<bool(const Touch&)> onBegan;
   std::function<void(const Touch&)> onMoved;

@@ -19,8 +19,8 @@ std::shared_ptr<Scene> Scene::create() {
   return std::make_shared<Scene>();
 }
 
-Scene::Scene() {
-  setContentSize(Director::instance().visibleSize());
+Scene::Scene() : layoutArea_(Director::instance().layOutNewScene()) {
+  setContentSize(layoutArea_.size);
 }
 
 std::shared_ptr<Layer> Layer::create() {

@@ -13,6 +13,14 @@ class Scene : public Node {
   static std::shared_ptr<Scene> create();
   Scene();
   std::string typeName() const override { return "Scene"; }
+  // The visible area (design units) this scene was built for; it stays on
+  // screen whole when the window changes shape. Creating a scene takes the
+  // window's current shape, so a factory creates the scene before what it
+  // holds.
+  Rect layoutArea() const { return layoutArea_; }
+
+ private:
+  Rect layoutArea_;
 };
 using ScenePtr = std::shared_ptr<Scene>;
 

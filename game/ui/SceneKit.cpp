@@ -197,4 +197,12 @@ eng::ScenePtr wrapInScene(SceneId scene, eng::NodePtr layer) {
   return s;
 }
 
+eng::ScenePtr wrapInScene(SceneId scene, const std::function<eng::NodePtr()>& buildLayer) {
+  auto s = eng::Scene::create();
+  eng::NodePtr layer = buildLayer();
+  layer->setTag(layerTag(scene));
+  s->addChild(std::move(layer), 1, layerTag(scene));
+  return s;
+}
+
 }  // namespace game::ui

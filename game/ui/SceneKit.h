@@ -146,5 +146,9 @@ void switchScene(SceneId from, SceneId to, eng::ScenePtr next);
 // Builds the scene of a layer the way every scene factory does: an empty scene
 // holding the layer as its only child at z-order 1 under the scene's tag.
 eng::ScenePtr wrapInScene(SceneId scene, eng::NodePtr layer);
+// The same with the empty scene made first and the layer built after it, so
+// that the layer lays out for the window as it is now (it may have been
+// resized since the scene on screen was built).
+eng::ScenePtr wrapInScene(SceneId scene, const std::function<eng::NodePtr()>& buildLayer);
 
 }  // namespace game::ui

@@ -27,6 +27,7 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
+#include "hosts/desktop/WindowPlace.h"
 
 // Under the leak checker the window and SDL stay up to the end of the process:
 // destroying the last GL window makes Mesa free its driver with a few
@@ -49,7 +50,7 @@ namespace {
 const char* kUsage =
     "usage: crateloft [options]\n"
     "  --size WxH         window size in pixels (default 1280x720)\n"
-    "  --fullscreen       fill the screen\n"
+    "  --fullscreen       fill the screen (F11 or Alt+Enter switch it while playing)\n"
     "  --lang CODE        play in this language (en, lt, ru, ja, zh_TW, ...)\n"
     "  --data-dir DIR     keep the settings file in DIR\n"
     "  --assets DIR       the generated assets folder\n"
@@ -196,6 +197,7 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
       if (!parseSize(value, options.width, options.height))
         return fail("--size wants WIDTHxHEIGHT, each 1.." + std::to_string(kLargestSide) +
                     ", e.g. 1280x720, not \"" + value + "\"");
+      options.sizeGiven = true;
     } else if (flag == "--fullscreen") {
       options.fullscreen = true;
     } else if (flag == "--headless") {
@@ -220,6 +222,7 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
       return fail("unknown option \"" + args[i] + "\" (see --help)");
     }
   }
+  options.rememberWindow = !options.headless;  // a headless run leaves the player's window alone
   return std::nullopt;
 }
 
@@ -246,18 +249,22 @@ bool Host::createWindow(const eng::ContextAttributes& a) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
 
+  int x, y, w, h;
+  bool fullscreen;
+  choosePlace(x, y, w, h, fullscreen);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (!options_.headless) flags |= SDL_WINDOW_RESIZABLE;
-  window_ = SDL_CreateWindow("Crateloft", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options_.width, options_.height, flags);
+  window_ = SDL_CreateWindow("Crateloft", x, y, w, h, flags);
   if (!window_ && a.samples > 0) {  // no multisampling here: try without
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    window_ = SDL_CreateWindow("Crateloft", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.width, options_.height, flags);
+    window_ = SDL_CreateWindow("Crateloft", x, y, w, h, flags);
   }
   if (!window_) return false;
+  windowed_ = SDL_Rect{x, y, w, h};  // where leaving fullscreen goes
+  noteWindowedPlace();
+  if (!options_.headless) setWindowIcon();  // nothing shows an icon offscreen
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return false;
   SDL_GL_MakeCurrent(window_, context_);
@@ -298,13 +305,18 @@ void Host::handle(const SDL_Event& e) {
             app_->enterForeground();
           }
           break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          int dw = 0, dh = 0;
-          SDL_GL_GetDrawableSize(window_, &dw, &dh);
-          if (director.view() && dw > 0 && dh > 0)
-            director.view()->setFrameSize(eng::Size(float(dw), float(dh)));
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          followDrawableSize();
+          noteWindowedPlace();
           break;
-        }
+        case SDL_WINDOWEVENT_MOVED:
+          noteWindowedPlace();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A press held while another window takes over is not released here.
+          if (mouseDown_) director.touchCancelled();
+          mouseDown_ = false;
+          break;
         default:
           break;
       }
@@ -326,11 +338,21 @@ void Host::handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (e.button.x < 0 || e.button.y < 0 || e.button.x >= ww || e.button.y >= wh) {
+          // Released outside the window: the touch is cancelled, not ended.
+          director.touchCancelled();
+          break;
+        }
         float x, y;
         toPixels(e.button.x, e.button.y, x, y);
-        mouseDown_ = false;
         director.touchEnded(x, y);
       }
+      break;
+    case SDL_KEYDOWN:
+      handleWindowKey(e);
       break;
     case SDL_KEYUP:
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
@@ -363,6 +385,7 @@ int Host::start() {
                  settingsFile.parent_path().c_str(), ec.message().c_str());
     return 1;
   }
+  if (options_.rememberWindow) windowFile_ = windowPlaceFile(settingsFile).string();
 
   // Headless wins over an SDL_VIDEODRIVER from the environment.
   if (options_.headless)
@@ -479,6 +502,7 @@ int Host::loop() {
 
 void Host::shutDown() {
   // The renderer and every node go while the GL context is still current.
+  rememberPlace();
   eng::Director::instance().reset();
   eng::View::setFactory(nullptr);
   app_.reset();

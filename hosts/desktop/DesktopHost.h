@@ -1,7 +1,9 @@
 #pragma once
 // The desktop host: a window with a GL ES 2 context (or SDL's offscreen driver
 // when headless), the mouse as the one touch, Escape and Backspace as the back
-// and backspace keys, minimising as going to the background.
+// and backspace keys, minimising as going to the background. The window is
+// titled "Crateloft" and carries the game's icon; F11 and Alt+Enter toggle
+// fullscreen; its size, position and fullscreen are remembered between runs.
 #include <SDL.h>
 
 #include <functional>
@@ -15,7 +17,11 @@ namespace desktop {
 
 struct Options {
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size: wins over the remembered size
   bool fullscreen = false;
+  // Read the remembered window place at start and keep it at the end (the
+  // program does unless --headless).
+  bool rememberWindow = false;
   bool headless = false;
   std::string lang;
   std::string dataDir;
@@ -28,6 +34,10 @@ struct Options {
 // Fills `options` from the command line; returns an exit code when the program
 // should end at once (--help, --version, or a bad flag after its one line).
 std::optional<int> parseArguments(int argc, char** argv, Options& options);
+
+// The window icon made from a picture (shrunk to at most 128 pixels a side), or
+// null with one line on stderr.
+SDL_Surface* loadWindowIcon(const std::string& picture);
 
 class Host {
  public:
@@ -50,6 +60,10 @@ class Host {
   // One input or window event, as the loop hands them over.
   void handle(const SDL_Event& event);
   bool inBackground() const { return background_; }
+  SDL_Window* window() const { return window_; }
+  bool isFullscreen() const;
+  // F11 and Alt+Enter: desktop fullscreen and back to the windowed place.
+  void toggleFullscreen();
   // Runs on the game thread before each frame (the Android host collects its
   // services' callbacks there).
   void setBeforeFrame(std::function<void()> hook) { beforeFrame_ = std::move(hook); }
@@ -59,6 +73,15 @@ class Host {
   // Mouse position in drawable pixels (the window may be scaled on high-density screens).
   void toPixels(int x, int y, float& px, float& py) const;
   void shutDown();
+  // The remembered window (WindowHabits.cpp).
+  void choosePlace(int& x, int& y, int& w, int& h, bool& fullscreen);
+  void setWindowIcon();
+  void noteWindowedPlace();
+  void rememberPlace();
+  // Keys the window itself answers; true when the game must not see the event.
+  bool handleWindowKey(const SDL_Event& event);
+  // The view follows the drawable's size.
+  void followDrawableSize();
 
   Options options_;
   AppMaker makeApp_;
@@ -70,6 +93,8 @@ class Host {
   bool quit_ = false;
   bool background_ = false;
   bool mouseDown_ = false;
+  std::string windowFile_;         // empty: nothing remembered
+  SDL_Rect windowed_{0, 0, 0, 0};  // the last windowed place (screen coordinates)
 };
 
 }  // namespace desktop

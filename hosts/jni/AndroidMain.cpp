@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
   desktop::Options options;
   if (auto code = desktop::parseArguments(argc, argv, options)) return *code;
   options.fullscreen = true;
+  options.rememberWindow = false;  // a phone's screen is not a window to put back
   // The back key is the game's (it closes dialogs, and ends the game from the
   // main menu) rather than the system's; the screen stays landscape.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

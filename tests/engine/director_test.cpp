@@ -401,3 +401,110 @@ TEST(Director, KeyReleasesReachEveryRegisteredHandlerOfTheRunningScene) {
   h.pressBack();
   EXPECT_EQ(codes.size(), 3u);
 }
+
+namespace {
+// A scene whose whole area is one touch pad; records where touches land.
+ScenePtr padScene(std::vector<Vec2>* began) {
+  auto scene = Scene::create();
+  auto pad = Node::create();
+  pad->setContentSize(Director::instance().visibleSize());
+  TouchListener l;
+  l.onBegan = [began](const Touch& t) {
+    began->push_back(t.location);
+    return true;
+  };
+  pad->addTouchListener(l);
+  scene->addChild(pad);
+  return scene;
+}
+}  // namespace
+
+TEST(Director, AResizedFrameShowsTheRunningSceneWholeAndTheNextSceneTakesTheNewShape) {
+  struct Case {
+    Size frame;
+    Rect shown;   // where the 1280 x 720 scene lands, pixels, y down
+    Vec2 onABar;  // a pixel beside it
+  };
+  const Case cases[] = {
+      {{1024, 768}, {0, 96, 1024, 576}, {500, 40}},       // 4:3: bars above and below
+      {{1680, 720}, {200, 0, 1280, 720}, {100, 360}},     // 21:9: bars left and right
+      {{720, 1280}, {0, 437.5f, 720, 405}, {360, 1000}},  // tall
+  };
+  for (const Case& c : cases) {
+    Harness::Options o;
+    o.frameSize = {1280, 720};
+    Harness h(o);
+    Director& d = Director::instance();
+    std::vector<Vec2> began;
+    h.runScene(padScene(&began));
+    d.view()->setFrameSize(c.frame);
+    h.step();
+
+    EXPECT_EQ(d.shownArea(), c.shown);
+    // Dialogs opened now still lay out for the running scene.
+    EXPECT_EQ(d.visibleSize(), Size(1280, 720));
+    d.touchBegan(c.onABar.x, c.onABar.y);
+    d.touchEnded(c.onABar.x, c.onABar.y);
+    EXPECT_TRUE(began.empty()) << "a touch on a bar reached the scene";
+    // The centre of the frame is the centre of the scene; its corners are its corners.
+    d.touchBegan(c.frame.width / 2, c.frame.height / 2);
+    d.touchEnded(0, 0);
+    d.touchBegan(c.shown.minX() + 0.01f, c.shown.maxY() - 0.01f);
+    d.touchEnded(0, 0);
+    ASSERT_EQ(began.size(), 2u);
+    EXPECT_NEAR(began[0].x, 640, 1e-2f);
+    EXPECT_NEAR(began[0].y, 360, 1e-2f);
+    EXPECT_NEAR(began[1].x, 0, 0.1f);
+    EXPECT_NEAR(began[1].y, 0, 0.1f);
+
+    // The next scene is laid out for the frame as it is now: one unit per pixel again.
+    auto next = Scene::create();
+    EXPECT_EQ(next->layoutArea(), Rect(0, 0, c.frame.width, c.frame.height));
+    EXPECT_EQ(d.visibleSize(), c.frame);
+    h.runScene(next);
+    EXPECT_EQ(d.shownArea(), Rect(0, 0, c.frame.width, c.frame.height));
+  }
+}
+
+TEST(Director, ADesignOtherThanTheFrameKeepsItsPixelsPerUnitAfterAResize) {
+  Harness::Options o;
+  o.frameSize = {2000, 1000};
+  Harness h(o);
+  Director& d = Director::instance();
+  d.setDesignResolution({1000, 500}, FitPolicy::FillAndCrop);  // two pixels per unit
+  d.view()->setFrameSize({1000, 1000});
+  const Rect area = Scene::create()->layoutArea();
+  EXPECT_EQ(area, Rect(0, 0, 500, 500));
+  EXPECT_FLOAT_EQ(d.designResolution().width, 500);
+}
+
+TEST(Director, ACancelledTouchSlidesOffTheSceneForListenersWithoutTheirOwnCancel) {
+  Harness h;
+  auto scene = Scene::create();
+  std::vector<std::string> seen;
+  Vec2 endedAt;
+  auto plain = Node::create();
+  TouchListener l;
+  l.swallow = false;
+  l.onBegan = [](const Touch&) { return true; };
+  l.onMoved = [&](const Touch&) { seen.push_back("moved"); };
+  l.onEnded = [&](const Touch& t) {
+    seen.push_back("ended");
+    endedAt = t.location;
+  };
+  plain->addTouchListener(l);
+  auto own = Node::create();
+  TouchListener m = l;
+  m.onCancelled = [&](const Touch&) { seen.push_back("cancelled"); };
+  own->addTouchListener(m);
+  scene->addChild(plain);
+  scene->addChild(own);
+  h.runScene(scene);
+
+  h.touchDown({100, 100});
+  Director::instance().touchCancelled();
+  EXPECT_EQ(seen, (std::vector<std::string>{"cancelled", "moved", "ended"}));
+  EXPECT_FALSE(scene->layoutArea().containsPoint(endedAt));
+  h.touchUp({100, 100});  // the release after the cancel belongs to nobody
+  EXPECT_EQ(seen.size(), 3u);
+}

@@ -35,7 +35,7 @@ constexpr int kMenuZ = 60;
 }  // namespace
 
 eng::ScenePtr AuctionScene::createScene() {
-  return ui::wrapInScene(SceneId::Auction, create());
+  return ui::wrapInScene(SceneId::Auction, [] { return create(); });
 }
 
 std::shared_ptr<AuctionScene> AuctionScene::create() {

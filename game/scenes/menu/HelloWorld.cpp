@@ -39,9 +39,11 @@ HelloWorld::HelloWorld()
       countdown_(kScene, economy::countdownCopies(kScene), sound) {}
 
 eng::ScenePtr HelloWorld::createScene() {
-  auto layer = std::make_shared<HelloWorld>();
-  layer->init();
-  return ui::wrapInScene(kScene, layer);
+  return ui::wrapInScene(kScene, [] {
+    auto layer = std::make_shared<HelloWorld>();
+    layer->init();
+    return layer;
+  });
 }
 
 std::shared_ptr<eng::MenuItemImage> HelloWorld::imageButton(

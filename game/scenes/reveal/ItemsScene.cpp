@@ -49,7 +49,7 @@ std::string number(const char* pattern, int n) {
 }  // namespace
 
 eng::ScenePtr ItemsScene::createScene() {
-  return ui::wrapInScene(SceneId::Reveal, create());
+  return ui::wrapInScene(SceneId::Reveal, [] { return create(); });
 }
 
 std::shared_ptr<ItemsScene> ItemsScene::create() {

@@ -52,9 +52,11 @@ std::shared_ptr<eng::Label> markerLabel(int value) {
 SpecialsScene::SpecialsScene() : wallet_(kScene, economy::walletCopies(kScene)) {}
 
 eng::ScenePtr SpecialsScene::createScene() {
-  auto layer = std::make_shared<SpecialsScene>();
-  layer->init();
-  return ui::wrapInScene(kScene, layer);
+  return ui::wrapInScene(kScene, [] {
+    auto layer = std::make_shared<SpecialsScene>();
+    layer->init();
+    return layer;
+  });
 }
 
 int SpecialsScene::indexOf(int code) {

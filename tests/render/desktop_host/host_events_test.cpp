@@ -119,6 +119,45 @@ TEST_F(HostEventsTest, TheMouseIsTheOneTouchWithYUp) {
   EXPECT_EQ(seen_.ended[0], eng::Vec2(130, 10));
 }
 
+TEST_F(HostEventsTest, TheRightButtonAndTheWheelAreNoTouches) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 100;
+  e.button.y = 100;
+  host_->handle(e);
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = 3;
+  host_->handle(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_RIGHT;
+  host_->handle(e);
+  EXPECT_TRUE(seen_.began.empty());
+  // A right press during a left one does not end it.
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  e.type = SDL_MOUSEBUTTONUP;
+  host_->handle(e);
+  EXPECT_TRUE(seen_.ended.empty());
+  mouse(SDL_MOUSEBUTTONUP, 100, 100);
+  EXPECT_EQ(seen_.ended.size(), 1u);
+}
+
+TEST_F(HostEventsTest, APressReleasedOutsideTheWindowIsCancelled) {
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  mouse(SDL_MOUSEMOTION, 390, 100);
+  mouse(SDL_MOUSEBUTTONUP, 420, 100);  // past the right edge of the 400-pixel window
+  // This listener has no cancel of its own: it sees the touch slide off the
+  // scene and end there, wherever the pointer was let go.
+  ASSERT_EQ(seen_.ended.size(), 1u);
+  EXPECT_LT(seen_.ended[0].x, 0);
+  EXPECT_LT(seen_.ended[0].y, 0);
+  ASSERT_EQ(seen_.moved.size(), 2u);
+  EXPECT_EQ(seen_.moved[1], seen_.ended[0]);
+  // The next press is a touch of its own again.
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  EXPECT_EQ(seen_.began.size(), 2u);
+}
+
 TEST_F(HostEventsTest, EscapeAndBackspaceAreTheBackAndBackspaceKeys) {
   key(SDLK_ESCAPE);
   key(SDLK_BACKSPACE);
