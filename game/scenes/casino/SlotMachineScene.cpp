@@ -141,10 +141,12 @@ bool slotMachineScene::init() {
 
   auto close = ui::textItem(LocalizedString("close", "close"), h / 18,
                             [this](eng::Node* sender) { goBack(sender); });
+  close->label()->setColor(eng::colors::white);  // light on the dark cabinet
   close->setPosition(w - ui::displayedWidth(close.get()), h / 5);
   closeButton_ = close.get();
   auto paytableButton =
       ui::textItem("?$?", h / 18, [this](eng::Node* sender) { showPaytable(sender); });
+  paytableButton->label()->setColor(eng::colors::white);
   paytableButton->setPosition(ui::displayedWidth(paytableButton.get()), h / 5);
   paytableButton_ = paytableButton.get();
 
