@@ -226,9 +226,17 @@ TEST(SlotOdds, StopsShowABoundaryHalfTheTimeAndEachCodeOneTimeIn24) {
       reel[0] = 0.5;
     }
     EXPECT_NEAR(slot_stats::returnFromShares(exact, 1.0 / 40), 63377.0 / 61440.0, 1e-12);
-    EXPECT_NEAR(fromShares, 63377.0 / 61440.0, 0.03);
-    std::printf("h %.0f: boundary %.4f %.4f %.4f, armed %.4f, return from shares %.4f, paid per spin %.4f\n",
-                h, shares[0][0], shares[1][0], shares[2][0], t.armRate(), fromShares,
+    // Its spread over this many spins: the forced win's three of a kind
+    // (1/40 of each code's pay) and the cherries (about 2$ per share of a
+    // cherry on each reel) follow shares of spread sigmaCode.
+    double sumOfSquares = 0;
+    for (int pay : slot::kThreeOfAKind) sumOfSquares += pay * pay;
+    const double sigmaReturn =
+        sigmaCode * std::sqrt(sumOfSquares / (40.0 * 40.0) + 3 * 2.0 * 2.0);
+    EXPECT_NEAR(fromShares, 63377.0 / 61440.0, 5 * sigmaReturn);
+    std::printf("h %.0f: boundary %.4f %.4f %.4f, armed %.4f, return from shares %.4f (sigma %.4f), "
+                "paid per spin %.4f\n",
+                h, shares[0][0], shares[1][0], shares[2][0], t.armRate(), fromShares, sigmaReturn,
                 t.paidPerSpin());
   }
 }

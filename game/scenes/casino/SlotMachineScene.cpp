@@ -211,22 +211,36 @@ void slotMachineScene::setupReels() {
   const eng::Size cell = probe->getContentSize();
   const float cellWidth = cell.width * scaleX, cellHeight = cell.height * scaleY;
   reels_ = std::make_unique<slot::SlotReels>(cellHeight, h);
+  // Each symbol sits on its cell and turns with it. It is drawn as the cell's
+  // neighbour rather than its child: all 36 cells first (one picture, one draw),
+  // then the symbols of each code together, so a spinning frame needs 13 draws
+  // instead of 72.
   for (int n = 1; n <= slot::kReels; ++n) {
     const float x = w / 2 + static_cast<float>(n - 2) * cellWidth;
-    auto& sprites = reelCells_[static_cast<size_t>(n - 1)];
-    sprites.clear();
+    auto& cells = reelCells_[static_cast<size_t>(n - 1)];
+    cells.clear();
     for (const slot::Cell& c : reels_->reel(n).cells()) {
       auto sprite = eng::Sprite::create("slot.jpg");
-      auto symbol = eng::Sprite::create(kSymbols[c.code - 1]);
-      ui::scaleToHeight(symbol.get(), cell.height);
-      symbol->setPosition(cell.width / 2, cell.height / 2);
-      sprite->addChild(symbol);
       sprite->setTag(c.code);
       sprite->setScale(scaleX, scaleY);
       sprite->setRotationX(c.tilt);
       sprite->setPosition(x, c.y);
       addChild(sprite, kReelZ, c.code);
-      sprites.push_back(sprite);
+      cells.push_back(sprite);
+    }
+  }
+  for (int code = 1; code <= slot::kCells; ++code) {
+    for (int n = 1; n <= slot::kReels; ++n) {
+      eng::Sprite* cellSprite = reelCells_[static_cast<size_t>(n - 1)][static_cast<size_t>(code - 1)].get();
+      auto symbol = eng::Sprite::create(kSymbols[code - 1]);
+      // As high as the cell's picture, in the cell's own scale.
+      const float height = symbol->getContentSize().height;
+      const float fit = height > 0 ? cell.height / height : 1.0f;
+      symbol->setScale(scaleX * fit, scaleY * fit);
+      symbol->setRotationX(cellSprite->getRotationX());
+      symbol->setPosition(cellSprite->getPosition());
+      addChild(symbol, kReelZ);
+      reelSymbols_[static_cast<size_t>(n - 1)].push_back(symbol);
     }
   }
 }
@@ -234,9 +248,12 @@ void slotMachineScene::setupReels() {
 void slotMachineScene::showCells(int n) {
   const auto& cells = reels_->reel(n).cells();
   auto& sprites = reelCells_[static_cast<size_t>(n - 1)];
-  for (size_t i = 0; i < cells.size() && i < sprites.size(); ++i) {
+  auto& symbols = reelSymbols_[static_cast<size_t>(n - 1)];
+  for (size_t i = 0; i < cells.size() && i < sprites.size() && i < symbols.size(); ++i) {
     sprites[i]->setPositionY(cells[i].y);
     sprites[i]->setRotationX(cells[i].tilt);
+    symbols[i]->setPositionY(cells[i].y);
+    symbols[i]->setRotationX(cells[i].tilt);
   }
 }
 

@@ -69,6 +69,9 @@ class slotMachineScene : public eng::LayerColor {
   const std::vector<eng::SpritePtr>& reelCells(int n) const {
     return reelCells_[static_cast<size_t>(n - 1)];
   }
+  const std::vector<eng::SpritePtr>& reelSymbols(int n) const {
+    return reelSymbols_[static_cast<size_t>(n - 1)];
+  }
   bool wonRound() const { return wonRound_; }
   float handleTravel() const { return handleTravel_; }
   eng::Menu* menu() const { return menu_.get(); }
@@ -98,7 +101,8 @@ class slotMachineScene : public eng::LayerColor {
   game::economy::Countdown countdown_;
   game::economy::FrameClock frameClock_;
   std::unique_ptr<slot::SlotReels> reels_;
-  std::array<std::vector<eng::SpritePtr>, slot::kReels> reelCells_;  // in cell-code order
+  std::array<std::vector<eng::SpritePtr>, slot::kReels> reelCells_;    // in cell-code order
+  std::array<std::vector<eng::SpritePtr>, slot::kReels> reelSymbols_;  // the cells' symbols
   Phase phase_ = Phase::Idle;
   bool wonRound_ = false;
   float handleTravel_ = 50;  // how far the handle moves when pulled
