@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -239,4 +240,75 @@ TEST(SlotOdds, StopsShowABoundaryHalfTheTimeAndEachCodeOneTimeIn24) {
                 h, shares[0][0], shares[1][0], shares[2][0], t.armRate(), fromShares, sigmaReturn,
                 t.paidPerSpin());
   }
+}
+
+// --- the forced win, with scripted draws ---
+
+namespace {
+
+class Draws : public eng::RandomSource {
+ public:
+  explicit Draws(std::vector<uint32_t> values) : values_(std::move(values)) {}
+  uint32_t next() override { return next_ < values_.size() ? values_[next_++] : 0; }
+
+ private:
+  std::vector<uint32_t> values_;
+  size_t next_ = 0;
+};
+
+struct SpinRecord {
+  int results[3];
+  int stopFrame[3];
+  float fakeWinAtEnd;
+};
+
+// One spin at 1280 x 720 from a fresh machine with these four draws (forced
+// win, then the three spin times), at 60 frames a second.
+SpinRecord spinWith(std::vector<uint32_t> draws) {
+  eng::setRandomSource(std::make_unique<Draws>(std::move(draws)));
+  slot::SlotReels reels(cellHeightAt(720), 720);
+  slot::SlotReels::armForcedWin();
+  reels.start();
+  SpinRecord r{};
+  for (int frame = 1; frame < 2000 && reels.spinning(); ++frame) {
+    const slot::SlotReels::Frame f = reels.update(1.0f / 60);
+    for (int n = 0; n < 3; ++n) {
+      if (f.stopped[n]) r.stopFrame[n] = frame;
+    }
+  }
+  for (int n = 0; n < 3; ++n) r.results[n] = reels.reel(n + 1).reelResult;
+  r.fakeWinAtEnd = fakeWin;
+  eng::setRandomSource(nullptr);
+  return r;
+}
+
+}  // namespace
+
+TEST(SlotForcedWin, NeedsASymbolOtherThanTheCherryOnReel1) {
+  // Reel 1 after 1060 ms shows a boundary, after 1125 ms the cherry: an armed
+  // spin then plays out exactly as an unarmed one.
+  struct Case {
+    uint32_t reel1;
+    int result;
+  };
+  for (const Case& c : {Case{60, -1}, Case{125, 12}}) {
+    const SpinRecord armed = spinWith({7, c.reel1, 0, 0});
+    const SpinRecord plain = spinWith({0, c.reel1, 0, 0});
+    EXPECT_EQ(armed.results[0], c.result);
+    EXPECT_EQ(armed.fakeWinAtEnd, 0.0f) << "dropped when reel 1 stopped";
+    for (int n = 0; n < 3; ++n) {
+      EXPECT_EQ(armed.results[n], plain.results[n]) << "reel " << n + 1;
+      EXPECT_EQ(armed.stopFrame[n], plain.stopFrame[n]) << "reel " << n + 1;
+    }
+  }
+  // With a symbol on reel 1 the other two run on until they show it.
+  const SpinRecord armed = spinWith({7, 660, 0, 0});
+  const SpinRecord plain = spinWith({0, 660, 0, 0});
+  EXPECT_EQ(armed.fakeWinAtEnd, 1.0f);
+  EXPECT_EQ(armed.results[0], 4);
+  EXPECT_EQ(armed.results[1], 4);
+  EXPECT_EQ(armed.results[2], 4);
+  EXPECT_NE(plain.results[1], 4);
+  EXPECT_GT(armed.stopFrame[1], plain.stopFrame[1]);
+  EXPECT_LT(armed.stopFrame[1], armed.stopFrame[2]) << "reel 2 stops before reel 3";
 }
