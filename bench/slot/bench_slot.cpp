@@ -142,8 +142,10 @@ void spinAndTime(int spins, Figures& cpu, Figures& wall, Figures& draws) {
 
 void returnFigures(float h, int batches, int spins) {
   Figures fromShares, paid, boundary, armed;
+  slot_stats::Tally all;
   for (int b = 0; b < batches; ++b) {
     const slot_stats::Tally t = slot_stats::playSpins(280.0f * h / 1536.0f, h, spins);
+    all.add(t);
     const slot_stats::Shares shares = t.shares();
     fromShares.add(slot_stats::returnFromShares(shares, t.armRate()));
     paid.add(t.paidPerSpin());
@@ -158,6 +160,9 @@ void returnFigures(float h, int batches, int spins) {
   std::printf("  boundary share per reel: median %.4f, range %.4f-%.4f; forced win armed %.4f (%.4f-%.4f)\n",
               boundary.at(0.5), boundary.min(), boundary.max(), armed.at(0.5), armed.min(),
               armed.max());
+  std::printf("  all %lld spins together: from the shares %.4f, paid out %.4f (forced win armed %.4f)\n",
+              static_cast<long long>(all.spins), slot_stats::returnFromShares(all.shares(), all.armRate()),
+              all.paidPerSpin(), all.armRate());
   std::printf("  worked out from shares 1/2 and 1/24, one forced win in 40: %.4f\n",
               63377.0 / 61440.0);
 }

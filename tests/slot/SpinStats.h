@@ -25,6 +25,15 @@ struct Tally {
   std::array<std::array<int64_t, 13>, slot::kReels> stops{};
   int64_t plainSpins = 0;
 
+  void add(const Tally& o) {
+    spins += o.spins;
+    armed += o.armed;
+    paid += o.paid;
+    plainSpins += o.plainSpins;
+    for (size_t r = 0; r < stops.size(); ++r)
+      for (size_t i = 0; i < stops[r].size(); ++i) stops[r][i] += o.stops[r][i];
+  }
+
   Shares shares() const {
     Shares s{};
     for (size_t r = 0; r < s.size(); ++r)
