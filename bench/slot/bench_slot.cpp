@@ -112,7 +112,8 @@ void enter(Figures& entry, Figures& transition) {
   for (int i = 0; i < 5; ++i) frame();
   const auto start = SteadyClock::now();
   game::ui::switchScene(game::SceneId::MainMenu, game::SceneId::SlotMachine);
-  const double built = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+  const double built =
+      std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
   entry.add(built + frame().wall);
   double longest = 0;
   for (int i = 0; i < 40 && d.isInTransition(); ++i) longest = std::max(longest, frame().wall);
@@ -153,16 +154,20 @@ void returnFigures(float h, int batches, int spins) {
     armed.add(t.armRate());
   }
   std::printf("return at height %.0f, %d batches of %d spins:\n", h, batches, spins);
-  std::printf("  from the measured shares and forced-win rate: median %.4f, range %.4f-%.4f, sd %.4f\n",
-              fromShares.at(0.5), fromShares.min(), fromShares.max(), fromShares.spread());
-  std::printf("  paid out per 1$ staked:                       median %.4f, range %.4f-%.4f, sd %.4f\n",
-              paid.at(0.5), paid.min(), paid.max(), paid.spread());
-  std::printf("  boundary share per reel: median %.4f, range %.4f-%.4f; forced win armed %.4f (%.4f-%.4f)\n",
-              boundary.at(0.5), boundary.min(), boundary.max(), armed.at(0.5), armed.min(),
-              armed.max());
-  std::printf("  all %lld spins together: from the shares %.4f, paid out %.4f (forced win armed %.4f)\n",
-              static_cast<long long>(all.spins), slot_stats::returnFromShares(all.shares(), all.armRate()),
-              all.paidPerSpin(), all.armRate());
+  std::printf(
+      "  from the measured shares and forced-win rate: median %.4f, range %.4f-%.4f, sd %.4f\n",
+      fromShares.at(0.5), fromShares.min(), fromShares.max(), fromShares.spread());
+  std::printf(
+      "  paid out per 1$ staked:                       median %.4f, range %.4f-%.4f, sd %.4f\n",
+      paid.at(0.5), paid.min(), paid.max(), paid.spread());
+  std::printf(
+      "  boundary share per reel: median %.4f, range %.4f-%.4f; forced win armed %.4f "
+      "(%.4f-%.4f)\n",
+      boundary.at(0.5), boundary.min(), boundary.max(), armed.at(0.5), armed.min(), armed.max());
+  std::printf(
+      "  all %lld spins together: from the shares %.4f, paid out %.4f (forced win armed %.4f)\n",
+      static_cast<long long>(all.spins), slot_stats::returnFromShares(all.shares(), all.armRate()),
+      all.paidPerSpin(), all.armRate());
   std::printf("  worked out from shares 1/2 and 1/24, one forced win in 40: %.4f\n",
               63377.0 / 61440.0);
 }
@@ -239,8 +244,8 @@ int main(int argc, char** argv) {
               H, data.string().c_str());
   cpu.print("all three reels spinning: director frame, thread CPU");
   wall.print("all three reels spinning: director frame, wall");
-  std::printf("%-58s median %.0f, max %.0f\n", "all three reels spinning: draw calls", draws.at(0.5),
-              draws.max());
+  std::printf("%-58s median %.0f, max %.0f\n", "all three reels spinning: draw calls",
+              draws.at(0.5), draws.max());
   entry.print("entering: scene built and its first frame drawn");
   transition.print("entering: longest frame of the transition");
   d.reset();

@@ -38,8 +38,8 @@ struct Tally {
     Shares s{};
     for (size_t r = 0; r < s.size(); ++r)
       for (size_t i = 0; i < s[r].size(); ++i)
-        s[r][i] = plainSpins ? static_cast<double>(stops[r][i]) / static_cast<double>(plainSpins)
-                             : 0.0;
+        s[r][i] =
+            plainSpins ? static_cast<double>(stops[r][i]) / static_cast<double>(plainSpins) : 0.0;
     return s;
   }
   double armRate() const {
@@ -59,15 +59,15 @@ inline Tally playSpins(float cellHeight, float screenHeight, int spins, float dt
     const bool armed = fakeWin != 0.0f;
     reels.start();
     for (int frame = 0; frame < 100000 && reels.spinning(); ++frame) reels.update(dt);
-    const int r[3] = {reels.reel(1).reelResult, reels.reel(2).reelResult,
-                      reels.reel(3).reelResult};
+    const int r[3] = {reels.reel(1).reelResult, reels.reel(2).reelResult, reels.reel(3).reelResult};
     ++t.spins;
     t.paid += slot::checkWinnings(r[0], r[1], r[2]).amount;
     if (armed) {
       ++t.armed;
     } else {
       ++t.plainSpins;
-      for (int n = 0; n < 3; ++n) ++t.stops[static_cast<size_t>(n)][static_cast<size_t>(slotOf(r[n]))];
+      for (int n = 0; n < 3; ++n)
+        ++t.stops[static_cast<size_t>(n)][static_cast<size_t>(slotOf(r[n]))];
     }
   }
   return t;

@@ -1,4 +1,6 @@
 // The slot machine's reels and payouts, without a scene.
+#include "game/scenes/casino/Reels.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "engine/platform/Random.h"
-#include "game/scenes/casino/Reels.h"
 #include "tests/slot/SpinStats.h"
 
 namespace {
@@ -31,7 +32,8 @@ void expectClosedStrip(const slot::Reel& reel) {
   EXPECT_GT(cells.front().y, 0) << "a cell is left below the edge";
   const int start = static_cast<int>(std::find(kLoop, kLoop + slot::kCells, cells[0].code) - kLoop);
   for (size_t i = 0; i < cells.size(); ++i) {
-    EXPECT_EQ(cells[i].code, kLoop[(static_cast<size_t>(start) + i) % slot::kCells]) << "place " << i;
+    EXPECT_EQ(cells[i].code, kLoop[(static_cast<size_t>(start) + i) % slot::kCells])
+        << "place " << i;
     if (i > 0) {
       EXPECT_NEAR(cells[i].y - cells[i - 1].y, reel.cellHeight(), 0.05f) << "place " << i;
     }
@@ -76,10 +78,9 @@ TEST(SlotPayout, TheNamedCases) {
     bool won;
   };
   const Case cases[] = {
-      {12, -1, -1, 2, true}, {-1, -1, 12, 2, true}, {12, 3, 12, 5, true},
-      {-1, 12, 12, 5, true}, {12, 12, 12, 5, true}, {7, 7, 7, 150, true},
-      {11, 11, 11, 10, true}, {4, 4, 4, 70, true},  {-1, -1, -1, 0, false},
-      {7, 7, -1, 0, false},  {1, 2, 3, 0, false},
+      {12, -1, -1, 2, true},  {-1, -1, 12, 2, true}, {12, 3, 12, 5, true},   {-1, 12, 12, 5, true},
+      {12, 12, 12, 5, true},  {7, 7, 7, 150, true},  {11, 11, 11, 10, true}, {4, 4, 4, 70, true},
+      {-1, -1, -1, 0, false}, {7, 7, -1, 0, false},  {1, 2, 3, 0, false},
   };
   for (const Case& c : cases) {
     const slot::Payout p = slot::checkWinnings(c.r1, c.r2, c.r3);
@@ -113,8 +114,8 @@ TEST(SlotStop, HalfACellAboveThePaylineStillShowsTheCell) {
     EXPECT_EQ(reel.stop(), c.result) << "e " << c.e;
     EXPECT_EQ(reel.reelResult, c.result);
     const auto& cells = reel.cells();
-    const auto cell4 = std::find_if(cells.begin(), cells.end(),
-                                    [](const slot::Cell& x) { return x.code == 4; });
+    const auto cell4 =
+        std::find_if(cells.begin(), cells.end(), [](const slot::Cell& x) { return x.code == 4; });
     EXPECT_NEAR(cell4->y - 360, c.cell4After, 1e-3f) << "e " << c.e;
     expectClosedStrip(reel);
   }
@@ -155,7 +156,8 @@ TEST(SlotWrap, ALongFrameNeverTearsTheStrip) {
       // Both strips hold each cell at the same height, modulo one strip.
       const float strip = 12 * H;
       for (size_t i = 0; i < slot::kCells; ++i) {
-        const float a = std::fmod(once.cells()[i].y, strip), b = std::fmod(steps.cells()[i].y, strip);
+        const float a = std::fmod(once.cells()[i].y, strip),
+                    b = std::fmod(steps.cells()[i].y, strip);
         const float gap = std::fabs(a - b);
         EXPECT_LT(std::min(gap, strip - gap), 0.5f) << "cell " << once.cells()[i].code;
       }
@@ -232,13 +234,13 @@ TEST(SlotOdds, StopsShowABoundaryHalfTheTimeAndEachCodeOneTimeIn24) {
     // cherry on each reel) follow shares of spread sigmaCode.
     double sumOfSquares = 0;
     for (int pay : slot::kThreeOfAKind) sumOfSquares += pay * pay;
-    const double sigmaReturn =
-        sigmaCode * std::sqrt(sumOfSquares / (40.0 * 40.0) + 3 * 2.0 * 2.0);
+    const double sigmaReturn = sigmaCode * std::sqrt(sumOfSquares / (40.0 * 40.0) + 3 * 2.0 * 2.0);
     EXPECT_NEAR(fromShares, 63377.0 / 61440.0, 5 * sigmaReturn);
-    std::printf("h %.0f: boundary %.4f %.4f %.4f, armed %.4f, return from shares %.4f (sigma %.4f), "
-                "paid per spin %.4f\n",
-                h, shares[0][0], shares[1][0], shares[2][0], t.armRate(), fromShares, sigmaReturn,
-                t.paidPerSpin());
+    std::printf(
+        "h %.0f: boundary %.4f %.4f %.4f, armed %.4f, return from shares %.4f (sigma %.4f), "
+        "paid per spin %.4f\n",
+        h, shares[0][0], shares[1][0], shares[2][0], t.armRate(), fromShares, sigmaReturn,
+        t.paidPerSpin());
   }
 }
 

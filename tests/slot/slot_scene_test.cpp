@@ -316,6 +316,7 @@ TEST(SlotMachine, BackFromTheBackgroundDuringASpinTheLoopPlaysOn) {
     EXPECT_EQ(s.game.h.audio().isBackgroundMusicPlaying(), soundOn);
     ASSERT_TRUE(s.untilPhase(Phase::Idle));
     EXPECT_FALSE(s.game.h.audio().isBackgroundMusicPlaying());
-    EXPECT_EQ(s.moneyOnDisk(), 99 + slot::checkWinnings(s.result(1), s.result(2), s.result(3)).amount);
+    EXPECT_EQ(s.moneyOnDisk(),
+              99 + slot::checkWinnings(s.result(1), s.result(2), s.result(3)).amount);
   }
 }

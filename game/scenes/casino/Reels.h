@@ -36,8 +36,7 @@ inline constexpr uint32_t kForcedWinOdds = 40;  // one spin in forty ...
 inline constexpr uint32_t kForcedWinDraw = 7;   // ... whose draw mod 40 is 7
 
 // Three of a kind of codes 1..11 pays kThreeOfAKind[code - 1].
-inline constexpr std::array<int, 11> kThreeOfAKind = {100, 90, 80, 70, 60, 50,
-                                                      150, 40, 30, 20, 10};
+inline constexpr std::array<int, 11> kThreeOfAKind = {100, 90, 80, 70, 60, 50, 150, 40, 30, 20, 10};
 
 // --- payout ---
 struct Payout {

@@ -42,10 +42,18 @@ constexpr const char* kWonSound = "audioCasino/slotMachineWon.wav";
 constexpr const char* kSpinLoop = "audioCasino/slotMachineSpinning.mp3";
 
 // The symbol of each cell code, 1..12.
-constexpr const char* kSymbols[slot::kCells] = {
-    "specials/tier11.png", "specials/tier12.png", "specials/tier13.png", "specials/tier21.png",
-    "specials/tier22.png", "specials/tier23.png", "7.png",               "specials/tier24.png",
-    "specials/tier14.png", "specials/tier33.png", "specials/tier34.png", "cherry.png"};
+constexpr const char* kSymbols[slot::kCells] = {"specials/tier11.png",
+                                                "specials/tier12.png",
+                                                "specials/tier13.png",
+                                                "specials/tier21.png",
+                                                "specials/tier22.png",
+                                                "specials/tier23.png",
+                                                "7.png",
+                                                "specials/tier24.png",
+                                                "specials/tier14.png",
+                                                "specials/tier33.png",
+                                                "specials/tier34.png",
+                                                "cherry.png"};
 
 }  // namespace
 
@@ -112,9 +120,9 @@ bool slotMachineScene::init() {
   addChild(countdown, kTopBarZ);
 
   // Top left: the wallet and the balance; both open the wallet panel.
-  auto walletButton = eng::MenuItemImage::create(
-      "walletWhite.png", "walletWhite.png",
-      [this](eng::Node* sender) { describeWalletCallback(sender); });
+  auto walletButton =
+      eng::MenuItemImage::create("walletWhite.png", "walletWhite.png",
+                                 [this](eng::Node* sender) { describeWalletCallback(sender); });
   walletButton->setAnchorPoint({0, 0.5f});
   ui::scaleToHeight(walletButton.get(), h / 10);
   walletButton->setPosition(0, h - ui::displayedHeight(walletButton.get()) / 2);
@@ -231,7 +239,8 @@ void slotMachineScene::setupReels() {
   }
   for (int code = 1; code <= slot::kCells; ++code) {
     for (int n = 1; n <= slot::kReels; ++n) {
-      eng::Sprite* cellSprite = reelCells_[static_cast<size_t>(n - 1)][static_cast<size_t>(code - 1)].get();
+      eng::Sprite* cellSprite =
+          reelCells_[static_cast<size_t>(n - 1)][static_cast<size_t>(code - 1)].get();
       auto symbol = eng::Sprite::create(kSymbols[code - 1]);
       // As high as the cell's picture, in the cell's own scale.
       const float height = symbol->getContentSize().height;
