@@ -181,6 +181,9 @@ TEST(SlotWrap, AHitchInTheMiddleOfASpin) {
     for (int n = 0; n < 3; ++n) {
       if (f.stopped[n]) order.push_back(n + 1);
     }
+    if (frame == 30) {
+      for (int n = 1; n <= 3; ++n) expectClosedStrip(reels.reel(n));  // the hitch's own frame
+    }
   }
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   for (int n = 1; n <= 3; ++n) {

@@ -4,6 +4,7 @@
 // money check reads the balance back from the settings file on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -319,4 +320,33 @@ TEST(SlotMachine, BackFromTheBackgroundDuringASpinTheLoopPlaysOn) {
     EXPECT_EQ(s.moneyOnDisk(),
               99 + slot::checkWinnings(s.result(1), s.result(2), s.result(3)).amount);
   }
+}
+
+TEST(SlotMachine, AHitchMidSpinLeavesEveryReelWhole) {
+  // One frame of 2.5 s, as after a stall: every reel is still a closed strip
+  // on screen, each symbol on its cell, and the spin settles as usual.
+  SlotGame s({1280, 720});
+  s.enter({{"money", 100}});
+  ASSERT_TRUE(s.spin());
+  ASSERT_TRUE(s.untilPhase(Phase::Spinning));
+  s.game.h.step(5);
+  eng::Director::instance().frame(2.5f);
+  const float H = s.slot()->reels().reel(1).cellHeight();
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(testing::Message() << "reel " << n);
+    std::vector<float> heights;
+    for (size_t i = 0; i < 12; ++i) {
+      const eng::Sprite* cell = s.slot()->reelCells(n)[i].get();
+      const eng::Sprite* symbol = s.slot()->reelSymbols(n)[i].get();
+      EXPECT_EQ(symbol->getPosition().y, cell->getPositionY());
+      EXPECT_EQ(symbol->getRotationX(), cell->getRotationX());
+      heights.push_back(cell->getPositionY());
+    }
+    std::sort(heights.begin(), heights.end());
+    EXPECT_GT(heights.front(), 0);
+    for (size_t i = 1; i < heights.size(); ++i) EXPECT_NEAR(heights[i] - heights[i - 1], H, 0.05f);
+  }
+  ASSERT_TRUE(s.untilPhase(Phase::Idle));
+  EXPECT_EQ(s.moneyOnDisk(),
+            99 + slot::checkWinnings(s.result(1), s.result(2), s.result(3)).amount);
 }

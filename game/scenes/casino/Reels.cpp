@@ -156,6 +156,8 @@ bool SlotReels::spinReel(int n, float dt) {
   const float d = dt * 1000;
   r.timeLeft -= d;
   r.scroll(d * kUnitsPerMs);
+  // And again after the move, so that the frame itself shows a whole strip.
+  r.rearange();
   return r.timeLeft <= 0 && timedOut(n);
 }
 
