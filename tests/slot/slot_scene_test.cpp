@@ -240,6 +240,11 @@ TEST(SlotMachine, BackKeyClosesThePaytableThenLeaves) {
   EXPECT_FALSE(slot->paytable()->isVisible());
   EXPECT_TRUE(slot->menu()->isEnabled());
   EXPECT_FALSE(eng::Director::instance().isInTransition());
+  // Its own "close" does the same.
+  ASSERT_TRUE(s.game.h.tap(slot->paytableButton()));
+  ASSERT_TRUE(s.game.h.tap(slot->paytableClose()));
+  EXPECT_FALSE(slot->paytable()->isVisible());
+  EXPECT_TRUE(slot->menu()->isEnabled());
   s.game.h.pressBack();
   EXPECT_EQ(s.count(Kind::StopMusic), 1);
   s.game.finishTransition();
