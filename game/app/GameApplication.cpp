@@ -10,6 +10,7 @@
 #include "game/app/Scenes.h"
 #include "game/platform/HostBridge.h"
 #include "game/scenes/auction/AuctionScene.h"
+#include "game/scenes/casino/SlotMachineScene.h"
 #include "game/scenes/hanoi/HanoiScene.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/scenes/reveal/ItemsScene.h"
@@ -48,7 +49,7 @@ const std::vector<ForegroundRow>& foregroundRows() {
   static const std::vector<ForegroundRow> rows = {
       {SceneId::MainMenu, catchUpOf<HelloWorld>()},
       {SceneId::Specials, catchUpOf<SpecialsScene>()},
-      {SceneId::SlotMachine, nullptr},
+      {SceneId::SlotMachine, catchUpOf<slotMachineScene>()},
       {SceneId::BlackJack, nullptr},
       {SceneId::Auction, catchUpOf<AuctionScene>()},
       {SceneId::Reveal, catchUpOf<ItemsScene>()},
@@ -61,6 +62,7 @@ const std::vector<ForegroundRow>& foregroundRows() {
 void registerScenes() {
   ui::registerScene(SceneId::MainMenu, &HelloWorld::createScene);
   ui::registerScene(SceneId::Specials, &SpecialsScene::createScene);
+  ui::registerScene(SceneId::SlotMachine, &slotMachineScene::createScene);
   ui::registerScene(SceneId::Auction, &AuctionScene::createScene);
   ui::registerScene(SceneId::Reveal, &ItemsScene::createScene);
   ui::registerScene(SceneId::Hanoi, &HanoiScene::createScene);
@@ -125,7 +127,10 @@ void GameApplication::enterForeground() {
       break;  // later tags are not looked at once one is present
     }
   }
-  eng::audio().resumeBackgroundMusic();
+  // The background-music channel carries only the slot machine's spin loop,
+  // which plays only while a reel spins.
+  const slotMachineScene* slot = runningLayer<slotMachineScene>(layerTag(SceneId::SlotMachine));
+  if (!slot || slot->wantsSpinSound()) eng::audio().resumeBackgroundMusic();
   eng::audio().resumeAllEffects();
 }
 

@@ -25,7 +25,8 @@ const PopupRow kPopupRows[] = {
 const BackKeyRow kBackKeyRows[] = {
     {SceneId::MainMenu, {2, 777}, {2, 777}, BackWithoutDialog::EndApplication},
     {SceneId::Specials, {2}, {2}, BackWithoutDialog::ToMainMenu},
-    {SceneId::SlotMachine, {22}, {22}, BackWithoutDialog::ToMainMenu},
+    // The slot machine silences its spin loop on the way out (and closes its paytable first).
+    {SceneId::SlotMachine, {22}, {22}, BackWithoutDialog::SceneAction},
     {SceneId::BlackJack, {222}, {222}, BackWithoutDialog::ToMainMenu},
     {SceneId::Auction, {222}, {222}, BackWithoutDialog::SceneAction},
     {SceneId::Reveal, {22222}, {22222, 33333}, BackWithoutDialog::SceneAction},

@@ -79,6 +79,9 @@ TEST_F(CasinoChooser, ReplacesTheWaitDialogAndItsCloseLeavesTheBareMenu) {
 TEST(CasinoWithoutGames, EnterCasinoDoesNothingUntilAGameExists) {
   GameSession game;
   game.launch();
+  // A build whose casino games are taken out again.
+  game::ui::registerScene(SceneId::SlotMachine, nullptr);
+  game::ui::registerScene(SceneId::BlackJack, nullptr);
   ASSERT_TRUE(game.h.tapText("enter casino"));
   EXPECT_EQ(game.menuDialog(), nullptr);
   EXPECT_TRUE(game.mainMenu()->menu()->isEnabled());

@@ -16,6 +16,7 @@
 #include "game/scenes/auction/Bidding.h"
 #include "game/scenes/auction/Dollars.h"
 #include "game/scenes/reveal/ItemsScene.h"
+#include "game/ui/Pulse.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
@@ -317,15 +318,7 @@ void AuctionScene::makeOpponentBit() {
 
 void AuctionScene::update(float dt) {
   // The bet button breathes between 150 and 250.
-  const int o = betButton_->getOpacity();
-  const float step = 255.0f * dt / 3.0f;
-  if (pulseRising_) {
-    betButton_->setOpacity(static_cast<uint8_t>(std::min(255, static_cast<int>(o + step))));
-    if (betButton_->getOpacity() > 249) pulseRising_ = false;
-  } else {
-    betButton_->setOpacity(static_cast<uint8_t>(std::max(0, static_cast<int>(o - step))));
-    if (betButton_->getOpacity() < 151) pulseRising_ = true;
-  }
+  ui::pulseOpacity(betButton_.get(), pulseRising_, dt);
 
   if (!pendingPictures_.empty()) {
     pendingPictures_.front().first->setPicture(pendingPictures_.front().second);

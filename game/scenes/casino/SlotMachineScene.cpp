@@ -1,0 +1,401 @@
+#include "game/scenes/casino/SlotMachineScene.h"
+
+#include <cstdio>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "game/i18n/LocalizedString.h"
+#include "game/ui/Pulse.h"
+#include "game/ui/SceneKit.h"
+
+using game::SceneId;
+namespace ui = game::ui;
+namespace economy = game::economy;
+
+eng::Size visibleSize2;
+float scaleX = 1;
+float scaleY = 1;
+
+namespace {
+
+constexpr SceneId kScene = SceneId::SlotMachine;
+
+// Depths in the scene.
+constexpr int kReelZ = 1;
+constexpr int kBackgroundZ = 2;
+constexpr int kMenuZ = 3;
+constexpr int kFaceZ = 4;
+constexpr int kTopBarZ = 5;  // auction icon, countdown, result label
+constexpr int kPaytableZ = 6;
+constexpr int kHandleOrder = 3;  // within the menu
+
+constexpr float kHandleSeconds = 0.2f;  // down, then up again
+constexpr float kWinScaleSeconds = 1.1f;
+constexpr float kNoWinScaleSeconds = 0.1f;
+
+constexpr const char* kCoin = "audio/coin.wav";
+constexpr const char* kCoin2 = "audio/coin2.wav";
+constexpr const char* kHandleSound = "audioCasino/slotMachineHandle.wav";
+constexpr const char* kStopSound = "audioCasino/slotMachineStop.wav";
+constexpr const char* kWonSound = "audioCasino/slotMachineWon.wav";
+constexpr const char* kSpinLoop = "audioCasino/slotMachineSpinning.mp3";
+
+// The symbol of each cell code, 1..12.
+constexpr const char* kSymbols[slot::kCells] = {"specials/tier11.png",
+                                                "specials/tier12.png",
+                                                "specials/tier13.png",
+                                                "specials/tier21.png",
+                                                "specials/tier22.png",
+                                                "specials/tier23.png",
+                                                "7.png",
+                                                "specials/tier24.png",
+                                                "specials/tier14.png",
+                                                "specials/tier33.png",
+                                                "specials/tier34.png",
+                                                "cherry.png"};
+
+}  // namespace
+
+eng::ScenePtr slotMachineScene::createScene() {
+  auto layer = std::make_shared<slotMachineScene>();
+  layer->init();
+  return ui::wrapInScene(kScene, layer);
+}
+
+slotMachineScene::slotMachineScene()
+    : eng::LayerColor({255, 255, 255, 255}),
+      wallet_(kScene, economy::walletCopies(kScene)),
+      countdown_(kScene, economy::countdownCopies(kScene), sound2) {}
+
+slotMachineScene::~slotMachineScene() = default;
+
+void slotMachineScene::playEffect(const char* file) const {
+  if (sound2) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+bool slotMachineScene::init() {
+  setKeyReleasedHandler([this](int keyCode) { onKeyReleased(keyCode); });
+  visibleSize2 = eng::Director::instance().visibleSize();
+  const float w = visibleSize2.width, h = visibleSize2.height;
+  setContentSize(visibleSize2);
+  wallet_.start();
+
+  // The cabinet, stretched to the screen; the reels show through its window.
+  auto background = eng::Sprite::create("slotMachinebackground.png");
+  const eng::Size picture = background->getContentSize();
+  if (picture.width > 0 && picture.height > 0) {
+    scaleX = w / picture.width;
+    scaleY = h / picture.height;
+  }
+  background->setScale(scaleX, scaleY);
+  background->setPosition(w / 2, h / 2);
+  addChild(background, kBackgroundZ);
+
+  auto face = eng::Sprite::create("slotMachineFace.png");
+  face->setScale(scaleX, scaleY);
+  face->setPosition(w / 2, h / 2);
+  addChild(face, kFaceZ);
+  const float faceHeight = ui::displayedHeight(face.get());
+
+  auto handle = eng::MenuItemImage::create("slotMachineHandle.png", "slotMachineHandle.png",
+                                           "slotMachineHandle.png",
+                                           [this](eng::Node* sender) { spin(sender); });
+  handle->setAnchorPoint({0.5f, 0.5f});
+  handle->setScale(scaleX, scaleY);
+  handle->setPosition(w - ui::displayedWidth(handle.get()) / 2, h / 2 + faceHeight / 4);
+  handleTravel_ = faceHeight / 2;
+  handle_ = handle.get();
+
+  // Top right: the auction icon and the countdown left of it.
+  auto icon = eng::Sprite::create("auctionWhite.png");
+  icon->setAnchorPoint({1, 0.5f});
+  ui::scaleToHeight(icon.get(), h / 10);
+  icon->setPosition(w, h - ui::displayedHeight(icon.get()) / 2);
+  auctionIcon_ = icon.get();
+  addChild(icon, kTopBarZ);
+  countdown_.setup();
+  auto countdown = countdown_.createLabel(auctionIcon_);
+  countdownLabel_ = countdown.get();
+  addChild(countdown, kTopBarZ);
+
+  // Top left: the wallet and the balance; both open the wallet panel.
+  auto walletButton =
+      eng::MenuItemImage::create("walletWhite.png", "walletWhite.png",
+                                 [this](eng::Node* sender) { describeWalletCallback(sender); });
+  walletButton->setAnchorPoint({0, 0.5f});
+  ui::scaleToHeight(walletButton.get(), h / 10);
+  walletButton->setPosition(0, h - ui::displayedHeight(walletButton.get()) / 2);
+  walletButton_ = walletButton.get();
+  auto balance =
+      ui::textItem("0$", h / 18, [this](eng::Node* sender) { describeWalletCallback(sender); });
+  balance->label()->setColor(eng::colors::white);
+  balanceLabel_ = balance.get();
+
+  auto spinButton = eng::MenuItemImage::create("bet1.png", "bet1Sel.png", "bet1Dis.png",
+                                               [this](eng::Node* sender) { spin(sender); });
+  spinButton->setAnchorPoint({0.5f, 0.5f});
+  spinButton->setScale(scaleY);
+  spinButton->setPosition(w / 2, 7 * h / 8);
+  spinButton_ = spinButton.get();
+
+  auto result = eng::Label::createWithTTF("+ 10$", "fonts/Marker Felt.ttf", 80);
+  result->setScale(scaleY);
+  result->setPosition(spinButton->getPosition());
+  result->setColor({0, 0, 255});
+  result->setVisible(false);
+  resultLabel_ = result.get();
+  addChild(result, kTopBarZ);
+
+  auto close = ui::textItem(LocalizedString("close", "close"), h / 18,
+                            [this](eng::Node* sender) { goBack(sender); });
+  close->label()->setColor(eng::colors::white);  // light on the dark cabinet
+  close->setPosition(w - ui::displayedWidth(close.get()), h / 5);
+  closeButton_ = close.get();
+  auto paytableButton =
+      ui::textItem("?$?", h / 18, [this](eng::Node* sender) { showPaytable(sender); });
+  paytableButton->label()->setColor(eng::colors::white);
+  paytableButton->setPosition(ui::displayedWidth(paytableButton.get()), h / 5);
+  paytableButton_ = paytableButton.get();
+
+  menu_ = eng::Menu::create();
+  menu_->addItem(close);
+  menu_->addItem(balance);
+  menu_->addItem(spinButton);
+  menu_->addItem(paytableButton);
+  menu_->addItem(handle, kHandleOrder);
+  menu_->addItem(walletButton);
+  menu_->setPosition(0, 0);
+  addChild(menu_, kMenuZ);
+  wallet_.setBalanceLabel(balanceLabel_, walletButton_);
+  wallet_.setOnChanged([this] {
+    // During a spin the controls stay off, whatever the balance does.
+    if (phase_ == Phase::Idle) followBalance();
+  });
+  followBalance();
+
+  setupReels();
+
+  // The paytable: the scene's own panel, hidden until "?$?".
+  auto paytable = eng::Layer::create();
+  const eng::Size panel(7 * w / 8, 2 * h / 3);
+  paytable->setContentSize(panel);
+  paytable->setPosition((w - panel.width) / 2, (h - panel.height) / 2);
+  paytable->setVisible(false);
+  auto table = eng::Sprite::create("slotMachinePaytable.png");
+  table->setScale(scaleX, scaleY);
+  table->setPosition(panel.width / 2, panel.height / 2);
+  paytable->addChild(table, 1);
+  auto paytableClose = ui::textItem(LocalizedString("close", "close"), h / 18,
+                                    [this](eng::Node* sender) { closeLayer(sender); });
+  paytableClose->setPosition(panel.width - ui::displayedWidth(paytableClose.get()),
+                             2 * paytableClose->getContentSize().height);
+  paytableClose_ = paytableClose.get();
+  auto paytableMenu = eng::Menu::create({paytableClose});
+  paytableMenu->setPosition(0, 0);
+  paytable->addChild(paytableMenu, 2);
+  paytable_ = paytable.get();
+  addChild(paytable, kPaytableZ);
+
+  for (const char* effect : {kCoin, kCoin2, kHandleSound, kStopSound, kWonSound}) {
+    eng::audio().preloadEffect(effect);
+  }
+  // The spin loop waits on the background-music channel, paused at its start.
+  eng::Audio& audio = eng::audio();
+  audio.preloadBackgroundMusic(kSpinLoop);
+  audio.playBackgroundMusic(kSpinLoop, true);
+  audio.rewindBackgroundMusic();
+  audio.pauseBackgroundMusic();
+
+  frameClock_.reset();
+  millis2 = 0;
+  scheduleUpdate();
+  return true;
+}
+
+void slotMachineScene::setupReels() {
+  const float w = visibleSize2.width, h = visibleSize2.height;
+  auto probe = eng::Sprite::create("slot.jpg");
+  const eng::Size cell = probe->getContentSize();
+  const float cellWidth = cell.width * scaleX, cellHeight = cell.height * scaleY;
+  reels_ = std::make_unique<slot::SlotReels>(cellHeight, h);
+  // Each symbol sits on its cell and turns with it. It is drawn as the cell's
+  // neighbour rather than its child: all 36 cells first (one picture, one draw),
+  // then the symbols of each code together, so a spinning frame needs 13 draws
+  // instead of 72.
+  for (int n = 1; n <= slot::kReels; ++n) {
+    const float x = w / 2 + static_cast<float>(n - 2) * cellWidth;
+    auto& cells = reelCells_[static_cast<size_t>(n - 1)];
+    cells.clear();
+    for (const slot::Cell& c : reels_->reel(n).cells()) {
+      auto sprite = eng::Sprite::create("slot.jpg");
+      sprite->setTag(c.code);
+      sprite->setScale(scaleX, scaleY);
+      sprite->setRotationX(c.tilt);
+      sprite->setPosition(x, c.y);
+      addChild(sprite, kReelZ, c.code);
+      cells.push_back(sprite);
+    }
+  }
+  for (int code = 1; code <= slot::kCells; ++code) {
+    for (int n = 1; n <= slot::kReels; ++n) {
+      eng::Sprite* cellSprite =
+          reelCells_[static_cast<size_t>(n - 1)][static_cast<size_t>(code - 1)].get();
+      auto symbol = eng::Sprite::create(kSymbols[code - 1]);
+      // As high as the cell's picture, in the cell's own scale.
+      const float height = symbol->getContentSize().height;
+      const float fit = height > 0 ? cell.height / height : 1.0f;
+      symbol->setScale(scaleX * fit, scaleY * fit);
+      symbol->setRotationX(cellSprite->getRotationX());
+      symbol->setPosition(cellSprite->getPosition());
+      addChild(symbol, kReelZ);
+      reelSymbols_[static_cast<size_t>(n - 1)].push_back(symbol);
+    }
+  }
+}
+
+void slotMachineScene::showCells(int n) {
+  const auto& cells = reels_->reel(n).cells();
+  auto& sprites = reelCells_[static_cast<size_t>(n - 1)];
+  auto& symbols = reelSymbols_[static_cast<size_t>(n - 1)];
+  for (size_t i = 0; i < cells.size() && i < sprites.size() && i < symbols.size(); ++i) {
+    sprites[i]->setPositionY(cells[i].y);
+    sprites[i]->setRotationX(cells[i].tilt);
+    symbols[i]->setPositionY(cells[i].y);
+    symbols[i]->setRotationX(cells[i].tilt);
+  }
+}
+
+// --- a spin ---
+
+void slotMachineScene::spin(eng::Node*) {
+  if (phase_ != Phase::Idle || pinigu2 < slot::kSpinCost) return;
+  playEffect(kHandleSound);
+  wallet_.add(-slot::kSpinCost);
+  phase_ = Phase::HandlePull;
+  spinButton_->setVisible(false);
+  spinButton_->setEnabled(false);
+  handle_->setEnabled(false);
+  slot::SlotReels::armForcedWin();
+  resetMoney(false, 0);  // the stake is saved at once, silently
+  handle_->runAction(eng::sequence({eng::moveBy(kHandleSeconds, {0, -handleTravel_}),
+                                    eng::moveBy(kHandleSeconds, {0, handleTravel_}),
+                                    eng::callFunc([this] { reelStart(); })}));
+}
+
+void slotMachineScene::reelStart() {
+  phase_ = Phase::Spinning;
+  if (sound2) eng::audio().resumeBackgroundMusic();
+  reels_->start();
+}
+
+void slotMachineScene::onReelStopped(int n) {
+  playEffect(kStopSound);
+  if (n == 3) {
+    eng::audio().pauseBackgroundMusic();  // also with sound off
+    checkWinnings();
+  }
+}
+
+void slotMachineScene::checkWinnings() {
+  phase_ = Phase::Result;
+  const slot::Payout payout = slot::checkWinnings(
+      reels_->reel(1).reelResult, reels_->reel(2).reelResult, reels_->reel(3).reelResult);
+  wonRound_ = payout.wonRound;
+  wallet_.add(payout.amount);
+  char text[32];
+  std::snprintf(text, sizeof text, "+ %i$", payout.amount);
+  resultLabel_->setString(text);
+  const float seconds = wonRound_ ? kWinScaleSeconds : kNoWinScaleSeconds;
+  if (wonRound_) {
+    resultLabel_->setVisible(true);
+    playEffect(kWonSound);
+  }
+  resultLabel_->runAction(eng::sequence({eng::scaleTo(seconds, 2.2f), eng::scaleTo(seconds, 1.0f),
+                                         eng::callFunc([this] { endOfSpin(); })}));
+}
+
+void slotMachineScene::endOfSpin() {
+  resultLabel_->setVisible(false);
+  spinButton_->setVisible(true);
+  phase_ = Phase::Idle;
+  followBalance();
+  // A spin that won nothing changed nothing since its stake was saved.
+  if (wonRound_) resetMoney(false, 2);
+}
+
+void slotMachineScene::followBalance() {
+  const bool money = pinigu2 > 0;
+  spinButton_->setEnabled(money);
+  handle_->setEnabled(money);
+}
+
+// --- frame ---
+
+void slotMachineScene::update(float dt) {
+  ui::pulseOpacity(spinButton_, pulseRising_, dt);
+  if (reels_->spinning()) {
+    const slot::SlotReels::Frame frame = reels_->update(dt);
+    for (int n = 1; n <= slot::kReels; ++n) showCells(n);
+    for (int n = 1; n <= slot::kReels; ++n) {
+      if (frame.stopped[n - 1]) onReelStopped(n);
+    }
+  }
+  const int64_t ms = frameClock_.take(dt);
+  countdown_.tick(ms);
+  wallet_.onlineStep(ms);
+}
+
+// --- panels and ways out ---
+
+void slotMachineScene::showPaytable(eng::Node*) {
+  menu_->setEnabled(false);
+  paytable_->setVisible(true);
+}
+
+void slotMachineScene::closeLayer(eng::Node*) {
+  ui::closeLayer(kScene, this, menu_.get());
+  paytable_->setVisible(false);
+}
+
+void slotMachineScene::describeWalletCallback(eng::Node*) {
+  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+}
+
+void slotMachineScene::goBack(eng::Node*) {
+  eng::audio().stopBackgroundMusic();
+  ui::switchScene(kScene, SceneId::MainMenu);
+}
+
+void slotMachineScene::onKeyReleased(int keyCode) {
+  // The paytable is the scene's own panel rather than a dialog: the back key
+  // closes it the way its "close" does.
+  if (ui::isBackKey(keyCode) && paytable_->isVisible()) {
+    closeLayer(nullptr);
+    return;
+  }
+  ui::handleBackKey(kScene, keyCode, this, menu_.get(), [this] { goBack(nullptr); });
+}
+
+// --- wallet and countdown ---
+
+void slotMachineScene::resetMoney(bool stamp, int kind) {
+  wallet_.resetMoney(stamp, kind);
+}
+
+void slotMachineScene::getOfflineMoney() {
+  wallet_.getOfflineMoney();
+  countdown_.setup();
+}
+
+bool slotMachineScene::wantsSpinSound() const {
+  return sound2 && reels_ && reels_->spinning();
+}
+
+void slotMachineScene::showNotification() {
+  economy::scheduleWaitingReminder("baggage auction is waiting for you");
+}
+
+void slotMachineScene::cancelNotification() {
+  economy::cancelWaitingReminder();
+}
