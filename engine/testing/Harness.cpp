@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <sstream>
 
 #include "engine/nodes/Label.h"
@@ -169,6 +170,34 @@ SettingsStore& Harness::store() {
 
 void Harness::reopenStore() {
   setSettings(std::make_unique<SettingsStore>(dataDir_ / "settings"));
+}
+
+int32_t SavedSettings::getInt(const std::string& key, int32_t fallback) const {
+  auto it = values.find(key);
+  if (it == values.end()) return fallback;
+  if (const int32_t* i = std::get_if<int32_t>(&it->second)) return *i;
+  return std::get<bool>(it->second) ? 1 : 0;
+}
+
+bool SavedSettings::getBool(const std::string& key, bool fallback) const {
+  auto it = values.find(key);
+  if (it == values.end()) return fallback;
+  if (const bool* b = std::get_if<bool>(&it->second)) return *b;
+  return std::get<int32_t>(it->second) != 0;
+}
+
+SavedSettings Harness::saved() const {
+  SavedSettings out;
+  const std::filesystem::path file = settings().path().empty() ? dataDir_ / "settings"
+                                                                : settings().path();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return out;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out.exists = true;
+  const std::string all = std::move(text).str();
+  out.unreadableLines = all.empty() ? 1 : SettingsStore::parse(all, out.values);
+  return out;
 }
 
 void Harness::launch(Application& app) {

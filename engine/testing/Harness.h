@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,16 @@ class RecordingAudio : public Audio {
   bool musicPlaying_ = false;
 };
 
+// The settings file on disk as the next process start would read it.
+struct SavedSettings {
+  bool exists = false;         // there is a file at all
+  size_t unreadableLines = 0;  // lines the store's parser could not read
+  std::map<std::string, SettingsStore::Value> values;
+  bool contains(const std::string& key) const { return values.count(key) != 0; }
+  int32_t getInt(const std::string& key, int32_t fallback = 0) const;
+  bool getBool(const std::string& key, bool fallback = false) const;
+};
+
 class Harness {
  public:
   struct Options {
@@ -123,6 +134,11 @@ class Harness {
   const std::filesystem::path& dataDir() const { return dataDir_; }
   // Re-creates the settings store from its file, as a new process would see it.
   void reopenStore();
+  // What the settings file holds now, read without touching the game's store
+  // (a damaged file stays where it is). Tests of money and progress read it
+  // here, the way the player's next start will: a write that was never
+  // flushed is not in it.
+  SavedSettings saved() const;
 
   // --- starting ---
   // Runs an application's context-attribute query and launch (the process start).

@@ -96,7 +96,7 @@ TEST(Countdown, ANewDayEndsTheWaitInTheMainMenu) {
   game.h.toForeground();
   EXPECT_EQ(game.countdownText(), "00:00");
   EXPECT_EQ(game.countdownColour(), kGreen);
-  EXPECT_EQ(game.h.store().getInt("lastAuction"),
+  EXPECT_EQ(game.h.saved().getInt("lastAuction"),
             static_cast<int32_t>(game.h.clock().nowSeconds() - 900));
 }
 
@@ -121,7 +121,7 @@ TEST(Countdown, AClockSetBackMakesTheAuctionAvailable) {
   game.h.passTime(-3600);
   game.h.toForeground();
   EXPECT_EQ(game.countdownText(), "00:00");
-  EXPECT_EQ(game.h.store().getInt("lastAuction"),
+  EXPECT_EQ(game.h.saved().getInt("lastAuction"),
             static_cast<int32_t>(game.h.clock().nowSeconds() - 900));
 }
 
@@ -134,8 +134,8 @@ TEST(Countdown, AnEndedAuctionSchedulesTheReminderOfTheTimeTier) {
     game.bridge().clear();
     game::economy::endAuction();
     const int32_t now = static_cast<int32_t>(game.h.clock().nowSeconds());
-    EXPECT_EQ(game.h.store().getInt("lastAuction"), now);
-    EXPECT_EQ(game.h.store().getInt("lastAuctionDay"), game.h.clock().dayOfYear());
+    EXPECT_EQ(game.h.saved().getInt("lastAuction"), now);
+    EXPECT_EQ(game.h.saved().getInt("lastAuctionDay"), game.h.clock().dayOfYear());
     using Call = game::RecordingBridge::Call;
     const std::vector<Call> expected = {
         {"showLocalNotification",
