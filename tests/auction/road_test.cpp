@@ -290,6 +290,40 @@ TEST(Road, LeavingThroughThePauseMenuDuringStorageTwo) {
   for (const auto& entry : reveal->entries()) EXPECT_EQ(entry->getStorage(), 1);
 }
 
+// Knocked down to the player, then left at once, by the panel's item or by the
+// back key, before the train moves: the storage is still paid for and recorded.
+TEST(Road, AStorageKnockedDownToThePlayerIsSoldWhenLeavingBeforeTheTrain) {
+  for (const bool byBackKey : {false, true}) {
+    SCOPED_TRACE(byBackKey ? "back key" : "exit auction");
+    FourStorages lots;
+    Road road({{"money", 37}, {"totalBagsBought", 4}});
+    startFourStorages(road, lots);
+    ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+    ASSERT_TRUE(road.bet());
+    ASSERT_GE(road.stepUntil([] { return playerBit == 20; }, 3.1), 0);
+    ASSERT_TRUE(road.bet());
+    ASSERT_TRUE(road.untilPhase(Phase::KnockedDown, 10));
+    road.h.advance(0.5);
+    road.h.pressBack();
+    ASSERT_TRUE(road.auction()->isPaused());
+    if (byBackKey) {
+      road.h.pressBack();
+    } else {
+      ASSERT_TRUE(road.h.tapText("exit auction"));
+    }
+    ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 2), 0);
+    const eng::SavedSettings saved = road.h.saved();
+    EXPECT_TRUE(saved.getBool(keys::storageWon(1)));
+    EXPECT_EQ(saved.getInt(keys::storagePrice(1)), 30);
+    EXPECT_EQ(saved.getInt("money"), 7);
+    EXPECT_EQ(saved.getInt(keys::kTotalBagsBought), 5);
+    for (int n = 2; n <= 4; ++n) EXPECT_FALSE(saved.getBool(keys::storageWon(n))) << n;
+    road.h.advance(0.5);
+    ASSERT_NE(road.reveal(), nullptr);
+    EXPECT_EQ(road.reveal()->entries().size(), 5u) << "storage 1 is opened";
+  }
+}
+
 TEST(Road, ContinueDuringTheKnockDownDoesNotSellTwice) {
   FourStorages lots;
   Road road({{"money", 37}, {"totalBagsBought", 999}});

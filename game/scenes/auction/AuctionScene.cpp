@@ -404,8 +404,7 @@ void AuctionScene::knockDown() {
   after(kGateToBidding, [this] { moveTrain(); });
 }
 
-void AuctionScene::moveTrain() {
-  phase_ = Phase::TrainMoving;
+void AuctionScene::settleKnockedDown() {
   auto& store = eng::settings();
   if (playerWinning) {
     wallet_.add(-playerBit);
@@ -420,6 +419,11 @@ void AuctionScene::moveTrain() {
     store.setBool(game::keys::storageWon(currentBag), false);
   }
   store.flush();
+}
+
+void AuctionScene::moveTrain() {
+  phase_ = Phase::TrainMoving;
+  settleKnockedDown();
 
   if (currentBag >= bagazu) {
     phase_ = Phase::Leaving;
@@ -520,8 +524,11 @@ void AuctionScene::resume(eng::Node*) {
 }
 
 void AuctionScene::goHome(eng::Node*) {
-  // Whatever was about to happen to the storage on the block does not.
+  // The storage on the block is not sold; one already knocked down is, even
+  // when the player leaves before the train has moved.
+  const bool knockedDown = phase_ == Phase::KnockedDown;
   stopAllActions();
+  if (knockedDown) settleKnockedDown();
   phase_ = Phase::Leaving;
   adsHelper::setAdMobBannerVisible();
   after(0.6f,
