@@ -188,8 +188,8 @@ bool SavedSettings::getBool(const std::string& key, bool fallback) const {
 
 SavedSettings Harness::saved() const {
   SavedSettings out;
-  const std::filesystem::path file = settings().path().empty() ? dataDir_ / "settings"
-                                                                : settings().path();
+  const std::filesystem::path file =
+      settings().path().empty() ? dataDir_ / "settings" : settings().path();
   std::ifstream in(file, std::ios::binary);
   if (!in) return out;
   std::ostringstream text;

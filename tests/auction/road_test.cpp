@@ -391,6 +391,32 @@ TEST(Road, BackKeyClosesTheWalletThenPausesThenLeaves) {
   ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 2), 0);
 }
 
+// The wallet open, away to the background and back: the back key closes the
+// wallet and leaves the menu off under the pause panel, as its "close" does.
+TEST(Road, BackKeyClosingTheWalletUnderThePausePanelLeavesTheMenuOff) {
+  FourStorages lots;
+  game::testing::GameSession game;
+  game.install({{"money", 37}});
+  game.launch();
+  for (uint32_t d : lots.untilStorageTwo()) game.h.random().push(d);
+  game.mainMenu()->enterAuction(nullptr);
+  game.finishTransition();
+  Road road(game.h, game.bridge());
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+  AuctionScene* auction = road.auction();
+  ASSERT_TRUE(game.h.tap(auction->walletButton()));
+  ASSERT_NE(auction->getChildByTag(AuctionScene::kWalletDialogTag), nullptr);
+  game.h.toBackground();
+  game.h.toForeground();
+  ASSERT_TRUE(auction->isPaused());
+  game.h.pressBack();
+  EXPECT_EQ(auction->getChildByTag(AuctionScene::kWalletDialogTag), nullptr);
+  EXPECT_NE(auction->getChildByTag(AuctionScene::kPauseTag), nullptr);
+  EXPECT_FALSE(auction->menu()->isEnabled()) << "no bet under the pause panel";
+  ASSERT_TRUE(game.h.tapText("continue"));
+  EXPECT_TRUE(auction->menu()->isEnabled());
+}
+
 TEST(Road, SoundOffPlaysNothingButTheAuctionRunsTheSame) {
   FourStorages lots;
   Road road({{"money", 37}}, {{"sound", false}});

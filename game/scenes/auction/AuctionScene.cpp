@@ -561,11 +561,14 @@ void AuctionScene::getOfflineMoney() {
 }
 
 void AuctionScene::onKeyReleased(int keyCode) {
-  ui::handleBackKey(SceneId::Auction, keyCode, this, menu_.get(), [this] {
-    if (paused_) {
-      goHome(nullptr);
-    } else {
-      pause(nullptr);
-    }
-  });
+  ui::handleBackKey(
+      SceneId::Auction, keyCode, this, menu_.get(),
+      [this] {
+        if (paused_) {
+          goHome(nullptr);
+        } else {
+          pause(nullptr);
+        }
+      },
+      [this] { closeLayer(nullptr); });
 }
