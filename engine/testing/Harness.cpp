@@ -122,7 +122,14 @@ std::filesystem::path makeTempFolder() {
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) : options_(std::move(options)) {
-  dataDir_ = makeTempFolder();
+  ownsDataDir_ = options_.dataDir.empty();
+  if (ownsDataDir_) {
+    dataDir_ = makeTempFolder();
+  } else {
+    dataDir_ = options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+  }
   Director& d = Director::instance();
   d.reset();
   View::setFactory(nullptr);
@@ -161,7 +168,7 @@ Harness::~Harness() {
   setLanguageOverride("");
   View::setHeadlessFrameSize({1280, 720});
   std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
+  if (ownsDataDir_) std::filesystem::remove_all(dataDir_, ec);
 }
 
 SettingsStore& Harness::store() {

@@ -119,6 +119,10 @@ class Harness {
     std::string language = "en";
     std::filesystem::path assets;  // default: the build's generated assets folder
     double frameInterval = 1.0 / 60;
+    // The folder of the settings file; empty: a fresh temporary folder, deleted
+    // with the harness. A given folder is kept (a later harness, a new process,
+    // starts on the same file).
+    std::filesystem::path dataDir;
   };
   Harness();
   explicit Harness(Options options);
@@ -185,6 +189,7 @@ class Harness {
   RecordingAudio* audio_ = nullptr;
   Application* app_ = nullptr;
   double clockRemainder_ = 0;
+  bool ownsDataDir_ = true;
 };
 
 }  // namespace eng
