@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Director.h"
@@ -52,22 +54,25 @@ std::vector<std::string> specialKeys() {
   return out;
 }
 
-// What the reveal can credit: every item and big item of the storages bought.
-int64_t lotValue(const eng::SavedSettings& saved) {
-  int64_t total = 0;
+// What the reveal can credit: the value of every item and big item of the
+// storages bought, each once.
+std::multiset<int64_t> lotValues(const eng::SavedSettings& saved) {
+  std::multiset<int64_t> values;
   for (int n = 1; n <= keys::kStorages; ++n) {
     if (!saved.getBool(keys::storageWon(n))) continue;
     for (int b = 1; b <= keys::kItemBoxes; ++b)
       for (int i = 1; i <= keys::kItemsPerBox; ++i) {
         const int item = saved.getInt(keys::storageBoxItem(n, b, i));
-        if (item >= 1 && item <= viso_daiktu_paveiksliuku) total += vertes[item];
+        if (item >= 1 && item <= viso_daiktu_paveiksliuku && vertes[item] > 0)
+          values.insert(vertes[item]);
       }
     for (int k = 1; k <= 4; ++k) {
       const int big = saved.getInt(keys::storageBigItemPicture(n, k));
-      if (big >= 1 && big <= viso_dideliu_daiktu_paveiksliuku) total += dideliu_daiktu_vertes1[big];
+      if (big >= 1 && big <= viso_dideliu_daiktu_paveiksliuku && dideliu_daiktu_vertes1[big] > 0)
+        values.insert(dideliu_daiktu_vertes1[big]);
     }
   }
-  return total;
+  return values;
 }
 
 class Player {
@@ -134,12 +139,13 @@ class Player {
       void (Player::*run)();
     };
     static const Kind kinds[] = {
-        {"tap item", 34, &Player::tapItem},
+        {"tap item", 30, &Player::tapItem},
+        {"tap item again", 14, &Player::tapItemAgain},
         {"tap screen", 8, &Player::tapScreen},
         {"drag", 6, &Player::drag},
-        {"back key", 7, &Player::backKey},
+        {"back key", 4, &Player::backKey},
         {"wait", 22, &Player::wait},
-        {"away", 6, &Player::away},
+        {"away", 3, &Player::away},
         {"clock jump", 3, &Player::clockJump},
         {"host reward", 4, &Player::hostReward},
         {"restart", 2, &Player::restartAtRandom},
@@ -160,21 +166,50 @@ class Player {
     if (eng::Director::instance().hasEnded()) restart(between(0, 600), "after the game ended");
   }
 
-  void tapItem() {
-    auto items = h().findAll([&](eng::Node* n) {
+  // The menu items on screen; `pressable`: only those a player can press now.
+  std::vector<eng::Node*> menuItems(bool pressable) {
+    return h().findAll([&](eng::Node* n) {
       auto* item = dynamic_cast<eng::MenuItem*>(n);
-      return item && h().isShown(item);
-    });
-    // Mostly what a player can press; now and then whatever is shown.
-    std::vector<eng::Node*> live;
-    for (eng::Node* n : items) {
-      auto* item = static_cast<eng::MenuItem*>(n);
+      if (!item || !h().isShown(item)) return false;
       auto* menu = dynamic_cast<eng::Menu*>(item->getParent());
-      if (item->isEnabled() && (!menu || menu->isEnabled())) live.push_back(n);
+      return !pressable || (item->isEnabled() && (!menu || menu->isEnabled()));
+    });
+  }
+  // Mostly what can be pressed, now and then anything shown; a bigger button
+  // is hit more often, as a finger would.
+  eng::Node* anyItem() {
+    auto items = menuItems(chance(0.9));
+    if (items.empty()) items = menuItems(false);
+    if (items.empty()) return nullptr;
+    std::vector<double> areas;
+    for (eng::Node* n : items) {
+      double area = double(n->getContentSize().width) * n->getContentSize().height;
+      for (const eng::Node* p = n; p; p = p->getParent())
+        area *= std::abs(double(p->getScaleX()) * p->getScaleY());
+      areas.push_back(std::max(area, 1.0));
     }
-    const auto& from = !live.empty() && chance(0.9) ? live : items;
-    if (!from.empty()) h().tap(from[static_cast<size_t>(between(0, int(from.size()) - 1))]);
+    std::discrete_distribution<size_t> which(areas.begin(), areas.end());
+    return items[which(rng_)];
+  }
+
+  void tapItem() {
+    if (eng::Node* item = anyItem()) h().tap(item);
     frames(between(1, 40));
+  }
+
+  // The same item again and again, a second or so apart, as long as it is in
+  // the scene (tapped when it shows): how a bid is kept up, or a reveal
+  // opened to the end.
+  void tapItemAgain() {
+    eng::Node* item = anyItem();
+    const int times = between(2, 30);
+    for (int i = 0; i < times && item; ++i) {
+      const auto present = h().findAll([](eng::Node* n) { return n != nullptr; });
+      if (std::find(present.begin(), present.end(), item) == present.end()) break;
+      if (h().isShown(item)) h().tap(item);
+      frames(between(10, 150));
+      if (eng::Director::instance().hasEnded()) break;
+    }
   }
 
   void tapScreen() {
@@ -248,10 +283,12 @@ class Player {
   void restart(int64_t gap, const char* why) {
     const int64_t now = game_ ? h().clock().nowSeconds() : kFirstStart;
     const bool hadFile = game_ != nullptr;
-    const int32_t before = hadFile ? h().saved().getInt(keys::kMoney, 0) : 0;
+    // What the game held when the process ended: all of it must come back.
+    const int32_t before = hadFile ? h().store().getInt(keys::kMoney, 0) : 0;
     if (game_) ++figures_.restarts;
     game_.reset();
     lastScene_ = nullptr;
+    revealValues_.clear();
 
     eng::Harness::Options o;
     o.frameSize = chance(0.3) ? pick(kScreens)
@@ -317,7 +354,8 @@ class Player {
     lastScene_ = s;
     lastTag_ = tag;
     ++figures_.scenesEntered[tag];
-    if (tag == kRevealTag) revealBudget_ = lotValue(h().saved());
+    // The reveal opens the lot bought; anywhere else nothing of it can be credited.
+    revealValues_ = tag == kRevealTag ? lotValues(h().saved()) : std::multiset<int64_t>{};
   }
 
   // The rules the file on disk keeps after every action.
@@ -333,6 +371,12 @@ class Player {
     if (!saved.contains(keys::kMoney)) violation("no money in the settings file");
     const int32_t money = saved.getInt(keys::kMoney, 0);
     if (money < 0) violation("money " + std::to_string(money));
+    // Every change of the balance is flushed at once.
+    const int32_t held = h().store().getInt(keys::kMoney, 0);
+    if (held != money) {
+      violation("the game holds " + std::to_string(held) + "$ but the file " +
+                std::to_string(money) + "$");
+    }
 
     int64_t sold = 0;
     std::map<std::string, int32_t> counts;
@@ -350,22 +394,21 @@ class Player {
         steps += allowance_.catchUps *
                  std::max<int64_t>(kClockSetBackSteps, away / kFastestOfflinePeriod + 1);
       }
-      int64_t regenerated = kRegenerationStep * steps;
+      // Regeneration never lifts the balance past 1002.
+      const int64_t regenerated = std::min<int64_t>(
+          kRegenerationStep * steps, std::max<int64_t>(0, kHighestRegenerated - lastMoney_));
       const int64_t credits =
           allowance_.credits + kSpecialSale * sold +
-          kHighestCasinoWin * static_cast<int64_t>(allowance_.casinoSeconds + 1);
-      const bool otherIncome = credits > 0 || revealBudget_ > 0;
-      // Regeneration alone never lifts the balance past 1002.
-      if (!otherIncome)
-        regenerated =
-            std::min<int64_t>(regenerated, std::max<int64_t>(0, kHighestRegenerated - lastMoney_));
-      const int64_t payable = regenerated + credits + revealBudget_;
-      if (rise > payable) {
+          (allowance_.casinoSeconds > 0
+               ? kHighestCasinoWin * static_cast<int64_t>(allowance_.casinoSeconds + 1)
+               : 0);
+      const int64_t unexplained = rise - regenerated - credits;
+      if (unexplained > 0 && !takeRevealCredit(unexplained, rise)) {
         violation("money rose from " + std::to_string(lastMoney_) + " to " + std::to_string(money) +
-                  ", more than the " + std::to_string(payable) + " the game could pay");
+                  ": " + std::to_string(unexplained) + " more than regeneration (" +
+                  std::to_string(regenerated) + ") and credits (" + std::to_string(credits) +
+                  ") can pay, and no item of the lot bought is worth that");
       }
-      revealBudget_ =
-          std::max<int64_t>(0, revealBudget_ - std::max<int64_t>(0, rise - regenerated - credits));
     }
     if (!haveLast_) {
       figures_.lowestMoney = figures_.highestMoney = money;
@@ -375,11 +418,37 @@ class Player {
     haveLast_ = true;
     lastMoney_ = money;
     lastStamp_ = saved.getInt(keys::kLastMoneyTime);
+    const int32_t bought = saved.getInt(keys::kTotalBagsBought);
+    if (haveLast_ && bought > lastBought_) figures_.storagesBought += bought - lastBought_;
+    lastBought_ = bought;
     lastCounts_ = std::move(counts);
     allowance_ = {};
     // What was recorded since the last look is not needed any more.
     game_->bridge().clear();
     h().audio().clear();
+  }
+
+  // A reveal credit of at least `least` and at most `most`: one item of the
+  // lot not yet credited, or two.
+  bool takeRevealCredit(int64_t least, int64_t most) {
+    auto one = revealValues_.lower_bound(least);
+    if (one != revealValues_.end() && *one <= most) {
+      revealValues_.erase(one);
+      ++figures_.revealCredits;
+      return true;
+    }
+    for (auto a = revealValues_.begin(); a != revealValues_.end(); ++a) {
+      for (auto b = std::next(a); b != revealValues_.end(); ++b) {
+        const int64_t sum = *a + *b;
+        if (sum >= least && sum <= most) {
+          revealValues_.erase(b);
+          revealValues_.erase(a);
+          figures_.revealCredits += 2;
+          return true;
+        }
+      }
+    }
+    return false;
   }
 
   void violation(const std::string& what) {
@@ -411,8 +480,9 @@ class Player {
   bool haveLast_ = false;
   int32_t lastMoney_ = 0;
   int64_t lastStamp_ = 0;
+  int32_t lastBought_ = 0;
   std::map<std::string, int32_t> lastCounts_;
-  int64_t revealBudget_ = 0;
+  std::multiset<int64_t> revealValues_;  // what the reveal on screen may still credit
 };
 
 }  // namespace
@@ -436,6 +506,7 @@ std::string describe(const Figures& f) {
   for (const auto& [tag, times] : f.scenesEntered) out << ' ' << tag << " x" << times;
   out << "\nactions:";
   for (const auto& [kind, times] : f.byAction) out << ' ' << kind << " x" << times << ',';
+  out << "\nstorages bought " << f.storagesBought << ", reveal credits " << f.revealCredits;
   out << "\nmoney from " << f.lowestMoney << "$ to " << f.highestMoney << "$\n";
   if (f.violations.empty()) {
     out << "every check held\n";

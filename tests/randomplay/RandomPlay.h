@@ -33,6 +33,8 @@ struct Figures {
   double realSeconds = 0;                 // how long the run took
   std::map<int, uint64_t> scenesEntered;  // scene layer tag -> times entered
   std::map<std::string, uint64_t> byAction;  // action kind -> times done
+  uint64_t storagesBought = 0;  // rises of the saved "totalBagsBought"
+  uint64_t revealCredits = 0;   // money rises matched to an item of a lot bought
   int32_t lowestMoney = 0, highestMoney = 0;
   std::vector<std::string> violations;  // each broken rule, with the action that broke it
 };

@@ -12,7 +12,7 @@
 TEST(RandomPlay, ASeededSliceKeepsTheSavedMoneyHonestAndEntersEveryScene) {
   randomplay::Options options;
   options.seed = 20261223;
-  options.actions = 3000;
+  options.actions = 4500;
   const randomplay::Figures figures = randomplay::run(options);
   const std::string summary = randomplay::describe(figures);
   std::printf("%s", summary.c_str());
