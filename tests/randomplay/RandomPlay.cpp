@@ -28,6 +28,8 @@ using game::testing::GameSession;
 
 constexpr int64_t kFirstStart = 1798000000;  // the harness clock's start, 2026
 constexpr double kFrame = 1.0 / 60;
+// Stored instants are 32-bit seconds: the player's clock stays a year short of 2038.
+constexpr int64_t kLatestClock = 2147483647LL - 366 * 24 * 3600;
 
 // What the game can pay, as bounds.
 constexpr int32_t kRegenerationStep = 3;
@@ -254,7 +256,7 @@ class Player {
     const int64_t seconds = r < 2   ? -between(1, 48 * 3600)  // the clock set back while away
                             : r < 6 ? between(1, 900)
                                     : between(900, 4 * 24 * 3600);
-    h().passTime(seconds);
+    h().passTime(withinClockRange(seconds));
     if (chance(0.5)) frames(between(1, 30));  // the host goes on calling the director
     h().toForeground();
     ++allowance_.catchUps;
@@ -262,7 +264,7 @@ class Player {
   }
 
   void clockJump() {
-    h().passTime(chance(0.3) ? -between(1, 7200) : between(1, 7200));
+    h().passTime(withinClockRange(chance(0.3) ? -between(1, 7200) : between(1, 7200)));
     frames(between(1, 30));
   }
 
@@ -275,7 +277,14 @@ class Player {
   void restartAtRandom() {
     const int r = between(0, 9);
     const int64_t gap = r < 2 ? -between(1, 7200) : (r < 6 ? between(0, 60) : between(60, 86400));
-    restart(gap, "restart");
+    restart(withinClockRange(gap), "restart");
+  }
+
+  // A move of the clock, turned into one back by up to a year where it would
+  // pass the latest instant the game can store.
+  int64_t withinClockRange(int64_t seconds) {
+    if (h().clock().nowSeconds() + seconds <= kLatestClock) return seconds;
+    return -between(1, 365 * 24 * 3600);
   }
 
   // The process ends (whatever was flushed is what is left) and a new one
