@@ -87,7 +87,7 @@ class RevealRun {
             currentBag1,
             scene->boxPicture(),
             scene->itemValueLabel()->getString(),
-            road.h.store().getInt("money")};
+            road.h.saved().getInt("money")};
   }
   // Every entry to the totals.
   std::vector<Seen> revealAll() {
@@ -185,7 +185,7 @@ TEST_F(Reveal, EntriesComeStorageByStorageBigItemsFirstThenBoxByBox) {
     money += values[i];
     EXPECT_EQ(seen[i].money, money) << i;
   }
-  EXPECT_EQ(road.h.store().getInt("tier21"), 1);
+  EXPECT_EQ(road.h.saved().getInt("tier21"), 1);
   EXPECT_EQ(totalCost, 50);
 }
 
@@ -239,7 +239,7 @@ TEST_F(Reveal, CreditIsSavedWhenRevealedTheCoinFollows) {
   // A big item first, then a small one: both saved at once, before the coin.
   start({{1, 5, {{4, {1}}}, {firstBigWorth(20)}}});
   ASSERT_GE(road.stepUntil([&] { return scene->entryPicture() != nullptr; }, 5), 0);
-  EXPECT_EQ(road.h.store().getInt("money"), 120) << "saved the moment it is shown";
+  EXPECT_EQ(road.h.saved().getInt("money"), 120) << "saved the moment it is shown";
   EXPECT_EQ(road.played("audio/coin2.wav"), 0);
   road.h.advance(0.7);
   EXPECT_EQ(road.played("audio/coin2.wav"), 1);
@@ -247,10 +247,10 @@ TEST_F(Reveal, CreditIsSavedWhenRevealedTheCoinFollows) {
   ASSERT_TRUE(ready());
   ASSERT_TRUE(road.h.tap(scene->nextButton()));
   road.h.step();
-  EXPECT_EQ(road.h.store().getInt("money"), 140);
+  EXPECT_EQ(road.h.saved().getInt("money"), 140);
   // A new process sees the credit.
   road.h.reopenStore();
-  EXPECT_EQ(road.h.store().getInt("money"), 140);
+  EXPECT_EQ(road.h.saved().getInt("money"), 140);
 }
 
 TEST_F(Reveal, NextWaitsForTheGate) {
@@ -277,7 +277,7 @@ TEST_F(Reveal, NothingBought) {
   ASSERT_TRUE(road.h.isShown(scene->closeButton()));
   const int64_t now = road.h.clock().nowSeconds();
   ASSERT_TRUE(road.h.tap(scene->closeButton()));
-  EXPECT_EQ(road.h.store().getInt("lastAuction"), static_cast<int32_t>(now));
+  EXPECT_EQ(road.h.saved().getInt("lastAuction"), static_cast<int32_t>(now));
   EXPECT_EQ(road.bridge().count("showLocalNotification"), 1u);
   road.h.advance(1.2);
   EXPECT_EQ(road.reveal(), nullptr) << "on to the main menu";
@@ -286,7 +286,7 @@ TEST_F(Reveal, NothingBought) {
 TEST_F(Reveal, ExitingEarlyKeepsOnlyWhatWasRevealed) {
   start({{1, 5, {{4, {1, 3}}}, {firstBigWorth(20)}}});
   ASSERT_TRUE(ready());
-  EXPECT_EQ(road.h.store().getInt("money"), 120);
+  EXPECT_EQ(road.h.saved().getInt("money"), 120);
   road.h.pressBack();
   ASSERT_NE(scene->getChildByTag(ItemsScene::kExitPanelTag), nullptr);
   EXPECT_FALSE(scene->menu()->isEnabled());
@@ -296,10 +296,10 @@ TEST_F(Reveal, ExitingEarlyKeepsOnlyWhatWasRevealed) {
   EXPECT_TRUE(scene->menu()->isEnabled());
   road.h.pressBack();
   road.h.pressBack();
-  EXPECT_GT(road.h.store().getInt("lastAuction"), 0);
+  EXPECT_GT(road.h.saved().getInt("lastAuction"), 0);
   road.h.advance(1.2);
   EXPECT_EQ(road.reveal(), nullptr);
-  EXPECT_EQ(road.h.store().getInt("money"), 120) << "the two small items were never credited";
+  EXPECT_EQ(road.h.saved().getInt("money"), 120) << "the two small items were never credited";
 }
 
 TEST_F(Reveal, WalletDialogAndTheBackKey) {

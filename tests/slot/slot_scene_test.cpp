@@ -48,7 +48,7 @@ class SlotGame {
 
   // "money" as the next start of the game will read it.
   int32_t moneyOnDisk() {
-    return game.h.settingsOnDisk()->getInt("money", -1);
+    return game.h.saved().getInt("money", -1);
   }
 
   bool spin() { return game.h.tap(slot()->spinButton()); }

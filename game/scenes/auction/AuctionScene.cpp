@@ -397,8 +397,7 @@ void AuctionScene::knockDown() {
   after(kGateToBidding, [this] { moveTrain(); });
 }
 
-void AuctionScene::moveTrain() {
-  phase_ = Phase::TrainMoving;
+void AuctionScene::settleKnockedDown() {
   auto& store = eng::settings();
   if (playerWinning) {
     wallet_.add(-playerBit);
@@ -413,6 +412,11 @@ void AuctionScene::moveTrain() {
     store.setBool(game::keys::storageWon(currentBag), false);
   }
   store.flush();
+}
+
+void AuctionScene::moveTrain() {
+  phase_ = Phase::TrainMoving;
+  settleKnockedDown();
 
   if (currentBag >= bagazu) {
     phase_ = Phase::Leaving;
@@ -513,8 +517,11 @@ void AuctionScene::resume(eng::Node*) {
 }
 
 void AuctionScene::goHome(eng::Node*) {
-  // Whatever was about to happen to the storage on the block does not.
+  // The storage on the block is not sold; one already knocked down is, even
+  // when the player leaves before the train has moved.
+  const bool knockedDown = phase_ == Phase::KnockedDown;
   stopAllActions();
+  if (knockedDown) settleKnockedDown();
   phase_ = Phase::Leaving;
   adsHelper::setAdMobBannerVisible();
   after(0.6f,
@@ -547,11 +554,14 @@ void AuctionScene::getOfflineMoney() {
 }
 
 void AuctionScene::onKeyReleased(int keyCode) {
-  ui::handleBackKey(SceneId::Auction, keyCode, this, menu_.get(), [this] {
-    if (paused_) {
-      goHome(nullptr);
-    } else {
-      pause(nullptr);
-    }
-  });
+  ui::handleBackKey(
+      SceneId::Auction, keyCode, this, menu_.get(),
+      [this] {
+        if (paused_) {
+          goHome(nullptr);
+        } else {
+          pause(nullptr);
+        }
+      },
+      [this] { closeLayer(nullptr); });
 }

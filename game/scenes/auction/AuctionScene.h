@@ -94,6 +94,8 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   void buildStorage(int n, float left);
   eng::NodePtr placeThing(int n, const std::string& picture, int column, int slot);
   void knockDown();
+  // Pays for and records the storage just knocked down, or records it as not bought.
+  void settleKnockedDown();
   void restartChant();
   void stopChant();
   void reconcileBidders();
