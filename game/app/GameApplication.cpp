@@ -10,6 +10,7 @@
 #include "game/app/Scenes.h"
 #include "game/platform/HostBridge.h"
 #include "game/scenes/auction/AuctionScene.h"
+#include "game/scenes/casino/BlackJackScene.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/scenes/reveal/ItemsScene.h"
 #include "game/scenes/specials/SpecialsScene.h"
@@ -48,7 +49,7 @@ const std::vector<ForegroundRow>& foregroundRows() {
       {SceneId::MainMenu, catchUpOf<HelloWorld>()},
       {SceneId::Specials, catchUpOf<SpecialsScene>()},
       {SceneId::SlotMachine, nullptr},
-      {SceneId::BlackJack, nullptr},
+      {SceneId::BlackJack, catchUpOf<blackJackScene>()},
       {SceneId::Auction, catchUpOf<AuctionScene>()},
       {SceneId::Reveal, catchUpOf<ItemsScene>()},
   };
@@ -60,6 +61,7 @@ const std::vector<ForegroundRow>& foregroundRows() {
 void registerScenes() {
   ui::registerScene(SceneId::MainMenu, &HelloWorld::createScene);
   ui::registerScene(SceneId::Specials, &SpecialsScene::createScene);
+  ui::registerScene(SceneId::BlackJack, &blackJackScene::createScene);
   ui::registerScene(SceneId::Auction, &AuctionScene::createScene);
   ui::registerScene(SceneId::Reveal, &ItemsScene::createScene);
 }

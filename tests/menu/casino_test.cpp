@@ -79,6 +79,8 @@ TEST_F(CasinoChooser, ReplacesTheWaitDialogAndItsCloseLeavesTheBareMenu) {
 TEST(CasinoWithoutGames, EnterCasinoDoesNothingUntilAGameExists) {
   GameSession game;
   game.launch();
+  game::ui::registerScene(SceneId::SlotMachine, nullptr);
+  game::ui::registerScene(SceneId::BlackJack, nullptr);
   ASSERT_TRUE(game.h.tapText("enter casino"));
   EXPECT_EQ(game.menuDialog(), nullptr);
   EXPECT_TRUE(game.mainMenu()->menu()->isEnabled());
