@@ -1,10 +1,7 @@
 #pragma once
 // The blackjack table on the headless harness, reached as a player reaches it:
-// the main menu, "enter casino", the blackjack chip of the chooser. Decks are
-// arranged through the game's own shuffle: the shared Mersenne Twister is
-// seeded so that the next shuffle deals the cards a test asks for.
-#include <gtest/gtest.h>
-
+// the main menu, "enter casino", the blackjack chip of the chooser; decks
+// arranged as Deal.h arranges them.
 #include <functional>
 #include <map>
 #include <string>
@@ -15,50 +12,11 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
-#include "game/scenes/casino/BlackJack.h"
-#include "game/scenes/casino/BlackJackScene.h"
 #include "game/scenes/menu/HelloWorld.h"
+#include "tests/casino/Deal.h"
 #include "tests/game/GameSession.h"
 
 namespace casino_test {
-
-using Phase = blackJackScene::Phase;
-// The points of the cards in the order they leave the deck: the player's
-// first, the dealer's first, the player's second, the hole card, then every
-// card taken after the deal, player's and dealer's alike.
-using Dealt = std::vector<int>;
-
-inline int pointsOf(int code) {
-  if (code == blackjack::kLowAce) return 1;
-  return code > 10 ? 10 : code;
-}
-
-// Seeds the shared generator so that shuffling `gathered` (rank codes in the
-// order the shuffle gathers them) deals cards that satisfy `wanted`.
-inline bool arrangeShuffle(const std::vector<int>& gathered,
-                           const std::function<bool(const Dealt&)>& wanted) {
-  std::mt19937& twister = eng::sharedMersenneTwister();
-  for (uint32_t seed = 1; seed < 2000000; ++seed) {
-    twister.seed(seed);
-    const std::vector<int> order = blackjack::drawOrder(gathered);
-    Dealt dealt;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) dealt.push_back(pointsOf(*it));
-    if (wanted(dealt)) {
-      twister.seed(seed);
-      return true;
-    }
-  }
-  return false;
-}
-
-// The first cards to leave the deck, by points (ace 1, court cards 10).
-inline std::function<bool(const Dealt&)> startsWith(std::vector<int> points) {
-  return [points](const Dealt& dealt) {
-    for (size_t i = 0; i < points.size(); ++i)
-      if (dealt[i] != points[i]) return false;
-    return true;
-  };
-}
 
 class Table {
  public:
@@ -73,20 +31,8 @@ class Table {
     game.install(ints, bools);
     game.launch();
   }
-  // The first shuffle at the table (the fresh deck) deals `wanted`.
   bool arrangeFirstDeal(const std::function<bool(const Dealt&)>& wanted) {
-    std::vector<int> codes;
-    for (const auto& face : blackjack::deckOrder()) codes.push_back(face.code);
-    return arrangeShuffle(codes, wanted);
-  }
-  // The shuffle at the end of the game now on the table deals `wanted`.
-  bool arrangeNextDeal(const std::function<bool(const Dealt&)>& wanted) {
-    std::vector<int> codes;
-    for (const auto* list : {&table()->dealerHand(), &table()->playerHand(), &table()->deck()})
-      for (const auto& card : *list) codes.push_back(card->getTag());
-    for (int& code : codes)
-      if (code == blackjack::kLowAce) code = blackjack::kAce;
-    return arrangeShuffle(codes, wanted);
+    return casino_test::arrangeFirstDeal(wanted);
   }
   // From the main menu through the chooser to the table.
   bool enter() {

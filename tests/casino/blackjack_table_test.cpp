@@ -102,7 +102,8 @@ TEST(BlackJackTable, WithNoMoneyNoGameStarts) {
 }
 
 // Ace, ten for the player, ten and seven for the dealer: the turn ends with the
-// deal, the dealer stands on 17 and the stake comes back twice.
+// deal, the dealer stands on 17 and the stake comes back twice. The next game
+// (16 against 19) is dealt from the whole deck again.
 TEST(BlackJackTable, ATwoCardTwentyOneEndsTheTurnAndPaysDouble) {
   Game g(500, startsWith({1, 10, 10, 7}));
   ASSERT_TRUE(g.arranged && g.entered);
@@ -130,6 +131,8 @@ TEST(BlackJackTable, ATwoCardTwentyOneEndsTheTurnAndPaysDouble) {
   EXPECT_EQ(g.moneyOnDisk(), 510);
   EXPECT_EQ(t->balanceItem()->displayedText(), "510$");
   EXPECT_EQ(g.game.played("audio/coin2.wav"), 1);
+  // The next game is dealt from the whole deck, shuffled again.
+  ASSERT_TRUE(arrangeNextDeal(*t, startsWith({10, 10, 6, 9})));
 
   // 2.4 s later the label goes and the cards are shuffled back.
   g.h.advance(2.3);
@@ -146,6 +149,14 @@ TEST(BlackJackTable, ATwoCardTwentyOneEndsTheTurnAndPaysDouble) {
   }
   EXPECT_EQ(g.game.played("audioCasino/SHUFFLE.WAV"), 2);
   ASSERT_TRUE(g.until(Phase::Betting, 0.3));
+
+  ASSERT_TRUE(g.tapBet(5));
+  ASSERT_TRUE(g.until(Phase::PlayerTurn, 4));
+  EXPECT_EQ(t->playerLabel()->getString(), "16");
+  ASSERT_TRUE(g.h.tap(t->standButton()));
+  ASSERT_TRUE(g.until(Phase::Result, 3));
+  EXPECT_EQ(t->resultLabel()->getString(), "-5$");
+  EXPECT_EQ(g.moneyOnDisk(), 505);
 }
 
 // Ten and six against ten and a hole nine: the dealer shows 10 until the

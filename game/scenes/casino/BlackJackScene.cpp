@@ -130,6 +130,7 @@ bool blackJackScene::init() {
 
   close_ = ui::textItem(LocalizedString("close", "close"), h / 18,
                         [this](eng::Node* sender) { goBack(sender); });
+  close_->label()->setColor(eng::colors::white);  // white on the baize, like the balance
   close_->setPosition(w - 1.5f * ui::displayedWidth(close_.get()), h / 5);
 
   // Hit and, left of it, stand; shown only in the player's turn.
