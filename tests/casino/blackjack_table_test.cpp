@@ -70,6 +70,12 @@ TEST(BlackJackTable, EnteredFromTheChooserShowsTheBettingTable) {
   EXPECT_NEAR(top.getPositionX(), w / 5 - 5.1f, 1e-3);
   EXPECT_NEAR(top.getPositionY(), h / 2 + 5.1f, 1e-3);
   EXPECT_TRUE(top.getChildByTag(33)->isVisible()) << "the deck lies face down";
+  for (const auto& card : t->deck()) {
+    const auto* face = dynamic_cast<const eng::Sprite*>(card.get());
+    ASSERT_NE(face, nullptr);
+    EXPECT_FALSE(face->isPlaceholder()) << face->picture();
+    EXPECT_FALSE(static_cast<const eng::Sprite*>(card->getChildByTag(33))->isPlaceholder());
+  }
 }
 
 TEST(BlackJackTable, BetButtonsFollowTheBalance) {

@@ -101,21 +101,25 @@ bool blackJackScene::init() {
   balance_->label()->setColor(eng::colors::white);
 
   // The three chips along the top, 5 in the middle.
-  auto chip = [this](int stake, void (blackJackScene::*action)(eng::Node*)) {
-    const std::string name = "bet" + std::to_string(stake);
-    auto item =
-        eng::MenuItemImage::create(name + ".png", name + "Sel.png", name + "Dis.png",
-                                   [this, action](eng::Node* sender) { (this->*action)(sender); });
+  struct Chip {
+    int stake;
+    const char *normal, *pressed, *disabled;
+    void (blackJackScene::*action)(eng::Node*);
+  };
+  auto chip = [this](const Chip& c) {
+    auto item = eng::MenuItemImage::create(
+        c.normal, c.pressed, c.disabled,
+        [this, action = c.action](eng::Node* sender) { (this->*action)(sender); });
     item->setAnchorPoint({0.5f, 0.5f});
     item->setScale(scaleY1);
-    item->setEnabled(blackjack::canBet(stake, pinigu3));
+    item->setEnabled(blackjack::canBet(c.stake, pinigu3));
     return item;
   };
-  bet5_ = chip(5, &blackJackScene::bet5);
+  bet5_ = chip({5, "bet5.png", "bet5Sel.png", "bet5Dis.png", &blackJackScene::bet5});
   bet5_->setPosition(w / 2, 7 * h / 8);
-  bet1_ = chip(1, &blackJackScene::bet1);
+  bet1_ = chip({1, "bet1.png", "bet1Sel.png", "bet1Dis.png", &blackJackScene::bet1});
   bet1_->setPosition(w / 2 - 1.1f * ui::displayedWidth(bet1_.get()), 7 * h / 8);
-  bet10_ = chip(10, &blackJackScene::bet10);
+  bet10_ = chip({10, "bet10.png", "bet10Sel.png", "bet10Dis.png", &blackJackScene::bet10});
   bet10_->setPosition(w / 2 + 1.1f * ui::displayedWidth(bet10_.get()), 7 * h / 8);
 
   // The result of a game shows on the 5 chip.
