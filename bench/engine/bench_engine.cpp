@@ -2,8 +2,8 @@
 // sprites of one picture) and 50 labels, each drawn as the director draws a
 // frame. The pictures are written to a temporary folder first.
 #include <GLES2/gl2.h>
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -22,6 +23,16 @@ std::mutex& logMutex() {
 LogSink& logSink() {
   static LogSink sink;
   return sink;
+}
+
+std::optional<System>& systemOverride() {
+  static std::optional<System> system;
+  return system;
+}
+
+LinkOpener& linkOpener() {
+  static LinkOpener opener;
+  return opener;
 }
 
 std::string& languageOverride() {
@@ -71,10 +82,28 @@ void setLanguageOverride(const std::string& code) {
 }
 
 System runningSystem() {
+  if (systemOverride()) return *systemOverride();
+#ifdef __ANDROID__
+  return System::Android;
+#else
   return System::Other;
+#endif
+}
+
+void setSystemOverride(const System* system) {
+  if (system) {
+    systemOverride() = *system;
+  } else {
+    systemOverride().reset();
+  }
+}
+
+void setLinkOpener(LinkOpener opener) {
+  linkOpener() = std::move(opener);
 }
 
 bool openUrl(const std::string& url) {
+  if (linkOpener()) return linkOpener()(url);
   if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) return false;
   for (unsigned char c : url) {
     if (c < 0x20 || c == 0x7f || c == ' ') return false;  // nothing an opener could misread

@@ -13,11 +13,17 @@ std::string currentLanguageCode();
 void setLanguageOverride(const std::string& code);  // "" clears it
 
 enum class System { Android, IPhone, IPad, Other };
-System runningSystem();  // the desktop reports Other
+// Android in a build for Android, Other on the desktop; an override (tests) wins.
+System runningSystem();
+void setSystemOverride(const System* system);  // null clears it
 
-// Opens an http or https link with the desktop's opener, passed as an argument
-// (never through a shell). Anything else is refused. Returns whether it started.
+// Opens a link. A host that installed its own opener gets every link as it is
+// (the Android host turns it into an intent, store links included). Otherwise
+// the desktop's opener gets http and https links, passed as an argument (never
+// through a shell), and anything else is refused. Returns whether it started.
 bool openUrl(const std::string& url);
+using LinkOpener = std::function<bool(const std::string& url)>;
+void setLinkOpener(LinkOpener opener);  // null restores the desktop opener
 // Whether an executable of this name is on PATH (as a shell would find it).
 bool programOnPath(const std::string& program);
 

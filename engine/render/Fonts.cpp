@@ -1,12 +1,15 @@
 #include "engine/render/Fonts.h"
 
-#include <SDL2/SDL_ttf.h>
+#include <SDL_ttf.h>
+#ifndef __ANDROID__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -20,6 +23,35 @@ namespace eng {
 
 namespace {
 
+struct FontFace {
+  std::string file;
+  int index = 0;
+  bool operator<(const FontFace& o) const {
+    return std::tie(file, index) < std::tie(o.file, o.index);
+  }
+};
+
+#ifdef __ANDROID__
+
+// Android has no fontconfig: the system font is the device's own sans face,
+// then its CJK collection and the old fallback font for the letters the sans
+// face lacks. Each glyph is taken from the first face that has it.
+std::vector<FontFace> lookUpSystemFonts(const std::string& /*requested*/) {
+  static const char* const kCandidates[] = {
+      "/system/fonts/Roboto-Regular.ttf",      "/system/fonts/DroidSans.ttf",
+      "/system/fonts/NotoSansCJK-Regular.ttc", "/system/fonts/NotoSansSC-Regular.otf",
+      "/system/fonts/NotoSansTC-Regular.otf",  "/system/fonts/DroidSansFallback.ttf",
+  };
+  std::vector<FontFace> chain;
+  std::error_code ec;
+  for (const char* file : kCandidates) {
+    if (std::filesystem::is_regular_file(file, ec)) chain.push_back(FontFace{file, 0});
+  }
+  return chain;
+}
+
+#else
+
 // Letters every language of the game needs: Latin, Lithuanian and Polish
 // accents, Cyrillic, Japanese kana, Hangul, simplified and traditional Han.
 constexpr FcChar32 kRequiredLetters[] = {
@@ -30,14 +62,6 @@ constexpr FcChar32 kRequiredLetters[] = {
 // Languages asked of fontconfig, so that among fonts covering the letters it
 // prefers one made for all of them.
 constexpr const char* kLanguages[] = {"en", "ru", "lt", "pl", "ja", "ko", "zh-cn", "zh-tw"};
-
-struct FontFace {
-  std::string file;
-  int index = 0;
-  bool operator<(const FontFace& o) const {
-    return std::tie(file, index) < std::tie(o.file, o.index);
-  }
-};
 
 FontFace faceOf(FcPattern* font) {
   FontFace face;
@@ -101,6 +125,8 @@ std::vector<FontFace> lookUpSystemFonts(const std::string& requested) {
   FcPatternDestroy(pattern);
   return chain;
 }
+
+#endif  // __ANDROID__
 
 // Decodes one UTF-8 sequence at text[i], advancing i; malformed bytes give U+FFFD.
 uint32_t nextCodePoint(const std::string& text, size_t& i) {

@@ -1,8 +1,8 @@
 #include "engine/render/GlRenderer.h"
 
 #include <GLES2/gl2.h>
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>

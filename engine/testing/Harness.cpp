@@ -244,6 +244,8 @@ void Harness::keyRelease(int keyCode) {
 }
 
 void Harness::toBackground() {
+  // As a host does: a finger that was down is cancelled before the game goes away.
+  Director::instance().touchCancelled();
   if (Application* app = Application::current()) app->enterBackground();
 }
 

@@ -148,7 +148,7 @@ class Harness {
   void touchUp(Vec2 world);
   void pressBack();  // key release 6
   void keyRelease(int keyCode);
-  void toBackground();
+  void toBackground();  // cancels a touch in progress first, as the hosts do
   void toForeground();
 
   // --- reading ---

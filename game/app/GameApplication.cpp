@@ -11,6 +11,7 @@
 #include "game/platform/HostBridge.h"
 #include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/casino/BlackJackScene.h"
+#include "game/scenes/hanoi/HanoiScene.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/scenes/reveal/ItemsScene.h"
 #include "game/scenes/specials/SpecialsScene.h"
@@ -64,6 +65,7 @@ void registerScenes() {
   ui::registerScene(SceneId::BlackJack, &blackJackScene::createScene);
   ui::registerScene(SceneId::Auction, &AuctionScene::createScene);
   ui::registerScene(SceneId::Reveal, &ItemsScene::createScene);
+  ui::registerScene(SceneId::Hanoi, &HanoiScene::createScene);
 }
 
 void rewardOnMainMenu() {

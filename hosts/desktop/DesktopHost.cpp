@@ -1,8 +1,8 @@
 #include "hosts/desktop/DesktopHost.h"
 
 #include <GLES2/gl2.h>
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdio>
@@ -381,6 +381,7 @@ int Host::loop() {
     float dt = float(interval);
     if (!asFastAsPossible) dt = std::min(0.25f, std::chrono::duration<float>(now - last).count());
     last = now;
+    if (beforeFrame_) beforeFrame_();
     director.frame(dt);
     ++frames;
 

@@ -2,7 +2,7 @@
 // The desktop host: a window with a GL ES 2 context (or SDL's offscreen driver
 // when headless), the mouse as the one touch, Escape and Backspace as the back
 // and backspace keys, minimising as going to the background.
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <functional>
 #include <memory>
@@ -50,6 +50,9 @@ class Host {
   // One input or window event, as the loop hands them over.
   void handle(const SDL_Event& event);
   bool inBackground() const { return background_; }
+  // Runs on the game thread before each frame (the Android host collects its
+  // services' callbacks there).
+  void setBeforeFrame(std::function<void()> hook) { beforeFrame_ = std::move(hook); }
 
  private:
   bool createWindow(const eng::ContextAttributes& attributes);
@@ -59,6 +62,7 @@ class Host {
 
   Options options_;
   AppMaker makeApp_;
+  std::function<void()> beforeFrame_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::unique_ptr<eng::Application> app_;

@@ -1,8 +1,12 @@
 // What the host activity calls: the library's load hook, the start-up hook that
 // creates the application, and the two callbacks of the host's services.
+#include "hosts/jni/NativeMethods.h"
+
 #include <jni.h>
 
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
@@ -23,7 +27,9 @@ namespace {
 
 JavaVM* javaVm = nullptr;
 
-// The one application of the process.
+// The one application of the process, from the start-up hook until the frame
+// loop takes it. The hook runs on the activity's thread, the loop on SDL's.
+std::mutex applicationMutex;
 std::unique_ptr<eng::Application>& application() {
   static std::unique_ptr<eng::Application> owner;
   return owner;
@@ -64,9 +70,26 @@ jclass callerClass(JNIEnv* env, jobject caller) {
 void installBridge(JNIEnv* env, jclass known) {
   jclass cls = known ? static_cast<jclass>(env->NewGlobalRef(known)) : hostClassRef(env);
   game::setHostBridge(std::make_unique<jnihost::JniBridge>(javaVm, cls, CRATELOFT_HOST_CLASS));
+  // Links (the store page of the more-apps button) go to the host, which opens
+  // them with an intent; the desktop opener is no use there.
+  eng::setLinkOpener([](const std::string& url) {
+    game::hostBridge().callVoid("openLink", "(Ljava/lang/String;)V", {url});
+    return true;
+  });
 }
 
 }  // namespace
+
+namespace jnihost {
+
+std::unique_ptr<eng::Application> takeApplication() {
+  std::lock_guard<std::mutex> lock(applicationMutex);
+  auto& owner = application();
+  if (!owner) owner = game::makeApplication();  // a host that never ran the hook
+  return std::move(owner);
+}
+
+}  // namespace jnihost
 
 extern "C" {
 
@@ -84,6 +107,7 @@ JNIEXPORT void JNICALL CRATELOFT_NATIVE(nativeInit)(JNIEnv* env, jobject caller)
   debugLine("native start-up: creating the application");
   if (javaVm == nullptr) env->GetJavaVM(&javaVm);
   installBridge(env, callerClass(env, caller));  // the host class, through whoever called
+  std::lock_guard<std::mutex> lock(applicationMutex);
   auto& owner = application();
   owner.reset();  // one application at a time: the old one goes first
   owner = game::makeApplication();

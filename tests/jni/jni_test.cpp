@@ -1,6 +1,7 @@
-// Drives the JNI library from a real JVM: the host activity class (a recording
-// stand-in) loads the library as the Android activity does, then the test makes
-// the game's host calls and the host's callbacks and reads what Java saw.
+// Drives the JNI library from a real JVM. With the full host it is the game's own
+// Java bridge class, with services that record every call; the partial host is
+// an older stand-in that lacks or mistypes some methods. The test makes the
+// game's host calls and the host's callbacks and reads what Java saw.
 #include <gtest/gtest.h>
 #include <jni.h>
 
@@ -11,14 +12,16 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
+#include "game/i18n/LocalizedString.h"
 #include "game/platform/HostBridge.h"
 #include "game/platform/HostServices.h"
+#include "hosts/jni/NativeMethods.h"
 
 namespace {
 
 JavaVM* vm = nullptr;
 JNIEnv* env = nullptr;
-jclass host = nullptr;
+jclass host = nullptr;  // the class that starts the game, records and takes the test's settings
 
 void callJava(const char* method) {
   jmethodID id = env->GetStaticMethodID(host, method, "()V");
@@ -41,12 +44,29 @@ std::vector<std::string> takeCalls() {
   return lines;
 }
 
-void setStaticBool(const char* field, bool value) {
-  env->SetStaticBooleanField(host, env->GetStaticFieldID(host, field, "Z"), value);
+// What the Android frame loop does before each frame.
+void deliverPending() {
+  game::hostBridge().callVoid("deliverPendingCallbacks", "()V", {});
+  ASSERT_FALSE(env->ExceptionCheck());
 }
 
-void setStaticInt(const char* field, int value) {
-  env->SetStaticIntField(host, env->GetStaticFieldID(host, field, "I"), value);
+// The language code the bridge gives for a device locale (a BCP 47 tag).
+std::string languageFor(const std::string& tag) {
+  jmethodID id = env->GetStaticMethodID(host, "languageFor", "([B)[B");
+  jbyteArray in = env->NewByteArray(static_cast<jsize>(tag.size()));
+  env->SetByteArrayRegion(in, 0, static_cast<jsize>(tag.size()),
+                          reinterpret_cast<const jbyte*>(tag.data()));
+  auto out = static_cast<jbyteArray>(env->CallStaticObjectMethod(host, id, in));
+  std::string code(static_cast<size_t>(env->GetArrayLength(out)), '\0');
+  env->GetByteArrayRegion(out, 0, static_cast<jsize>(code.size()),
+                          reinterpret_cast<jbyte*>(code.data()));
+  env->DeleteLocalRef(in);
+  env->DeleteLocalRef(out);
+  return code;
+}
+
+void setStaticBool(const char* field, bool value) {
+  env->SetStaticBooleanField(host, env->GetStaticFieldID(host, field, "Z"), value);
 }
 
 struct LogCapture {
@@ -89,7 +109,44 @@ TEST_F(FullHost, StartUpHookLogsAndReplacesTheApplication) {
   EXPECT_NE(eng::Application::current(), nullptr);
 }
 
-TEST_F(FullHost, EachOperationCallsItsMethodWithItsSignatureAndArguments) {
+TEST_F(FullHost, TheFrameLoopTakesTheApplicationTheHookMade) {
+  callJava("start");
+  eng::Application* made = eng::Application::current();
+  auto taken = jnihost::takeApplication();
+  EXPECT_EQ(taken.get(), made);
+  taken.reset();
+  EXPECT_EQ(eng::Application::current(), nullptr);
+  auto fresh = jnihost::takeApplication();  // the hook did not run again: a new one
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(eng::Application::current(), fresh.get());
+}
+
+TEST_F(FullHost, DeviceLocaleChoosesTheGamesStringFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"en-US", "en"},
+      {"lt-LT", "lt"},
+      {"de-AT", "de"},
+      {"ru-RU", "ru"},
+      {"pt-BR", "pt"},
+      {"nb-NO", "no"},
+      {"no-NO", "no"},
+      {"ja-JP", "jp"},
+      {"ko-KR", "ko"},
+      {"zh-CN", "cn"},
+      {"zh-Hans-HK", "cn"},
+      {"zh-TW", "cn_traditional"},
+      {"zh-HK", "cn_traditional"},
+      {"zh-Hant", "cn_traditional"},
+      {"sv-SE", "en"},
+      {"und", "en"},
+  };
+  for (const auto& [tag, suffix] : cases) {
+    const std::string code = languageFor(tag);
+    EXPECT_EQ(i18n::languageSuffix(code), suffix) << tag << " gave " << code;
+  }
+}
+
+TEST_F(FullHost, EachOperationReachesItsServiceWithItsArguments) {
   struct Case {
     const char* what;
     std::function<void()> call;
@@ -97,22 +154,17 @@ TEST_F(FullHost, EachOperationCallsItsMethodWithItsSignatureAndArguments) {
   };
   const std::string text = "Aukcionas laukia \xe2\x80\x93 \xc4\x85\xc4\x8d \xf0\x9f\x8e\x81";
   const Case cases[] = {
-      {"interstitial", adsHelper::showInterstitial, {"showInterstitialAd ()V"}},
-      {"banner on", adsHelper::setAdMobBannerVisible, {"setAdMobVisible ()V"}},
-      {"banner off", adsHelper::setAdMobBannerHidden, {"setAdMobHidden ()V"}},
-      {"rewarded", adsHelper::showRewardedAd, {"showRewarded ()V"}},
-      {"policy", adsHelper::showPolicy, {"showPrivacyPolicy ()V"}},
-      {"notify",
-       [&] { LocalNotification::show(text, 3600, 2); },
-       {"showLocalNotification (Ljava/lang/String;II)V " + text + "|3600|2"}},
-      {"negative delay",
-       [] { LocalNotification::show("", -5, 7); },
-       {"showLocalNotification (Ljava/lang/String;II)V |-5|7"}},
+      {"interstitial", adsHelper::showInterstitial, {"interstitial"}},
+      {"banner on", adsHelper::setAdMobBannerVisible, {"banner true"}},
+      {"banner off", adsHelper::setAdMobBannerHidden, {"banner false"}},
+      {"rewarded", adsHelper::showRewardedAd, {"rewarded"}},
+      {"policy", adsHelper::showPolicy, {"privacy policy"}},
+      {"notify", [&] { LocalNotification::show(text, 3600, 2); }, {"notify " + text + "|3600|2"}},
+      {"negative delay", [] { LocalNotification::show("", -5, 7); }, {"notify |-5|7"}},
       {"broken bytes",
        [] { LocalNotification::show("a\xff\xc4 b\xe2\x82", 1, 2); },
-       {"showLocalNotification (Ljava/lang/String;II)V a\xef\xbf\xbd\xef\xbf\xbd "
-        "b\xef\xbf\xbd|1|2"}},
-      {"cancel", [] { LocalNotification::cancel(2); }, {"cancelLocalNotification (I)V 2"}},
+       {"notify a\xef\xbf\xbd\xef\xbf\xbd b\xef\xbf\xbd|1|2"}},
+      {"cancel", [] { LocalNotification::cancel(2); }, {"cancel 2"}},
   };
   for (const auto& c : cases) {
     c.call();
@@ -121,48 +173,69 @@ TEST_F(FullHost, EachOperationCallsItsMethodWithItsSignatureAndArguments) {
   }
 }
 
-TEST_F(FullHost, QueriesAnswerWhatTheHostSays) {
+TEST_F(FullHost, QueriesAnswerWhatTheServicesSay) {
   setStaticBool("rewardedReady", false);
   EXPECT_FALSE(adsHelper::isRewardedAdReady());
   setStaticBool("rewardedReady", true);
   EXPECT_TRUE(adsHelper::isRewardedAdReady());
-  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"isRewardedReady ()Z", "isRewardedReady ()Z"}));
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"rewarded ready?", "rewarded ready?"}));
 }
 
-TEST_F(FullHost, LeaderboardCallsNeedTheService) {
-  setStaticBool("gpgSupported", false);
+TEST_F(FullHost, LeaderboardCallsNeedTheServiceAndNameTheirBoard) {
+  setStaticBool("leaderboardSupported", false);
   GameSharing::SubmitScore(1234, 0);
   GameSharing::ShowLeaderboards(0);
-  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"isGPGSupported ()Z", "isGPGSupported ()Z"}));
+  EXPECT_EQ(takeCalls(),
+            (std::vector<std::string>{"leaderboard supported?", "leaderboard supported?"}));
 
-  setStaticBool("gpgSupported", true);
+  setStaticBool("leaderboardSupported", true);
   GameSharing::SubmitScore(1234, 0);
-  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"isGPGSupported ()Z", "openLeaderboard (I)V 0",
-                                                   "submitScoreToLeaderboard (I)V 1234"}));
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"leaderboard supported?", "submit 0 1234"}));
   GameSharing::ShowLeaderboards(3);
-  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"isGPGSupported ()Z", "openLeaderboard (I)V 3",
-                                                   "openLeaderboardUI ()V"}));
+  EXPECT_EQ(takeCalls(),
+            (std::vector<std::string>{"leaderboard supported?", "show leaderboard 3"}));
 }
 
-TEST_F(FullHost, WatchedVideoReachesTheRewardHandler) {
-  callJava("videoWatched");  // no handler yet: the reward is lost, nothing breaks
+TEST_F(FullHost, StoreAndWebLinksGoToTheHostAndNothingElseDoes) {
+  EXPECT_TRUE(eng::openUrl("market://search?q=pub:Crateloft"));
+  eng::openUrl("https://www.crateloft.org/privacy");
+  eng::openUrl("javascript:alert(1)");
+  eng::openUrl("file:///data/data/org.crateloft/files/settings");
+  eng::openUrl("https://example.org/a b");
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"open market://search?q=pub:Crateloft",
+                                                   "open https://www.crateloft.org/privacy"}));
+}
+
+// A watched video reaches the game only on the game's thread, when the frame
+// loop collects the host's callbacks.
+TEST_F(FullHost, WatchedVideoWaitsForTheGameThread) {
   int rewards = 0;
   game::setRewardHandler([&] { ++rewards; });
-  callJava("videoWatched");
-  EXPECT_EQ(rewards, 1);
+  callJava("videoWatchedElsewhere");
+  callJava("videoWatchedElsewhere");
+  EXPECT_EQ(rewards, 0);
+  deliverPending();
+  EXPECT_EQ(rewards, 2);
+  deliverPending();
+  EXPECT_EQ(rewards, 2);
   game::setRewardHandler(nullptr);
+
+  callJava("videoWatchedElsewhere");  // no handler: the reward is lost, nothing breaks
+  deliverPending();
+  EXPECT_EQ(rewards, 2);
 }
 
-TEST_F(FullHost, ScoreCallbackCollectsTheScoreAndRunsTheRequest) {
-  setStaticInt("score", 777);
+TEST_F(FullHost, ArrivedScoreIsCollectedAndRunsTheRequestOnTheGameThread) {
   GameSharing::requestIsBeingProcessed = true;
   int runs = 0;
   GameSharing::requestCallback = [&] { ++runs; };
-  callJava("scoreReady");
+  callJava("scoreArrivedElsewhere");
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(GameSharing::requestIsBeingProcessed);
+  deliverPending();
   EXPECT_EQ(GameSharing::localPlayerScore, 777);
   EXPECT_FALSE(GameSharing::requestIsBeingProcessed);
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"collectScore ()I"}));
   GameSharing::requestCallback = nullptr;
 }
 
@@ -242,13 +315,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not start a JVM\n");
     return 1;
   }
-  host = env->FindClass(JNI_TEST_HOST_CLASS);
+  // The full host is the bridge class with recording services, installed first;
+  // the partial host is one class. Loading the library happens in the class's
+  // initialiser, which this runs.
+  const bool full = variant == "Full";
+  host = env->FindClass(full ? JNI_TEST_SERVICES_CLASS : JNI_TEST_HOST_CLASS);
   if (!host) {
     env->ExceptionDescribe();
     return 1;
   }
-  // Loading the library happens in the class's initialiser; run it now.
   env->GetStaticMethodID(host, "takeCalls", "()[B");
+  if (full) {
+    env->CallStaticVoidMethod(host, env->GetStaticMethodID(host, "install", "()V"));
+    if (env->ExceptionCheck()) {
+      env->ExceptionDescribe();
+      return 1;
+    }
+  }
   int result = RUN_ALL_TESTS();
   // Applications made by the start-up hook are the library's to keep; the JVM
   // is not torn down (DestroyJavaVM waits for its own threads).

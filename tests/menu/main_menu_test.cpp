@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
+#include "engine/platform/Platform.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/ui/SceneKit.h"
 #include "tests/game/GameSession.h"
@@ -177,6 +178,36 @@ TEST(MainMenu, LeaderboardAndPrivacyButtons) {
   ASSERT_TRUE(game.h.tap(game.mainMenu()->moreAppsButton()));  // the desktop has no store
   EXPECT_TRUE(game.bridge().calls().empty());
   EXPECT_EQ(game.mainMenu()->getChildByTag(2), nullptr);
+}
+
+// On Android the more-apps button hands the store search to the link opener the
+// host installed; on iPhone and iPad the maker's App Store page; elsewhere nothing.
+TEST(MainMenu, MoreAppsOpensTheStoreOfTheRunningSystem) {
+  struct Case {
+    eng::System system;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {eng::System::Android, {"market://search?q=pub:Crateloft"}},
+      {eng::System::IPhone, {"itms-apps://apps.apple.com/developer/crateloft"}},
+      {eng::System::IPad, {"itms-apps://apps.apple.com/developer/crateloft"}},
+      {eng::System::Other, {}},
+  };
+  for (const auto& c : cases) {
+    GameSession game;
+    game.launch();
+    game.h.step(1);
+    std::vector<std::string> opened;
+    eng::setLinkOpener([&](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    eng::setSystemOverride(&c.system);
+    ASSERT_TRUE(game.h.tap(game.mainMenu()->moreAppsButton()));
+    eng::setSystemOverride(nullptr);
+    eng::setLinkOpener(nullptr);
+    EXPECT_EQ(opened, c.opened) << static_cast<int>(c.system);
+  }
 }
 
 TEST(MainMenu, ADialogSwitchesTheMenuOffUntilClosed) {

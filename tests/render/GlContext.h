@@ -3,7 +3,7 @@
 // size gets one window and context that live as long as the test program:
 // Mesa frees its driver with some memory still allocated when its last window
 // goes, which the leak checker would report against whichever test came last.
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 // The GL renderer driven directly: clipping, blending, batching, the picture
 // cache and reading pixels back.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

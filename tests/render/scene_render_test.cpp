@@ -1,8 +1,8 @@
 // A scene of nodes drawn by the director through the GL renderer: a rounded
 // clipped panel filled with a gradient, a picture flat and turned about its
 // vertical axis, a label. The frame is saved next to the test for a look.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Renders every screen of the tour into PNG files:
 //     crateloft_tour [--out DIR] [--size WxH] [--lang CODE] [--only NAME[,NAME...]]
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdio>
 #include <cstring>

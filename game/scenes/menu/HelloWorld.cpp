@@ -144,12 +144,20 @@ bool HelloWorld::init() {
   ui::scaleToWidth(privacy.get(), W / 20);
   privacy->setPosition(origin.x + W - W / 20, lowerY);
 
+  // The Tower of Hanoi, in the free band under "enter casino".
+  auto hanoi = eng::MenuItemImage::create("hanoiBtn.png", "hanoiBtnSel.png",
+                                          [this](eng::Node*) { towerOfHanoiSelect(); });
+  hanoi->setAnchorPoint({0.5f, 0.5f});
+  ui::scaleToWidth(hanoi.get(), W / 10);
+  hanoi->setPosition(origin.x + W / 2, origin.y + H / 6);
+  hanoiButton_ = hanoi.get();
+
   specialsButton_ = specials.get();
   leaderboardButton_ = leaderboard.get();
   moreAppsButton_ = moreApps.get();
   privacyButton_ = privacy.get();
   menu_ = eng::Menu::create({walletItem, balance, soundSwitch, auction, casino, shop, moreApps,
-                             leaderboard, specials, privacy});
+                             leaderboard, specials, privacy, hanoi});
   menu_->setPosition(0, 0);
   addChild(menu_, 1);
 

@@ -51,6 +51,13 @@ class HelloWorld : public eng::LayerGradient {
   // The auction-wait dialog ("enter auction" while the wait runs).
   void openAuctionDelayedLayer();
 
+  // The Tower of Hanoi's ring-count chooser (tag 777): the count 3..8 is kept
+  // in "ringsOfHanoi", the play button opens the puzzle.
+  void towerOfHanoiSelect();
+  void minusRings(eng::Node* sender);
+  void plusRings(eng::Node* sender);
+  void enterTowerOfHanoi(eng::Node* sender);
+
   // Recomputes the three tiers from the specials held and stores them.
   void checkSpecials();
   // Offline catch-up (scene start and return to the foreground) and the countdown set-up.
@@ -73,12 +80,19 @@ class HelloWorld : public eng::LayerGradient {
   eng::MenuItemImage* leaderboardButton() const { return leaderboardButton_; }
   eng::MenuItemImage* moreAppsButton() const { return moreAppsButton_; }
   eng::MenuItemImage* privacyButton() const { return privacyButton_; }
+  eng::MenuItemImage* hanoiButton() const { return hanoiButton_; }
+  // The chooser's parts while it is open (null once it is closed).
+  eng::Node* ringsLayer() const { return ringsLayer_.lock().get(); }
+  eng::MenuItemImage* minusButton() const { return minusButton_.lock().get(); }
+  eng::MenuItemImage* plusButton() const { return plusButton_.lock().get(); }
+  eng::Sprite* ringsPreview() const { return ringsPreview_.lock().get(); }
   eng::Sprite* auctionIcon() const { return auctionIcon_; }
   const std::string& price(int i) const { return prices_[i]; }
   std::string typeName() const override { return "HelloWorld"; }
 
  private:
   void onBackKey(int keyCode);
+  void showRingsPreview(int rings);
   std::shared_ptr<eng::MenuItemImage> imageButton(const std::string& normal,
                                                   const std::string& pressed,
                                                   void (HelloWorld::*action)(eng::Node*));
@@ -94,6 +108,12 @@ class HelloWorld : public eng::LayerGradient {
   eng::MenuItemImage* leaderboardButton_ = nullptr;
   eng::MenuItemImage* moreAppsButton_ = nullptr;
   eng::MenuItemImage* privacyButton_ = nullptr;
+  eng::MenuItemImage* hanoiButton_ = nullptr;
+  // The ring-count chooser's panel, buttons and preview; they expire with the panel.
+  std::weak_ptr<eng::Node> ringsLayer_;
+  std::weak_ptr<eng::MenuItemImage> minusButton_;
+  std::weak_ptr<eng::MenuItemImage> plusButton_;
+  std::weak_ptr<eng::Sprite> ringsPreview_;
   eng::MenuItemToggle* soundSwitch_ = nullptr;
   eng::Label* countdownLabel_ = nullptr;
   eng::Sprite* auctionIcon_ = nullptr;

@@ -1,7 +1,7 @@
 // The crateloft program: its flags, its failures and a headless run that
 // leaves a screenshot.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>

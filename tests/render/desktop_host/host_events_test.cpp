@@ -1,7 +1,7 @@
 // The host inside the test: mouse, keys and window events reach the game as
 // touches in design units (y up), key releases 6 and 7, background and foreground;
 // the command line is read as the program reads it.
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>

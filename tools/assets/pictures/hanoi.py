@@ -6,7 +6,7 @@ import math
 from PIL import Image
 
 from . import shapes
-from .common import CREAM, GREEN, INK, RED, disabled, emoji, grain, hexc, lin, paste_center, pressed, shade, svg, svg_text
+from .common import CREAM, GREEN, INK, NAVY, RED, disabled, emoji, grain, hexc, lin, paste_center, pressed, shade, svg, svg_text
 
 GROUP = "Tower of Hanoi"
 INKC = hexc(INK)
@@ -198,12 +198,13 @@ def description():
         half = (len(words) + 1) // 2
         for k, part in enumerate((" ".join(words[:half]), " ".join(words[half:]))):
             body += svg_text(x, top + panel_h + 50 + k * 48, part, 38, fill=hexc(INK), family="DejaVu Sans")
-    # Fewest moves: five stars.
+    # Fewest moves: five stars. The lower right corner stays free for the
+    # popup's "close", which stands there at every screen shape.
     y = 800
-    body += svg_text(330, y, "fewest moves", 44, fill=hexc(INK), family="DejaVu Sans")
-    body += f'<path d="M520 {y} H600 M580 {y - 18} L602 {y} L580 {y + 18}" fill="none" stroke="{INKC}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
+    body += svg_text(170, y, "fewest moves", 38, fill=hexc(INK), family="DejaVu Sans")
+    body += f'<path d="M348 {y} H414 M394 {y - 18} L416 {y} L394 {y + 18}" fill="none" stroke="{INKC}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
     for k in range(5):
-        body += _star(660 + k * 96, y, 40)
+        body += _star(476 + k * 92, y, 38)
     img = svg(body, w, h, defs=defs)
     paste_center(img, hand, x2 + panel_w / 2 + 60, top + 250)
     return img
@@ -219,6 +220,32 @@ def play_button():
     inner = (f'<path d="M116 84 L206 140 L116 196 Z" fill="#ffffff" stroke="{INKC}" stroke-width="12" '
              f'stroke-linejoin="round"/>')
     return shapes.button(300, 300, GREEN, inner)
+
+
+def menu_button():
+    """The main menu's way in: a stack of rings on the first of three poles, one on its way to the golden one."""
+    defs, inner = "", ""
+    floor = 168
+    inner += (f'<rect x="38" y="{floor}" width="164" height="16" rx="8" fill="{hexc(WOOD)}" stroke="{INKC}" '
+              f'stroke-width="5"/>')
+    for k, x in enumerate((74, 120, 166)):
+        d, b = tower_svg(x - 7, 66, 14, floor - 64, GOLD if k == 2 else WOOD, "mb%d" % k)
+        defs += d
+        inner += b
+    y = floor
+    for i, r in enumerate((3, 5, 7)):
+        _, _, rw, rh = RINGS[r]
+        rw, rh = rw * 0.2, 24
+        y -= rh
+        d, b = ring_svg(74 - rw / 2, y, rw, rh, RING_COLORS[r - 1], "mbr%d" % i)
+        defs += d
+        inner += b
+    d, b = ring_svg(166 - 22, 64, 44, 22, RING_COLORS[7], "mbf")
+    defs += d
+    inner += b + (f'<path d="M96 74 Q130 38 150 58" fill="none" stroke="#ffffff" stroke-width="7" '
+                  f'stroke-linecap="round"/><path d="M140 46 L156 62 L136 66 Z" fill="#ffffff"/>')
+    inner = f'<g transform="translate(120,122) scale(1.22) translate(-120,-122)">{inner}</g>'
+    return shapes.button(240, 240, NAVY, inner, defs_extra=defs)
 
 
 def jobs():
@@ -240,3 +267,6 @@ def build_rest():
     p = play_button()
     yield "play1.png", p
     yield "play1Sel.png", pressed(p)
+    b = menu_button()
+    yield "hanoiBtn.png", b
+    yield "hanoiBtnSel.png", pressed(b)

@@ -38,6 +38,26 @@ def auction_icon(white=False):
     return svg(badge + _gavel(92, 80, 1.05, hexc(CREAM)), w, h, defs=defs)
 
 
+def launcher_icon():
+    """The game's icon for the device's app list: a wooden storage crate under
+    the auctioneer's gavel, on the orange badge of the auction icon."""
+    w = h = 512
+    defs, badge, _ = shapes.badge(w, h, ORANGE)
+    wood, frame = (214, 164, 98), (160, 112, 60)
+    x, y, cw, ch, b = 126, 236, 260, 190, 30
+    crate = (f'<ellipse cx="256" cy="{y + ch + 6}" rx="150" ry="16" fill="{INKC}" opacity="0.25"/>'
+             f'<rect x="{x}" y="{y}" width="{cw}" height="{ch}" fill="{hexc(wood)}" stroke="{INKC}" stroke-width="12"/>')
+    for i in (1, 2):
+        py = y + ch * i / 3
+        crate += f'<line x1="{x}" y1="{py}" x2="{x + cw}" y2="{py}" stroke="{INKC}" stroke-width="6" opacity="0.55"/>'
+    for rx, ry, rw, rh in ((x, y, cw, b), (x, y + ch - b, cw, b), (x, y, b, ch), (x + cw - b, y, b, ch)):
+        crate += (f'<rect x="{rx}" y="{ry}" width="{rw}" height="{rh}" fill="{hexc(frame)}" '
+                  f'stroke="{INKC}" stroke-width="9"/>')
+    crate += (f'<path d="M{x + b} {y + b} L{x + cw - b} {y + ch - b}" stroke="{hexc(frame)}" stroke-width="34"/>'
+              f'<path d="M{x + b} {y + b} L{x + cw - b} {y + ch - b}" stroke="{INKC}" stroke-width="6" opacity="0.5"/>')
+    return svg(badge + crate + _gavel(300, 150, 1.55, hexc(CREAM)), w, h, defs=defs)
+
+
 def _wallet_body(fill, flap, stroke, coin=True):
     coin_svg = ""
     if coin:
@@ -187,6 +207,7 @@ def jobs():
 
 
 def build_all():
+    yield "icon.png", launcher_icon()
     yield "auction.png", auction_icon()
     yield "auctionWhite.png", auction_icon(white=True)
     yield "wallet.png", wallet_icon()

@@ -1,0 +1,83 @@
+# SDL2 and its image, font and mixer libraries for Android, built from their
+# release sources as the shared libraries the activity loads before the game
+# (libSDL2.so, libSDL2_image.so, libSDL2_ttf.so, libSDL2_mixer.so).
+#
+# Versions, addresses and SHA-256 sums live in android/dependencies.properties,
+# which the Gradle build reads too. Gradle downloads and checks the archives
+# into its build folder and passes that folder as CRATELOFT_THIRD_PARTY_DIR;
+# without it, CMake downloads them into this build folder and checks them the
+# same way. Nothing of SDL is kept in the repository.
+include(FetchContent)
+
+set(CRATELOFT_THIRD_PARTY_DIR "" CACHE PATH
+    "Folder with the unpacked SDL release sources (filled by the Gradle build)")
+
+file(STRINGS "${CMAKE_SOURCE_DIR}/android/dependencies.properties" dependency_lines
+     REGEX "^[a-z0-9_]+\\.[a-z0-9]+=")
+foreach(line IN LISTS dependency_lines)
+  string(REGEX MATCH "^([a-z0-9_]+)\\.([a-z0-9]+)=(.*)$" matched "${line}")
+  set(dependency_${CMAKE_MATCH_1}_${CMAKE_MATCH_2} "${CMAKE_MATCH_3}")
+endforeach()
+
+foreach(dependency sdl2 sdl2_image sdl2_ttf sdl2_mixer)
+  set(url "${dependency_${dependency}_url}")
+  set(sha "${dependency_${dependency}_sha256}")
+  set(folder "${dependency_${dependency}_folder}")
+  if(NOT url OR NOT folder OR NOT sha MATCHES "^[0-9a-f]+$")
+    message(FATAL_ERROR "android/dependencies.properties: ${dependency} needs a folder, a url "
+                        "and the SHA-256 of its archive")
+  endif()
+  string(LENGTH "${sha}" sha_length)
+  if(NOT sha_length EQUAL 64)
+    message(FATAL_ERROR "android/dependencies.properties: ${dependency}.sha256 is not a SHA-256")
+  endif()
+  string(TOUPPER "${dependency}" upper)
+  if(CRATELOFT_THIRD_PARTY_DIR AND EXISTS "${CRATELOFT_THIRD_PARTY_DIR}/${folder}/CMakeLists.txt")
+    # Already downloaded and checked by Gradle.
+    set(FETCHCONTENT_SOURCE_DIR_${upper} "${CRATELOFT_THIRD_PARTY_DIR}/${folder}")
+  endif()
+  FetchContent_Declare(${dependency} URL "${url}" URL_HASH SHA256=${sha}
+                       DOWNLOAD_EXTRACT_TIMESTAMP FALSE)
+endforeach()
+
+set(BUILD_SHARED_LIBS ON)
+
+# SDL itself: the shared library only.
+set(SDL_SHARED ON CACHE BOOL "" FORCE)
+set(SDL_STATIC OFF CACHE BOOL "" FORCE)
+set(SDL_TEST OFF CACHE BOOL "" FORCE)
+
+# Pictures are PNG and JPEG, read (and written, for screenshots) by the
+# built-in stb backend: no other image library is needed.
+set(SDL2IMAGE_VENDORED OFF CACHE BOOL "" FORCE)
+set(SDL2IMAGE_BACKEND_STB ON CACHE BOOL "" FORCE)
+set(SDL2IMAGE_SAMPLES OFF CACHE BOOL "" FORCE)
+set(SDL2IMAGE_INSTALL OFF CACHE BOOL "" FORCE)
+foreach(format AVIF JXL TIF WEBP)
+  set(SDL2IMAGE_${format} OFF CACHE BOOL "" FORCE)
+endforeach()
+
+# Text: FreeType from the release's own external folder, no HarfBuzz.
+set(SDL2TTF_VENDORED ON CACHE BOOL "" FORCE)
+set(SDL2TTF_HARFBUZZ OFF CACHE BOOL "" FORCE)
+set(SDL2TTF_SAMPLES OFF CACHE BOOL "" FORCE)
+set(SDL2TTF_INSTALL OFF CACHE BOOL "" FORCE)
+
+# Sounds are WAV and MP3 (with the built-in dr_mp3 decoder); every other
+# format and its library stays out.
+set(SDL2MIXER_VENDORED OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_SAMPLES OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_INSTALL OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_CMD OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_FLAC OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_MOD OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_MIDI OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_OPUS OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_VORBIS "" CACHE STRING "" FORCE)
+set(SDL2MIXER_MP3 ON CACHE BOOL "" FORCE)
+set(SDL2MIXER_MP3_DRMP3 ON CACHE BOOL "" FORCE)
+set(SDL2MIXER_MP3_MPG123 OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_WAVE ON CACHE BOOL "" FORCE)
+
+FetchContent_MakeAvailable(sdl2 sdl2_image sdl2_ttf sdl2_mixer)
+unset(BUILD_SHARED_LIBS)

@@ -1,0 +1,324 @@
+#include "game/scenes/hanoi/HanoiScene.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/input/Input.h"
+#include "engine/nodes/Label.h"
+#include "engine/store/SettingsStore.h"
+#include "game/app/Keys.h"
+#include "game/i18n/LocalizedString.h"
+#include "game/ui/SceneKit.h"
+
+using game::SceneId;
+using game::hanoi::Tower;
+namespace ui = game::ui;
+namespace economy = game::economy;
+namespace hanoi = game::hanoi;
+namespace keys = game::keys;
+
+int32_t viso_ziedu = 0;
+int32_t moves = 0;
+int32_t paimtasZiedas = 0;
+eng::Vec2 returnPosition;
+
+namespace {
+
+constexpr SceneId kScene = SceneId::Hanoi;
+constexpr const char* kSheet = "tires.png";
+constexpr float kBoardHeight = 960;  // the sheet is drawn for a screen this tall
+constexpr float kTowerTopGap = 79;   // from the top of the screen to the towers' tops, of 960
+constexpr float kLeaveDelay = 1.0f;  // a finished game shows its last move this long
+
+// Rectangles of the sheet (x, y from its top left, width, height).
+const eng::Rect kRingRects[hanoi::kMaxRings + 1] = {
+    {},
+    {0, 0, 440, 120},
+    {440, 0, 400, 110},
+    {0, 120, 360, 100},
+    {360, 120, 320, 90},
+    {680, 120, 280, 80},
+    {0, 220, 240, 70},
+    {240, 220, 200, 60},
+    {440, 220, 160, 50},
+};
+const eng::Rect kTowerRect{0, 290, 54, 700};       // the left and the middle tower
+const eng::Rect kGoalTowerRect{54, 290, 54, 700};  // the right-hand tower
+
+constexpr const char* kUp = "audioHanoi/up.WAV";
+constexpr const char* kDown = "audioHanoi/down.WAV";
+constexpr const char* kWrong = "audioHanoi/wrong.WAV";
+constexpr const char* kFound = "audioHanoi/found_sound.wav";
+
+float halfHeight(const eng::Node* n) {
+  return ui::displayedHeight(n) / 2;
+}
+
+}  // namespace
+
+HanoiScene::HanoiScene()
+    : wallet_(kScene, economy::walletCopies(kScene)),
+      countdown_(kScene, economy::countdownCopies(kScene), soundH) {}
+
+eng::ScenePtr HanoiScene::createScene() {
+  auto layer = std::make_shared<HanoiScene>();
+  layer->init();
+  return ui::wrapInScene(kScene, layer);
+}
+
+bool HanoiScene::init() {
+  setKeyReleasedHandler([this](int keyCode) {
+    if (leaving_ || !ui::isBackKey(keyCode)) return;
+    leaving_ = ui::handleBackKey(kScene, keyCode, this, menu_.get());
+  });
+  eng::TouchListener listener;
+  listener.onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
+  listener.onMoved = [this](const eng::Touch& t) { onTouchMoved(t); };
+  listener.onEnded = [this](const eng::Touch& t) { onTouchEnded(t); };
+  listener.onCancelled = [this](const eng::Touch& t) { onTouchCancelled(t); };
+  listener.swallow = true;
+  addTouchListener(std::move(listener));
+
+  // A damaged settings file must not give an empty board or more rings than
+  // the sheet has.
+  viso_ziedu = hanoi::clampRings(eng::settings().getInt(keys::kRingsOfHanoi, 0));
+  board_ = hanoi::Board(viso_ziedu);
+  moves = 0;
+  paimtasZiedas = 0;
+  wallet_.start();  // balance, money tier, sound; the accumulator starts empty
+
+  visible_ = eng::Director::instance().visibleSize();
+  const float W = visible_.width, H = visible_.height;
+  setContentSize(visible_);
+
+  auto background = eng::Sprite::create("hanoiBackground.jpg");
+  const eng::Size picture = background->getContentSize();
+  if (picture.width > 0 && picture.height > 0) {
+    background->setScale(W / picture.width, H / picture.height);
+  }
+  background->setPosition(W / 2, H / 2);
+  addChild(background, 0);
+
+  const float s = H / kBoardHeight;
+  const float towerXs[hanoi::kTowers] = {W / 5, W / 2, W * 4 / 5};
+  for (int t = 0; t < hanoi::kTowers; ++t) {
+    auto tower = eng::Sprite::create(kSheet, t == 2 ? kGoalTowerRect : kTowerRect);
+    tower->setScale(s);
+    tower->setPosition(towerXs[t], H - H * kTowerTopGap / kBoardHeight - halfHeight(tower.get()));
+    towers_[static_cast<size_t>(t)] = tower.get();
+    addChild(tower, 1, kTowerTags[t]);
+  }
+
+  // Ring 1 on the foot of the left tower, every next one on the one before.
+  const eng::Sprite* left = towers_[0];
+  float y = left->getPositionY() - halfHeight(left);
+  for (int r = 1; r <= viso_ziedu; ++r) {
+    auto ring = eng::Sprite::create(kSheet, kRingRects[r]);
+    ring->setScale(s);
+    y += halfHeight(ring.get());
+    ring->setPosition(left->getPositionX(), y);
+    y += halfHeight(ring.get());
+    rings_[static_cast<size_t>(r)] = ring.get();
+    addChild(ring, 5, r);
+  }
+
+  // White on the night sky of the background.
+  auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
+                            [this](eng::Node* sender) { OpenMenu(sender); });
+  close->label()->setColor(eng::colors::white);
+  // Russian and Lithuanian words for "close" are long: nearer the edge.
+  const std::string language = LocalizedString("EN", "EN");
+  const float share = (language == "RU" || language == "LT") ? 0.55f : 1.0f;
+  const float x = W - share * ui::displayedWidth(close.get());
+  close->setPosition(x, H / 4);
+  auto rules =
+      ui::textItem(" ???", H / 18, [this](eng::Node* sender) { describeCallback(sender); });
+  rules->label()->setColor(eng::colors::white);
+  rules->setPosition(x, H / 2);
+  closeItem_ = close.get();
+  rulesItem_ = rules.get();
+  menu_ = eng::Menu::create({close, rules});
+  menu_->setPosition(0, 0);
+  addChild(menu_, 15);
+
+  // The auction countdown, top right.
+  const economy::CountdownRow& row = economy::countdownRow(kScene);
+  auto icon = eng::Sprite::create(row.icon);
+  icon->setAnchorPoint({1, 0.5f});
+  ui::scaleToHeight(icon.get(), H / 10);
+  icon->setPosition(W, H - halfHeight(icon.get()));
+  auctionIcon_ = icon.get();
+  addChild(icon, 2);
+  countdown_.setup();  // also loads the time tier, so the wait is the player's own
+  auto label = countdown_.createLabel(auctionIcon_);
+  countdownLabel_ = label.get();
+  addChild(label, 2);
+
+  for (const char* effect :
+       {"audio/ENDLINE.WAV", "audio/coin.wav", "audio/coin2.wav", kDown, kFound, kUp, kWrong}) {
+    eng::audio().preloadEffect(effect);
+  }
+  frameClock_.reset();
+  scheduleUpdate();
+  return true;
+}
+
+void HanoiScene::update(float dt) {
+  const int64_t ms = frameClock_.take(dt);
+  countdown_.tick(ms);
+  wallet_.onlineStep(ms);
+}
+
+void HanoiScene::resetMoney(bool stamp, int kind) {
+  wallet_.resetMoney(stamp, kind);
+}
+
+eng::Sprite* HanoiScene::ring(int number) const {
+  return number >= 1 && number <= board_.rings() ? rings_[static_cast<size_t>(number)] : nullptr;
+}
+
+eng::Sprite* HanoiScene::tower(Tower t) const {
+  return towers_[static_cast<size_t>(t)];
+}
+
+// --- taking, dragging and dropping a ring ---
+
+bool HanoiScene::onTouchBegan(const eng::Touch& touch) {
+  if (rulesOpen() || state_ == State::Finished) return false;
+  const eng::Vec2 at = convertToNodeSpace(touch.location);
+  for (int r = 1; r <= board_.rings(); ++r) {
+    eng::Sprite* candidate = rings_[static_cast<size_t>(r)];
+    if (!candidate->getBoundingBox().containsPoint(at)) continue;
+    if (board_.isOnTop(r)) {  // a ring under another one stays where it is
+      if (soundH) eng::audio().playEffect(kUp, false, 1.0f, 0.0f, 1.0f);
+      paimtasZiedas = r;
+      returnPosition = candidate->getPosition();
+      candidate->setLocalZOrder(10);
+      state_ = State::Dragging;
+    }
+    break;
+  }
+  return true;
+}
+
+void HanoiScene::onTouchMoved(const eng::Touch& touch) {
+  if (state_ != State::Dragging || rulesOpen()) return;
+  rings_[static_cast<size_t>(paimtasZiedas)]->setPosition(convertToNodeSpace(touch.location));
+}
+
+void HanoiScene::onTouchEnded(const eng::Touch& touch) {
+  if (state_ != State::Dragging) return;
+  const eng::Director& director = eng::Director::instance();
+  const eng::Rect screen(director.visibleOrigin().x, director.visibleOrigin().y, visible_.width,
+                         visible_.height);
+  // A finger that left the screen did not mean to drop the ring anywhere.
+  if (rulesOpen() || !screen.containsPoint(touch.location)) {
+    putBack();
+    return;
+  }
+  checkForCollisionsWithTowers();
+  if (state_ == State::Dragging) release();
+}
+
+void HanoiScene::onTouchCancelled(const eng::Touch&) {
+  // The game went away mid-drag: the ring goes back where it was taken.
+  if (state_ == State::Dragging) putBack();
+}
+
+void HanoiScene::putBack() {
+  rings_[static_cast<size_t>(paimtasZiedas)]->setPosition(returnPosition);
+  release();
+}
+
+void HanoiScene::release() {
+  if (paimtasZiedas > 0) rings_[static_cast<size_t>(paimtasZiedas)]->setLocalZOrder(5);
+  paimtasZiedas = 0;
+  if (state_ == State::Dragging) state_ = State::Idle;
+}
+
+void HanoiScene::checkForCollisionsWithTowers() {
+  if (paimtasZiedas <= 0) return;
+  eng::Sprite* r = rings_[static_cast<size_t>(paimtasZiedas)];
+  const int sourceIndex = board_.towerOf(paimtasZiedas);
+  if (sourceIndex < 0) return;
+  const Tower source = static_cast<Tower>(sourceIndex);
+
+  std::array<bool, hanoi::kTowers> touches{};
+  for (int t = 0; t < hanoi::kTowers; ++t) {
+    touches[static_cast<size_t>(t)] =
+        towers_[static_cast<size_t>(t)]->getBoundingBox().intersectsRect(r->getBoundingBox());
+  }
+  const int target = hanoi::chooseTarget(source, touches);
+  // Where the ring will stand if the move is legal: on the foot of the target or on its top ring.
+  eng::Vec2 place;
+  if (target >= 0) {
+    const Tower to = static_cast<Tower>(target);
+    const eng::Sprite* t = tower(to);
+    const int topRing = board_.top(to);
+    const float base = topRing == 0 ? t->getPositionY() - halfHeight(t)
+                                    : ring(topRing)->getPositionY() + halfHeight(ring(topRing));
+    place = eng::Vec2(t->getPositionX(), base + halfHeight(r));
+  }
+
+  switch (board_.drop(source, target)) {
+    case hanoi::DropResult::Back:
+      r->setPosition(returnPosition);
+      break;
+    case hanoi::DropResult::Illegal:
+      r->setPosition(returnPosition);
+      if (soundH) eng::audio().playEffect(kWrong, false, 1.0f, 0.0f, 1.0f);
+      break;
+    case hanoi::DropResult::Moved:
+      r->setPosition(place);
+      moves = board_.moves();
+      if (soundH) eng::audio().playEffect(kDown, false, 1.0f, 0.0f, 1.0f);
+      break;
+  }
+  if (board_.isSolved()) {
+    release();
+    gameOver();
+  }
+}
+
+void HanoiScene::gameOver() {
+  if (state_ == State::Finished) return;
+  state_ = State::Finished;
+  const int stars = hanoi::starRating(board_.rings(), board_.moves());
+  eng::settings().setInt(keys::kStars, stars);
+  eng::settings().flush();
+  if (soundH) eng::audio().playEffect(kFound, false, 1.0f, 0.0f, 1.0f);
+  runAction(eng::sequence({eng::delay(kLeaveDelay), eng::callFunc([this] { leave(); })}));
+}
+
+// --- buttons and leaving ---
+
+void HanoiScene::describeCallback(eng::Node*) {
+  if (rulesOpen()) return;
+  ui::Popup popup = ui::Popup::create();
+  const float w = popup.size().width, h = popup.size().height;
+  auto picture = eng::Sprite::create("description.png");
+  ui::scaleToWidth(picture.get(), 0.7f * w);
+  // On a wide phone that width would make it taller than the panel and cut it off.
+  if (ui::displayedHeight(picture.get()) > 0.95f * h) ui::scaleToHeight(picture.get(), 0.95f * h);
+  picture->setPosition(w / 2, h / 2);
+  // Under the panel's menu: "close" stands on the picture's lower right.
+  popup.panel()->addChild(picture, 0);
+  auto close = ui::textItem(LocalizedString("close", "close"), visible_.height / 18,
+                            [this](eng::Node* sender) { closeLayer(sender); });
+  close->setPosition(w * 4 / 5, h / 5);
+  popup.addItem(close);
+  popup.show(this, menu_.get(), kScene, kRulesTag);
+}
+
+void HanoiScene::closeLayer(eng::Node*) {
+  ui::closeLayer(kScene, this, menu_.get());
+}
+
+void HanoiScene::OpenMenu(eng::Node*) {
+  leave();
+}
+
+void HanoiScene::leave() {
+  if (leaving_) return;
+  leaving_ = ui::switchScene(kScene, SceneId::MainMenu);
+}
