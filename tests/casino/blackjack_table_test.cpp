@@ -73,7 +73,7 @@ TEST(BlackJackTable, EnteredFromTheChooserShowsTheBettingTable) {
   for (const auto& card : t->deck()) {
     const auto* face = dynamic_cast<const eng::Sprite*>(card.get());
     ASSERT_NE(face, nullptr);
-    EXPECT_FALSE(face->isPlaceholder()) << face->picture();
+    EXPECT_FALSE(eng::Sprite::create(face->picture())->isPlaceholder()) << face->picture();
     EXPECT_FALSE(static_cast<const eng::Sprite*>(card->getChildByTag(33))->isPlaceholder());
   }
 }
@@ -276,6 +276,7 @@ TEST(BlackJackTable, TwentyOneWithFiveCardsStandsAtOnceAndPaysOnce) {
     EXPECT_LE(card->getPositionX(), 2 * 1280.0f / 3);
     EXPECT_FLOAT_EQ(card->getPositionY(), 720.0f / 4);
     EXPECT_FALSE(card->getChildByTag(33)->isVisible());
+    EXPECT_FALSE(static_cast<eng::Sprite&>(*card).isPlaceholder()) << "the face shows";
   }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "game/i18n/LocalizedString.h"
+#include "game/scenes/casino/Card.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
@@ -35,6 +36,11 @@ constexpr const char* kShuffle = "audioCasino/SHUFFLE.WAV";
 constexpr const char* kCardFlip = "audioCasino/cardFlip.wav";
 
 constexpr eng::Color3B kBlue{0, 0, 255};
+
+// Every card on the table is one: the lists hold them as nodes for the rules.
+blackjack::Card& cardOf(const eng::NodePtr& node) {
+  return static_cast<blackjack::Card&>(*node);
+}
 
 std::shared_ptr<eng::Label> totalLabel() {
   auto label = eng::Label::createWithTTF("0", "fonts/Marker Felt.ttf", 80);
@@ -217,14 +223,9 @@ void blackJackScene::setupDeck() {
 }
 
 void blackJackScene::addCard(const std::string& picture, int code) {
-  auto card = eng::Sprite::create(picture);
+  auto card = blackjack::Card::create(picture, code);
   card->setScale(scaleX1, scaleY1);
   card->setPosition(blackjack::stackPosition(0, visibleSize3));
-  card->setTag(code);
-  auto back = eng::Sprite::create(blackjack::kBackPicture);
-  const eng::Size size = card->getContentSize();
-  back->setPosition(size.width / 2, size.height / 2);
-  card->addChild(back, 0, blackjack::kBackTag);
   addChild(card, kCardZ);
   deck_.push_back(card);
 }
@@ -239,11 +240,11 @@ void blackJackScene::shuffleDeck() {
   }
   deck_ = blackjack::drawOrder(blackjack::gatherCards(dealerHand_, playerHand_, deck_));
   for (size_t t = 0; t < deck_.size(); ++t) {
-    eng::Node& card = *deck_[t];
+    blackjack::Card& card = cardOf(deck_[t]);
     if (card.getTag() == blackjack::kLowAce) card.setTag(blackjack::kAce);
     card.setLocalZOrder(kCardZ + static_cast<int>(t));
     card.setRotationY(0);
-    if (eng::Node* back = card.getChildByTag(blackjack::kBackTag)) back->setVisible(true);
+    card.showBack();
     card.stopAllActions();
     auto move = eng::moveTo(kToStack, blackjack::stackPosition(t, visibleSize3));
     if (t + 1 == deck_.size()) {
@@ -333,14 +334,13 @@ void blackJackScene::checkDealerAce() {
   dealerSum = blackjack::demoteAces(dealerHand_, dealerSum);
 }
 
-void blackJackScene::flyAndTurn(eng::Node& card, eng::Vec2 to, bool faceDown,
+void blackJackScene::flyAndTurn(blackjack::Card& card, eng::Vec2 to, bool faceDown,
                                 std::function<void()> landed) {
   card.stopAllActions();
-  eng::Node* back = card.getChildByTag(blackjack::kBackTag);
   card.runAction(eng::spawn(
       {eng::moveTo(kFlight, to),
-       eng::sequence({eng::rotateYTo(kHalfTurn, 90), eng::callFunc([back, faceDown] {
-                        if (back && !faceDown) back->setVisible(false);
+       eng::sequence({eng::rotateYTo(kHalfTurn, 90), eng::callFunc([&card, faceDown] {
+                        if (!faceDown) card.showFace();
                       }),
                       eng::rotateYTo(kHalfTurn, 0), eng::callFunc(std::move(landed))})}));
 }
@@ -355,7 +355,7 @@ void blackJackScene::flipPlayerCard(eng::Node*) {
   count(Side::Player, *card);
   if (blackjack::standsAfterHit(playerSum, playerHand_.size())) foldPlayerCard(nullptr);
   const eng::Size v = visibleSize3;
-  flyAndTurn(*card, {3 * v.width / 4, v.height / 4}, false, [this] { allignPlayerCards(); });
+  flyAndTurn(cardOf(card), {3 * v.width / 4, v.height / 4}, false, [this] { allignPlayerCards(); });
 }
 
 void blackJackScene::foldPlayerCard(eng::Node*) {
@@ -364,14 +364,12 @@ void blackJackScene::foldPlayerCard(eng::Node*) {
   phase_ = Phase::DealerTurn;
   setPlayButtons(false, hit_->isEnabled());
   playEffect(kCardFlip);
-  eng::Node& hole = *dealerHand_.back();
-  eng::Node* back = hole.getChildByTag(blackjack::kBackTag);
+  blackjack::Card& hole = cardOf(dealerHand_.back());
   hole.stopAllActions();
-  hole.runAction(eng::sequence({eng::rotateYTo(kHalfTurn, 90), eng::callFunc([back] {
-                                  if (back) back->setVisible(false);
-                                }),
-                                eng::rotateYTo(kHalfTurn, 0), eng::delay(kPause),
-                                eng::callFunc([this] { thinkDealer(); })}));
+  hole.runAction(
+      eng::sequence({eng::rotateYTo(kHalfTurn, 90), eng::callFunc([&hole] { hole.showFace(); }),
+                     eng::rotateYTo(kHalfTurn, 0), eng::delay(kPause),
+                     eng::callFunc([this] { thinkDealer(); })}));
   count(Side::Dealer, hole);
 }
 
@@ -386,7 +384,8 @@ void blackJackScene::flipDealerCard() {
   const bool hole = dealerHand_.size() == 2;
   if (!hole) count(Side::Dealer, *card);
   const eng::Size v = visibleSize3;
-  flyAndTurn(*card, {3 * v.width / 4, 3 * v.height / 4}, hole, [this] { allignDealerCards(); });
+  flyAndTurn(cardOf(card), {3 * v.width / 4, 3 * v.height / 4}, hole,
+             [this] { allignDealerCards(); });
 }
 
 void blackJackScene::thinkDealer() {

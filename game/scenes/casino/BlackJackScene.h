@@ -22,6 +22,7 @@
 #include "game/economy/FrameClock.h"
 #include "game/economy/Wallet.h"
 #include "game/scenes/casino/BlackJack.h"
+#include "game/scenes/casino/Card.h"
 
 class blackJackScene : public eng::LayerColor {
  public:
@@ -104,7 +105,7 @@ class blackJackScene : public eng::LayerColor {
   void count(Side side, eng::Node& card);
   // The flight from the deck to (x, y) with a turn about the vertical axis;
   // at the half turn the face shows unless `faceDown`; at the end `landed`.
-  void flyAndTurn(eng::Node& card, eng::Vec2 to, bool faceDown, std::function<void()> landed);
+  void flyAndTurn(blackjack::Card& card, eng::Vec2 to, bool faceDown, std::function<void()> landed);
   void layOut(blackjack::CardList& hand, float y, bool dealerDecidesAfter);
   void playEffect(const char* file);
 
