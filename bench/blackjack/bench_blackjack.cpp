@@ -101,20 +101,18 @@ T* running(int tag) {
 }
 
 // Main menu -> table: the frame of the tap and every frame of the transition;
-// returns the longest (wall) and fills the CPU figures.
-double enterTable(Figures& cpu) {
+// returns the longest of them, in wall time and in game-thread CPU.
+Times enterTable(Figures& cpu) {
   for (int i = 0; i < 600 && !running<HelloWorld>(11); ++i) frame();
   HelloWorld* menu = running<HelloWorld>(11);
-  if (!menu) return 0;
+  if (!menu) return {0, 0};
   for (int i = 0; i < 10; ++i) frame();
-  double longest = 0;
-  Times t = frame([menu] { menu->enterBlackJack(nullptr); });
-  cpu.add(t.cpu);
-  longest = t.wall;
+  Times longest = frame([menu] { menu->enterBlackJack(nullptr); });
+  cpu.add(longest.cpu);
   while (eng::Director::instance().isInTransition()) {
-    t = frame();
+    const Times t = frame();
     cpu.add(t.cpu);
-    longest = std::max(longest, t.wall);
+    longest = {std::max(longest.cpu, t.cpu), std::max(longest.wall, t.wall)};
   }
   return longest;
 }
@@ -196,10 +194,11 @@ int main(int argc, char** argv) {
   game::registerScenes();
   d.runWithScene(HelloWorld::createScene());
 
-  Figures firstEntry, laterEntries, entryCpu, dealing, shuffling;
+  Figures firstEntry, laterEntries, firstEntryCpu, laterEntriesCpu, entryCpu, dealing, shuffling;
   for (int e = 0; e < entries; ++e) {
-    const double longest = enterTable(entryCpu);
-    (e == 0 ? firstEntry : laterEntries).add(longest);
+    const Times longest = enterTable(entryCpu);
+    (e == 0 ? firstEntry : laterEntries).add(longest.wall);
+    (e == 0 ? firstEntryCpu : laterEntriesCpu).add(longest.cpu);
     playGames(e == 0 ? games : 1, dealing, shuffling);
     if (blackJackScene* table = running<blackJackScene>(44)) table->goBack(nullptr);
   }
@@ -209,8 +208,10 @@ int main(int argc, char** argv) {
   dealing.print("game-thread CPU per frame, cards dealt, turned, laid out");
   shuffling.print("game-thread CPU per frame, cards shuffled back");
   entryCpu.print("game-thread CPU per frame, entering (tap + transition)");
-  firstEntry.print("longest frame entering the table, first entry (cold)");
-  laterEntries.print("longest frame entering the table, later entries");
+  firstEntry.print("longest frame entering the table, first entry (cold), wall");
+  firstEntryCpu.print("  the same, game-thread CPU");
+  laterEntries.print("longest frame entering the table, later entries, wall");
+  laterEntriesCpu.print("  the same, game-thread CPU");
   if (!gSwaps.empty()) Figures{gSwaps}.print("swap: the software rasterizer's share, every frame");
   d.reset();
   game::setHostBridge(nullptr);
