@@ -26,6 +26,15 @@ namespace {
 constexpr int kW = 1280, kH = 720;
 constexpr int kPictures = 20, kSprites = 1000, kLabels = 50;
 
+// "p<i>.png", built by appending: GCC 12 at -O2 and above takes
+// "p" + std::to_string(i) + ".png" for an overlapping copy (a false -Wrestrict).
+std::string pictureName(int i) {
+  std::string name = "p";
+  name += std::to_string(i);
+  name += ".png";
+  return name;
+}
+
 std::filesystem::path writePictures() {
   auto dir =
       std::filesystem::temp_directory_path() / ("crateloft-bench-" + std::to_string(getpid()));
@@ -35,7 +44,7 @@ std::filesystem::path writePictures() {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, Uint8(i * 12), Uint8(255 - i * 12), 128, 255));
     SDL_Rect inner{16, 16, 64, 64};
     SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 255, 255, 255, 160));
-    IMG_SavePNG(s, (dir / ("p" + std::to_string(i) + ".png")).c_str());
+    IMG_SavePNG(s, (dir / pictureName(i)).c_str());
     SDL_FreeSurface(s);
   }
   return dir;
@@ -47,7 +56,7 @@ eng::ScenePtr busyScene(bool interleaved) {
   auto scene = eng::Scene::create();
   for (int i = 0; i < kSprites; ++i) {
     const int picture = interleaved ? i % kPictures : i / (kSprites / kPictures);
-    auto s = eng::Sprite::create("p" + std::to_string(picture) + ".png");
+    auto s = eng::Sprite::create(pictureName(picture));
     s->setAnchorPoint({0.5f, 0.5f});
     s->setPosition(float((i * 37) % kW), float((i * 53) % kH));
     s->setScale(0.5f + float(i % 5) * 0.1f);

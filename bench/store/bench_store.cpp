@@ -1,5 +1,6 @@
 // Figures for the settings store and the text lookup:
-//   - a flush of a store the size of a first run's (median and 90th percentile, µs),
+//   - a flush of a store the size of a first run's: what it costs the thread
+//     that asks, back to back and one a frame, and until it is on disk (µs),
 //   - a full parse of a 1200-entry string file (median, µs),
 //   - a cold lookup (read the file and fill the cache) and a warm one (ns).
 // Usage: bench_store [folder for the settings file, default: a temporary folder]
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/Files.h"
@@ -100,7 +102,11 @@ std::string stringFile(int entries) {
                          "vintage", "radio",  "box",     "painted", "clock",
                          "silver",  "tray",   "leather", "boots",   "toy"};
   for (int i = 1; i <= entries; ++i) {
-    text += "\"" + std::to_string(i) + "\" = \"";
+    // Appended piece by piece: a literal + std::to_string(i) here trips GCC 12's
+    // false -Wrestrict at -O2 and above.
+    text += '"';
+    text += std::to_string(i);
+    text += "\" = \"";
     int n = 2 + static_cast<int>(random() % 5);
     for (int w = 0; w < n; ++w) {
       if (w) text += ' ';
@@ -127,7 +133,8 @@ int main(int argc, char** argv) {
     fs::remove(file);
     eng::SettingsStore store(file);
     fillLikeAFirstRun(store);
-    store.flush();
+    store.flushAndWait();
+    // Back to back: what a flush costs the thread that asks for it.
     std::vector<double> times;
     constexpr int kFlushes = 300;
     for (int i = 0; i < kFlushes; ++i) {
@@ -136,10 +143,57 @@ int main(int argc, char** argv) {
       store.flush();
       times.push_back(microseconds(Clock::now() - start));
     }
+    store.flushAndWait();
     std::printf(
-        "settings flush (%zu keys, %ju bytes, %s): median %.1f us, p90 %.1f us (%d flushes)\n",
+        "settings flush, back to back (%zu keys, %ju bytes, %s): median %.1f us, p90 %.1f us, "
+        "max %.1f us on the asking thread (%d flushes)\n",
         store.size(), static_cast<uintmax_t>(fs::file_size(file)), fileSystemKind(dir),
-        percentile(times, 0.5), percentile(times, 0.9), kFlushes);
+        percentile(times, 0.5), percentile(times, 0.9), percentile(times, 1.0), kFlushes);
+
+    // One a frame, as the game asks for them.
+    times.clear();
+    auto next = Clock::now();
+    for (int i = 0; i < 120; ++i) {
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+      store.setInt("money", 1000 + i);
+      auto start = Clock::now();
+      store.flush();
+      times.push_back(microseconds(Clock::now() - start));
+    }
+    std::printf(
+        "settings flush, one a frame: median %.1f us, p99 %.1f us, max %.1f us on the frame "
+        "(120 flushes)\n",
+        percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0));
+
+    // The same pacing with only the text built and no writer: what the machine's
+    // scheduling alone does to such a short piece of work.
+    times.clear();
+    next = Clock::now();
+    size_t control = 0;
+    for (int i = 0; i < 120; ++i) {
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+      store.setInt("money", 1500 + i);
+      auto start = Clock::now();
+      control += eng::SettingsStore::serialize(store.values()).size();
+      times.push_back(microseconds(Clock::now() - start));
+    }
+    std::printf(
+        "  the same with the text only, no writer: median %.1f us, p99 %.1f us, max %.1f us "
+        "(%zu bytes)\n",
+        percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0), control);
+
+    // Until it is on disk, as going to the background waits.
+    times.clear();
+    for (int i = 0; i < 100; ++i) {
+      store.setInt("money", 2000 + i);
+      auto start = Clock::now();
+      store.flushAndWait();
+      times.push_back(microseconds(Clock::now() - start));
+    }
+    std::printf("settings flush and wait for the disk: median %.1f us, p90 %.1f us\n",
+                percentile(times, 0.5), percentile(times, 0.9));
 
     std::vector<double> encodes;
     size_t bytes = 0;

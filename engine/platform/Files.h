@@ -1,5 +1,6 @@
 #pragma once
-// Asset files, read by bare name relative to the assets folder.
+// Asset files, read by bare name relative to the assets folder; and the one way
+// the game replaces a file of its own on disk.
 #include <filesystem>
 #include <string>
 
@@ -11,5 +12,15 @@ std::filesystem::path assetPath(const std::string& name);
 bool assetExists(const std::string& name);
 // The whole file as text (bytes untouched); a missing or unreadable file gives "".
 std::string readAssetText(const std::string& name);
+
+// Replaces `file` with `data` so that a crash or a full disk at any instant leaves
+// either the old file or the whole new one. The data goes to "<file>.tmp" first;
+// every write, the fsync and the close are checked before the rename, and the
+// folder (which must exist) is synced after it. On failure the old file stays as it was, the
+// temporary is removed and `error` (when given) names the step and the reason.
+// When `previous` is given and `file` exists, the old file is kept under that
+// name too (a hard link, made only once the new data is safely on disk).
+bool replaceFile(const std::filesystem::path& file, const std::string& data,
+                 std::string* error = nullptr, const std::filesystem::path& previous = {});
 
 }  // namespace eng

@@ -224,8 +224,21 @@ TexturePtr GlRenderer::texture(const std::string& picture) {
   TexturePtr result;
   std::string why;
   const auto path = assetPath(picture);
-  SDL_Surface* s = picture.empty() ? nullptr : IMG_Load(path.string().c_str());
-  if (!s) why = picture.empty() ? "no name" : IMG_GetError();
+  // A picture too big for a texture is refused from its header: decoding it
+  // first could take gigabytes and seconds for nothing.
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  int declaredW = 0, declaredH = 0;
+  const bool tooLarge = maxSize > 0 && !picture.empty() &&
+                        readPictureSize(path.string(), declaredW, declaredH) &&
+                        (declaredW > maxSize || declaredH > maxSize);
+  SDL_Surface* s = picture.empty() || tooLarge ? nullptr : IMG_Load(path.string().c_str());
+  if (tooLarge) {
+    why = "its header declares " + std::to_string(declaredW) + " x " + std::to_string(declaredH) +
+          ", larger than the largest texture (" + std::to_string(maxSize) + ")";
+  } else if (!s) {
+    why = picture.empty() ? "no name" : IMG_GetError();
+  }
   // Pictures without alpha (JPEG) go up as RGB as they are; the rest as
   // premultiplied RGBA, converted first when they come in another layout.
   const bool rgb = s && s->format->format == SDL_PIXELFORMAT_RGB24 && s->pitch % 4 == 0 &&
@@ -238,8 +251,6 @@ TexturePtr GlRenderer::texture(const std::string& picture) {
     if (!s) why = SDL_GetError();
   }
   if (s) {
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0 && (s->w > maxSize || s->h > maxSize)) {
       why = "larger than the largest texture (" + std::to_string(maxSize) + ")";
     } else if (SDL_LockSurface(s) == 0) {

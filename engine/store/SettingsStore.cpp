@@ -1,20 +1,19 @@
 #include "engine/store/SettingsStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 
+#include "engine/platform/FileWriter.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 
-// File format, one entry a line, every line ended by a line feed:
+// File format, one entry a line, every line ended by a line feed (a carriage
+// return before it, from a file that went through another system, is read as
+// part of the line end):
 //
 //   crateloft-settings 1
 //   b 1 sound
@@ -119,21 +118,6 @@ std::unique_ptr<SettingsStore>& installedStore() {
   return store;
 }
 
-bool writeAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::filesystem::path firstFreeDamagedName(const std::filesystem::path& file) {
   for (int n = 1;; ++n) {
     std::filesystem::path candidate = file;
@@ -146,14 +130,35 @@ std::filesystem::path firstFreeDamagedName(const std::filesystem::path& file) {
 
 }  // namespace
 
+SettingsStore::SettingsStore() = default;
+
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
   load();
+}
+
+SettingsStore::~SettingsStore() {
+  if (!writer_) return;
+  writer_->wait();
+  reportWriterFailures();
+  writer_.reset();  // stops and joins the idle thread
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
   std::unique_ptr<SettingsStore> store(new SettingsStore());
   store->memoryOnly_ = true;
   return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::fromText(const std::string& text) {
+  std::unique_ptr<SettingsStore> store = inMemory();
+  store->damaged_ = parse(text, store->values_);
+  return store;
+}
+
+std::filesystem::path SettingsStore::previousCopy(const std::filesystem::path& file) {
+  std::filesystem::path copy = file;
+  copy += ".previous";
+  return copy;
 }
 
 std::filesystem::path SettingsStore::defaultPath() {
@@ -183,12 +188,22 @@ int32_t SettingsStore::getInt(const std::string& key, int32_t defaultValue) cons
   return std::get<bool>(it->second) ? 1 : 0;
 }
 
+void SettingsStore::set(const std::string& key, Value value) {
+  auto [it, added] = values_.try_emplace(key, value);
+  if (added) {
+    changed_ = true;
+  } else if (it->second != value) {
+    it->second = value;
+    changed_ = true;
+  }
+}
+
 void SettingsStore::setBool(const std::string& key, bool value) {
-  values_[key] = value;
+  set(key, value);
 }
 
 void SettingsStore::setInt(const std::string& key, int32_t value) {
-  values_[key] = value;
+  set(key, value);
 }
 
 bool SettingsStore::contains(const std::string& key) const {
@@ -212,6 +227,7 @@ size_t SettingsStore::parse(const std::string& text, std::map<std::string, Value
     }
     std::string_view line = rest.substr(0, nl);
     rest.remove_prefix(nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF
     if (first) {
       first = false;
       if (line == kHeader) continue;
@@ -263,88 +279,123 @@ std::string SettingsStore::serialize(const std::map<std::string, Value>& values)
   return out;
 }
 
-void SettingsStore::load() {
-  std::error_code ec;
-  auto status = std::filesystem::status(file_, ec);
-  if (ec || status.type() == std::filesystem::file_type::not_found) return;  // first run
+namespace {
 
+enum class FileRead { Missing, Unreadable, TooLarge, Read };
+
+FileRead readWhole(const std::filesystem::path& file, std::string& text) {
+  std::error_code ec;
+  auto status = std::filesystem::status(file, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found) return FileRead::Missing;
+  if (status.type() != std::filesystem::file_type::regular) return FileRead::Unreadable;
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > SettingsStore::kMaxFileBytes) return FileRead::TooLarge;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return FileRead::Unreadable;
+  // Read no further than the bound, even if the file grew since it was measured.
+  text.resize(SettingsStore::kMaxFileBytes + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return FileRead::Unreadable;
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text.size() > SettingsStore::kMaxFileBytes ? FileRead::TooLarge : FileRead::Read;
+}
+
+}  // namespace
+
+void SettingsStore::load() {
   std::string text;
-  bool readable = false;
-  if (status.type() == std::filesystem::file_type::regular) {
-    std::ifstream in(file_, std::ios::binary);
-    if (in) {
-      std::ostringstream buffer;
-      buffer << in.rdbuf();
-      readable = !in.bad();
-      text = std::move(buffer).str();
-    }
-  }
-  if (!readable) {
+  const FileRead read = readWhole(file_, text);
+  if (read == FileRead::Missing) return;  // first run
+  if (read == FileRead::Unreadable) {
     // Not ours to move (a folder, no permission): keep going in memory, and say so.
     logLine("settings", "cannot read " + file_.string() + "; starting from empty settings");
     return;
   }
+  readFile_ = true;
 
-  // Every flush writes at least the header and the end line, so an empty file
-  // was cut short by something else; it is set aside like any damaged one.
-  damaged_ = text.empty() ? 1 : parse(text, values_);
-  if (damaged_ == 0) return;
+  std::string what;
+  if (read == FileRead::TooLarge) {
+    damaged_ = 1;
+    std::error_code ec;
+    what = "settings file " + file_.string() + " is " +
+           std::to_string(std::filesystem::file_size(file_, ec)) +
+           " bytes, more than a settings file can be (" + std::to_string(kMaxFileBytes) +
+           "): left unread";
+  } else {
+    // Every flush writes at least the header and the end line, so an empty file
+    // was cut short by something else; it is set aside like any damaged one.
+    damaged_ = text.empty() ? 1 : parse(text, values_);
+    if (damaged_ == 0) return;
+    what = "damaged settings file " + file_.string() + ": kept " + std::to_string(values_.size()) +
+           " entries, dropped " + std::to_string(damaged_) + " unreadable lines";
+  }
 
+  // Keys never go away, so every key the previous copy holds that this file
+  // lacks was lost to the damage.
+  std::string earlier;
+  if (readWhole(previousCopy(file_), earlier) == FileRead::Read) {
+    std::map<std::string, Value> previous;
+    parse(earlier, previous);
+    for (const auto& [key, value] : previous) recovered_ += values_.emplace(key, value).second;
+  }
+  if (recovered_ > 0) what += "; " + std::to_string(recovered_) + " taken from the previous copy";
+
+  std::error_code ec;
   std::filesystem::path aside = firstFreeDamagedName(file_);
   std::filesystem::rename(file_, aside, ec);
-  std::string where =
-      ec ? "could not be set aside (" + ec.message() + ")" : "was kept as " + aside.string();
-  logLine("settings", "damaged settings file " + file_.string() + ": kept " +
-                          std::to_string(values_.size()) + " entries, dropped " +
-                          std::to_string(damaged_) + " unreadable lines; the original " + where);
+  logLine("settings", what + "; the original " +
+                          (ec ? "could not be set aside (" + ec.message() + ")"
+                              : "was kept as " + aside.string()));
+  changed_ = true;  // the next flush writes a whole file again
+}
+
+void SettingsStore::reportWriterFailures() {
+  if (!writer_) return;
+  for (const std::string& failure : writer_->takeFailures()) {
+    logLine("settings", "could not save " + file_.string() + " (" + failure + ")");
+    changed_ = true;  // the next flush tries again
+  }
 }
 
 void SettingsStore::flush() {
   ++flushes_;
+  if (batches_ > 0) {
+    flushInBatch_ = true;
+    return;
+  }
+  reportWriterFailures();
+  if (!changed_) return;  // the file already holds this, or is about to
+  changed_ = false;
+  ++writes_;
   if (memoryOnly_) return;
+  if (!writer_) writer_ = std::make_unique<FileWriter>(file_, previousCopy(file_));
+  writer_->submit(serialize(values_), flushes_);
+}
 
-  std::error_code ec;
-  std::filesystem::path folder = file_.parent_path();
-  if (folder.empty()) folder = ".";
-  std::filesystem::create_directories(folder, ec);
+size_t SettingsStore::lastFlushOnDisk() const {
+  return writer_ ? writer_->lastWritten() : 0;
+}
 
-  std::filesystem::path temp = file_;
-  temp += ".tmp";
-  const std::string data = serialize(values_);
-  auto fail = [&](const char* step) {
-    logLine("settings", std::string("could not save ") + file_.string() + " (" + step + ": " +
-                            std::strerror(errno) + ")");
-  };
+void SettingsStore::waitForWriter() {
+  if (!writer_) return;
+  writer_->wait();
+  reportWriterFailures();
+}
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("open");
-  if (!writeAll(fd, data)) {
-    fail("write");
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return;
-  }
-  if (::fsync(fd) != 0) {
-    fail("fsync");
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return;
-  }
-  if (::close(fd) != 0) {
-    fail("close");
-    ::unlink(temp.c_str());
-    return;
-  }
-  if (::rename(temp.c_str(), file_.c_str()) != 0) {
-    fail("rename");
-    ::unlink(temp.c_str());
-    return;
-  }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+void SettingsStore::flushAndWait() {
+  flush();
+  if (batches_ == 0) waitForWriter();
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+  ++store_.batches_;
+}
+
+SettingsStore::Batch::~Batch() {
+  if (--store_.batches_ > 0 || !store_.flushInBatch_) return;
+  store_.flushInBatch_ = false;
+  --store_.flushes_;  // the batch's own flush stands for the ones it held
+  store_.flush();
 }
 
 SettingsStore& settings() {

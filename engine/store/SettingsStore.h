@@ -1,28 +1,51 @@
 #pragma once
 // The persistent key-value settings store: booleans and 32-bit integers under
 // string keys. The game sees five operations: read a boolean or an integer with
-// a default, write either, flush. Writes stay in memory until flush, which makes
-// them durable atomically (write aside, fsync, rename, fsync the folder), so a
-// process killed at any instant leaves either the old or the new state.
+// a default, write either, flush. Writes stay in memory until flush.
+//
+// A flush takes a snapshot and hands it to the store's writer thread, so the
+// frame never waits for the disk. The writer makes each snapshot durable
+// atomically (write aside, fsync, rename, fsync the folder), one at a time and
+// in order; snapshots that arrive while it is busy are merged into the newest
+// one; a flush with nothing changed since the last writes nothing. A process
+// killed at any instant leaves a whole state that was flushed, never one older
+// than the last write that finished. flushAndWait (going to the background) and
+// the store's end (the end of the process) return once everything flushed is
+// on disk.
+//
+// Each write keeps the file it replaces as "<file>.previous".
 //
 // Loading never crashes and never silently wipes progress: a damaged file keeps
-// every entry that still reads, the damaged original is set aside next to it
-// (".damaged-<n>"), and one line is logged.
+// every entry that still reads, a key it lost is taken from the previous copy,
+// the damaged original is set aside next to it (".damaged-<n>"), and one line is
+// logged. A file over kMaxFileBytes is set aside unread.
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace eng {
 
+class FileWriter;
+
 class SettingsStore {
  public:
+  // A real settings file is a few kilobytes; anything past this is not one.
+  static constexpr uintmax_t kMaxFileBytes = 1u << 20;
+
   // A store backed by a file (created on first flush).
   explicit SettingsStore(std::filesystem::path file);
+  // Waits for the writer to finish what was flushed.
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
   // A store that keeps everything in memory (flush only counts).
   static std::unique_ptr<SettingsStore> inMemory();
+  // An in-memory store holding what a settings file's text says.
+  static std::unique_ptr<SettingsStore> fromText(const std::string& text);
   // "$XDG_DATA_HOME/crateloft/settings" (or ~/.local/share/crateloft/settings).
   static std::filesystem::path defaultPath();
 
@@ -32,13 +55,44 @@ class SettingsStore {
   void setInt(const std::string& key, int32_t value);
   void flush();
 
+  // Flushes and returns once every flush so far is on disk (or has failed, which
+  // is logged). For going to the background and for the end of the process.
+  void flushAndWait();
+  // Returns once everything flushed so far is on disk, flushing nothing more.
+  void waitForWriter();
+
+  // Inside a batch, flushes are only noted; the batch's end flushes once if any
+  // was asked for. Start-up writes its defaults and the main menu's first
+  // updates in one.
+  class Batch {
+   public:
+    explicit Batch(SettingsStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SettingsStore& store_;
+  };
+
   // For hosts and tests, not for the game.
   bool contains(const std::string& key) const;
+  // Flushes asked for, and snapshots handed to the writer (a flush with nothing
+  // changed since the last one writes nothing).
   size_t flushCount() const { return flushes_; }
+  size_t writeCount() const { return writes_; }
+  // The number (counting this store's flushes from 1) of the last flush whose
+  // snapshot the writer has put on disk; 0 before the first.
+  size_t lastFlushOnDisk() const;
   size_t size() const { return values_.size(); }
   const std::filesystem::path& path() const { return file_; }
-  // Entries dropped while loading because they could not be read.
+  // Lines dropped while loading because they could not be read.
   size_t damagedEntriesOnLoad() const { return damaged_; }
+  // Keys the damaged file had lost that came back from the previous copy.
+  size_t recoveredOnLoad() const { return recovered_; }
+  // Whether a settings file was found and read, even in part.
+  bool loadedFromFile() const { return readFile_; }
+  static std::filesystem::path previousCopy(const std::filesystem::path& file);
   using Value = std::variant<bool, int32_t>;
   const std::map<std::string, Value>& values() const { return values_; }
   // Parses a settings file's text into `into`; returns the number of lines that
@@ -47,13 +101,22 @@ class SettingsStore {
   static std::string serialize(const std::map<std::string, Value>& values);
 
  private:
-  SettingsStore() = default;
+  SettingsStore();
   void load();
+  void set(const std::string& key, Value value);
+  void reportWriterFailures();
   std::filesystem::path file_;
   std::map<std::string, Value> values_;
   size_t flushes_ = 0;
+  size_t writes_ = 0;
   size_t damaged_ = 0;
+  size_t recovered_ = 0;
+  bool readFile_ = false;
   bool memoryOnly_ = false;
+  bool changed_ = false;  // since the last snapshot handed to the writer
+  int batches_ = 0;
+  bool flushInBatch_ = false;
+  std::unique_ptr<FileWriter> writer_;
 };
 
 // The store the game uses; hosts and the harness install it.

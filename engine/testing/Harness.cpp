@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <sstream>
 
 #include "engine/nodes/Label.h"
@@ -168,7 +169,18 @@ SettingsStore& Harness::store() {
 }
 
 void Harness::reopenStore() {
+  // The old process ends first: its writer finishes what was flushed, and
+  // nothing else (what was never flushed is lost, as on a real exit).
+  setSettings(nullptr);
   setSettings(std::make_unique<SettingsStore>(dataDir_ / "settings"));
+}
+
+std::unique_ptr<SettingsStore> Harness::settingsOnDisk() {
+  settings().waitForWriter();
+  std::ifstream in(dataDir_ / "settings", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return SettingsStore::fromText(text.str());
 }
 
 void Harness::launch(Application& app) {

@@ -123,6 +123,9 @@ class Harness {
   const std::filesystem::path& dataDir() const { return dataDir_; }
   // Re-creates the settings store from its file, as a new process would see it.
   void reopenStore();
+  // What the settings file on disk holds once the writer has finished what was
+  // flushed (nothing more is flushed), read without touching the store in use.
+  std::unique_ptr<SettingsStore> settingsOnDisk();
 
   // --- starting ---
   // Runs an application's context-attribute query and launch (the process start).

@@ -95,6 +95,9 @@ bool GameApplication::launch() {
   director.setFrameInterval(1.0 / 60);
   // One layout unit is one device pixel.
   director.setDesignResolution(director.view()->frameSize(), eng::FitPolicy::FillAndCrop);
+  // The defaults and the main menu's first updates (offline credit, tiers, the
+  // countdown) reach the disk as one write.
+  eng::SettingsStore::Batch oneWrite(eng::settings());
   keys::writeFirstRunDefaultsIfFresh(eng::settings(), eng::clock().nowSeconds());
   setRewardHandler(&rewardOnMainMenu);
   director.runWithScene(HelloWorld::createScene());
@@ -109,6 +112,8 @@ void GameApplication::enterBackground() {
   }
   eng::audio().pauseBackgroundMusic();
   eng::audio().pauseAllEffects();
+  // The host may end the process any time from here: everything is on disk first.
+  eng::settings().flushAndWait();
 }
 
 void GameApplication::enterForeground() {

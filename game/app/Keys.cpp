@@ -1,7 +1,9 @@
 #include "game/app/Keys.h"
 
 #include <cstdio>
+#include <limits>
 
+#include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 
 namespace game::keys {
@@ -89,11 +91,49 @@ void writeEmptyLotRecord(eng::SettingsStore& store) {
   forEachEmptyLotRecordKey([&](const std::string& key, Value v) { write(store, key, v); });
 }
 
+int32_t readInRange(const eng::SettingsStore& store, const std::string& key, int32_t lowest,
+                    int32_t highest, int32_t defaultValue) {
+  const int32_t stored = store.getInt(key, defaultValue);
+  const int32_t value = stored < lowest ? lowest : stored > highest ? highest : stored;
+  if (value != stored) {
+    const std::string said = "\"" + key + "\" = " + std::to_string(stored);
+    eng::logOnce("settings", "range:" + said,
+                 said + " is outside " + std::to_string(lowest) + ".." + std::to_string(highest) +
+                     "; read as " + std::to_string(value));
+  }
+  return value;
+}
+
+int32_t readMoney(const eng::SettingsStore& store) {
+  return readInRange(store, kMoney, 0, std::numeric_limits<int32_t>::max());
+}
+
+int32_t readSpecialCount(const eng::SettingsStore& store, int code) {
+  return readInRange(store, tier(code), 0, std::numeric_limits<int32_t>::max());
+}
+
+int32_t readTotalBagsBought(const eng::SettingsStore& store) {
+  return readInRange(store, kTotalBagsBought, 0, kMaxTotalBagsBought);
+}
+
+int32_t readLastAuctionDay(const eng::SettingsStore& store) {
+  return readInRange(store, kLastAuctionDay, 0, 365);
+}
+
 bool writeFirstRunDefaultsIfFresh(eng::SettingsStore& store, int64_t now) {
-  if (store.getBool(kNotFirstRead, false)) return false;
-  forEachFirstRunDefault(now, [&](const std::string& key, Value v) { write(store, key, v); });
+  // A file that was read, even in part, keeps every entry it holds: only the
+  // keys it lacks get their first-run values. On a fresh install that is all of
+  // them.
+  if (store.getBool(kNotFirstRead, false) && store.damagedEntriesOnLoad() == 0) return false;
+  bool wrote = false;
+  forEachFirstRunDefault(now, [&](const std::string& key, Value v) {
+    if (store.contains(key)) return;
+    write(store, key, v);
+    wrote = true;
+  });
+  store.setBool(kNotFirstRead, true);
   store.flush();
-  return true;
+  return wrote;
 }
 
 }  // namespace game::keys

@@ -47,6 +47,7 @@ inline constexpr const char* kStars = "stars";
 
 inline constexpr int32_t kStartingMoney = 500;
 inline constexpr int32_t kDefaultRingsOfHanoi = 3;
+inline constexpr int32_t kMaxTotalBagsBought = 1000;
 inline constexpr int kStorages = 4;         // storage1 .. storage4
 inline constexpr int kBoxesPerStorage = 4;  // box1 .. box4 (box 4 has no items)
 inline constexpr int kItemBoxes = 3;        // boxes 1..3 hold items
@@ -81,8 +82,20 @@ void forEachFirstRunDefault(int64_t now, const KeyVisitor& visit);
 // Writes the empty lot record (no flush); an auction's start reuses it.
 void writeEmptyLotRecord(eng::SettingsStore& store);
 
-// Writes the first-run defaults once per installation and flushes once.
-// Returns true when it wrote them (the store was fresh).
+// Integers read back into their range. A stored value outside it (a file edited
+// by hand, or damaged) is clamped to the nearer end where it is read, and one
+// line says so for each key and value. The tiers are left to their own rule
+// (any other value behaves like 0).
+int32_t readInRange(const eng::SettingsStore& store, const std::string& key, int32_t lowest,
+                    int32_t highest, int32_t defaultValue = 0);
+int32_t readMoney(const eng::SettingsStore& store);                   // 0 and up
+int32_t readSpecialCount(const eng::SettingsStore& store, int code);  // "tier%i", 0 and up
+int32_t readTotalBagsBought(const eng::SettingsStore& store);         // 0..1000
+int32_t readLastAuctionDay(const eng::SettingsStore& store);          // 0..365
+
+// Writes the first-run defaults once per installation and flushes once; a
+// damaged file that was read in part gets only the keys it lacks. Returns true
+// when it wrote any (the store was fresh or damaged).
 bool writeFirstRunDefaultsIfFresh(eng::SettingsStore& store, int64_t now);
 
 }  // namespace game::keys

@@ -34,7 +34,7 @@ void Countdown::setup() {
   copies_.timeTier = store.getInt(keys::kTimeToAuctionTier, 0);
   const int64_t now = static_cast<int32_t>(eng::clock().nowSeconds());
   const CountdownStart start = countdownAtStart(
-      now, store.getInt(keys::kLastAuction, 0), store.getInt(keys::kLastAuctionDay, 0),
+      now, store.getInt(keys::kLastAuction, 0), keys::readLastAuctionDay(store),
       eng::clock().dayOfYear(), copies_.timeTier, row_.newDayEndsWait);
   if (start.rewriteLastAuction) {
     store.setInt(keys::kLastAuction, static_cast<int32_t>(now - kWaitOverSeconds));

@@ -39,7 +39,7 @@ int rowTier(const int32_t counts[4], bool capped) {
 namespace {
 void readRow(const eng::SettingsStore& store, int row, int32_t counts[4]) {
   for (int column = 1; column <= 4; ++column) {
-    counts[column - 1] = store.getInt(keys::tier(row * 10 + column), 0);
+    counts[column - 1] = keys::readSpecialCount(store, row * 10 + column);
   }
 }
 }  // namespace
@@ -77,7 +77,7 @@ void recomputeMoneyAndTimeTiers(eng::SettingsStore& store) {
 
 void recordFoundSpecial(eng::SettingsStore& store, int code) {
   const std::string key = keys::tier(code);
-  const int32_t held = store.getInt(key, 0);
+  const int32_t held = keys::readSpecialCount(store, code);
   // A count already at the top of its range stays there rather than wrapping.
   store.setInt(key, held < std::numeric_limits<int32_t>::max() ? held + 1 : held);
   store.flush();

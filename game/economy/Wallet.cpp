@@ -34,7 +34,7 @@ Wallet::Wallet(SceneId scene, WalletCopies copies) : row_(walletRow(scene)), cop
 
 void Wallet::start() {
   const eng::SettingsStore& store = eng::settings();
-  copies_.balance = store.getInt(keys::kMoney, 0);
+  copies_.balance = keys::readMoney(store);
   copies_.moneyTier = store.getInt(keys::kMoneyTier, 0);
   copies_.sound = store.getBool(keys::kSound, false);
   if (row_.resetsAccumulatorAtStart) copies_.millis = 0;
@@ -49,7 +49,7 @@ bool Wallet::onlineStep(int64_t frameMs) {
 
 int Wallet::getOfflineMoney() {
   eng::SettingsStore& store = eng::settings();
-  copies_.balance = store.getInt(keys::kMoney, 0);
+  copies_.balance = keys::readMoney(store);
   copies_.moneyTier = store.getInt(keys::kMoneyTier, 0);
   if (row_.reloadsSoundOffline) copies_.sound = store.getBool(keys::kSound, false);
   const int64_t now = static_cast<int32_t>(eng::clock().nowSeconds());

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/Director.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/platform/HostBridge.h"
@@ -68,6 +69,11 @@ struct Pending {
 class DesktopBridge : public HostBridge {
  public:
   explicit DesktopBridge(float rewardDelay) : rewardDelay_(rewardDelay) {}
+  ~DesktopBridge() override {
+    if (!scoresWriter_) return;
+    scoresWriter_->wait();
+    reportWriteFailures();
+  }
 
   void callVoid(const std::string& method, const std::string& signature,
                 const std::vector<HostArg>& args) override {
@@ -147,16 +153,20 @@ class DesktopBridge : public HostBridge {
     if (file.empty()) return;
     std::ostringstream text;
     for (const auto& [board, best] : scores_) text << board << ' ' << best << '\n';
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    auto temp = file;
-    temp += ".tmp";
-    {
-      std::ofstream out(temp, std::ios::trunc);
-      out << text.str();
-      if (!out) return;
+    // Written off the frame; a full disk keeps the old file whole.
+    reportWriteFailures();
+    if (!scoresWriter_ || scoresWriterFile_ != file) {
+      scoresWriter_ = std::make_unique<eng::FileWriter>(file);
+      scoresWriterFile_ = file;
     }
-    std::filesystem::rename(temp, file, ec);
+    scoresWriter_->submit(text.str());
+  }
+
+  void reportWriteFailures() {
+    if (!scoresWriter_) return;
+    for (const std::string& failure : scoresWriter_->takeFailures()) {
+      eng::logLine("host", "could not save " + scoresWriterFile_.string() + " (" + failure + ")");
+    }
   }
 
   void notify(const std::string& text, int32_t delay, int32_t id) {
@@ -186,6 +196,8 @@ class DesktopBridge : public HostBridge {
   bool loaded_ = false;
   std::filesystem::path loadedFrom_;
   std::map<int32_t, int32_t> scores_;
+  std::unique_ptr<eng::FileWriter> scoresWriter_;
+  std::filesystem::path scoresWriterFile_;
   std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
 };
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -62,10 +64,31 @@ int fail(const std::string& message) {
   return 2;
 }
 
+constexpr int kLargestSide = 16384;
+
+// One side of a size: digits only, 1..kLargestSide. Read without overflow, so
+// that 4294967297 is refused instead of wrapping round to 1.
+bool parseSide(std::string_view text, int& side) {
+  if (text.empty() || text.size() > 5) return false;
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  if (value < 1 || value > kLargestSide) return false;
+  side = value;
+  return true;
+}
+
 bool parseSize(const std::string& text, int& w, int& h) {
-  char extra = 0;
-  return std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) == 2 && w > 0 && h > 0 &&
-         w <= 16384 && h <= 16384;
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  int width = 0, height = 0;
+  if (!parseSide(std::string_view(text).substr(0, x), width) ||
+      !parseSide(std::string_view(text).substr(x + 1), height)) {
+    return false;
+  }
+  w = width;
+  h = height;
+  return true;
 }
 
 bool parseCount(const std::string& text, long& n) {
@@ -76,14 +99,52 @@ bool parseCount(const std::string& text, long& n) {
   return n > 0;
 }
 
-bool writePng(const std::string& file, std::vector<uint8_t>& rgba, int width, int height) {
+// SDL writes the PNG into memory; the file is replaced only once the whole
+// picture is on disk, so a full disk leaves the old one.
+size_t SDLCALL appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  static_cast<std::string*>(rw->hidden.unknown.data1)
+      ->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+
+Sint64 SDLCALL stringSize(SDL_RWops* rw) {
+  return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
+
+Sint64 SDLCALL stringSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  // Only asking where the end is; the encoder writes straight through.
+  return whence == RW_SEEK_CUR && offset == 0 ? stringSize(rw) : -1;
+}
+
+bool writePng(const std::string& file, std::vector<uint8_t>& rgba, int width, int height,
+              std::string& error) {
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32,
                                                             width * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (!surface) return false;
-  const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
+  if (!surface) {
+    error = SDL_GetError();
+    return false;
+  }
+  std::string png;
+  SDL_RWops* out = SDL_AllocRW();
+  bool encoded = false;
+  if (out) {
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &png;
+    out->write = appendToString;
+    out->size = stringSize;
+    out->seek = stringSeek;
+    out->read = nullptr;
+    out->close = nullptr;
+    encoded = IMG_SavePNG_RW(surface, out, 0) == 0;
+    SDL_FreeRW(out);
+  }
   SDL_FreeSurface(surface);
-  return ok;
+  if (!encoded) {
+    error = SDL_GetError();
+    return false;
+  }
+  return eng::replaceFile(file, png, &error);
 }
 
 // For the start-up benchmark: CRATELOFT_STARTUP_STAMP holds the wall-clock
@@ -133,7 +194,8 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
       return 0;
     } else if (flag == "--size") {
       if (!parseSize(value, options.width, options.height))
-        return fail("--size wants WIDTHxHEIGHT, e.g. 1280x720, not \"" + value + "\"");
+        return fail("--size wants WIDTHxHEIGHT, each 1.." + std::to_string(kLargestSide) +
+                    ", e.g. 1280x720, not \"" + value + "\"");
     } else if (flag == "--fullscreen") {
       options.fullscreen = true;
     } else if (flag == "--headless") {
@@ -389,10 +451,11 @@ int Host::loop() {
     if (lastFrame && !options_.screenshot.empty()) {
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;
+      std::string error = "the frame cannot be read back";
       if (!director.renderer().readPixels(rgba, w, h) ||
-          !writePng(options_.screenshot, rgba, w, h)) {
+          !writePng(options_.screenshot, rgba, w, h, error)) {
         std::fprintf(stderr, "crateloft: cannot write the screenshot %s (%s)\n",
-                     options_.screenshot.c_str(), SDL_GetError());
+                     options_.screenshot.c_str(), error.c_str());
         exitCode = 1;
       }
     }

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/economy/Tiers.h"
 
@@ -75,6 +77,41 @@ TEST(Keys, DefaultsAreWrittenOnceAndFlushedOnce) {
   EXPECT_FALSE(keys::writeFirstRunDefaultsIfFresh(*store, 1798009999));
   EXPECT_EQ(store->flushCount(), 1u);
   EXPECT_EQ(store->getInt("money"), 42);
+}
+
+TEST(Keys, StoredValuesOutsideTheirRangeAreClampedWhereReadWithOneLine) {
+  struct Case {
+    const char* key;
+    int32_t stored, read;
+    std::function<int32_t(const eng::SettingsStore&)> reader;
+  };
+  const Case cases[] = {
+      {"money", -5, 0, keys::readMoney},
+      {"money", 2000000, 2000000, keys::readMoney},  // income is never capped
+      {"tier13", -3, 0, [](const auto& s) { return keys::readSpecialCount(s, 13); }},
+      {"tier22", 7, 7, [](const auto& s) { return keys::readSpecialCount(s, 22); }},
+      {"totalBagsBought", 5000, 1000, keys::readTotalBagsBought},
+      {"totalBagsBought", -1, 0, keys::readTotalBagsBought},
+      {"lastAuctionDay", 400, 365, keys::readLastAuctionDay},
+  };
+  std::vector<std::string> logged;
+  eng::setLogSink([&](const std::string&, const std::string& m) { logged.push_back(m); });
+  for (const Case& c : cases) {
+    auto store = eng::SettingsStore::inMemory();
+    store->setInt(c.key, c.stored);
+    logged.clear();
+    EXPECT_EQ(c.reader(*store), c.read) << c.key << " " << c.stored;
+    EXPECT_EQ(c.reader(*store), c.read) << c.key << " " << c.stored;
+    EXPECT_EQ(logged.size(), c.stored == c.read ? 0u : 1u) << c.key << " " << c.stored;
+    EXPECT_EQ(store->getInt(c.key), c.stored);  // reading leaves the file alone
+  }
+  eng::setLogSink(nullptr);
+
+  // A found special on a count below zero lands on 1, not on -2.
+  auto store = eng::SettingsStore::inMemory();
+  store->setInt("tier12", -3);
+  economy::recordFoundSpecial(*store, 12);
+  EXPECT_EQ(store->getInt("tier12"), 1);
 }
 
 TEST(Tiers, RecomputationsWriteTheDerivedKeys) {

@@ -48,6 +48,19 @@ TEST(Lifecycle, BackgroundStopsFramesAndPausesAudio) {
 }
 
 // Offline credit when the game comes back, by the scene on screen.
+// The host may end the process once the game is in the background: by then
+// every flush is on disk, not still with the writer.
+TEST(Lifecycle, GoingToTheBackgroundWaitsForTheSettingsWriter) {
+  GameSession game;
+  game.launch();
+  for (int32_t money = 600; money < 700; ++money) {
+    game.h.store().setInt("money", money);
+    game.h.store().flush();
+  }
+  game.h.toBackground();
+  EXPECT_EQ(eng::SettingsStore(game.h.dataDir() / "settings").getInt("money"), 699);
+}
+
 TEST(Lifecycle, OfflineCatchUpOnReturn) {
   struct Row {
     const char* name;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
+#include "engine/testing/FullDisk.h"
 #include "engine/testing/Harness.h"
 #include "game/platform/HostBridge.h"
 #include "game/platform/HostServices.h"
@@ -139,15 +140,33 @@ TEST_F(DesktopTest, BestScoresAreKeptBesideTheSettings) {
   GameSharing::SubmitScore(300, 0);
   GameSharing::SubmitScore(200, 0);
   GameSharing::SubmitScore(50, 1);
+  game::setHostBridge(game::makeDesktopBridge());  // a new process reads them back
   std::ifstream in(harness_->dataDir() / "scores");
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "0 300\n1 50\n");
 
-  game::setHostBridge(game::makeDesktopBridge());  // a new process reads them back
   game::hostBridge().callVoid("openLeaderboard", "(I)V", {0});
   callCppCallback();
   EXPECT_EQ(GameSharing::localPlayerScore, 300);
+}
+
+TEST_F(DesktopTest, AFullDiskKeepsTheOldScoresWhole) {
+  GameSharing::SubmitScore(100, 0);
+  game::setHostBridge(game::makeDesktopBridge(1.5f));  // "0 100" is on disk
+  const auto file = harness_->dataDir() / "scores";
+  const int code = eng::runWithFilesLimitedTo(3, [this] {
+    GameSharing::SubmitScore(500, 0);  // "0 500\n" does not fit
+    log_.clear();
+    game::setHostBridge(nullptr);  // the process ends: its write finishes first
+    return log_.size() == 1 && log_[0].find("could not save") == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "0 100\n");
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
 }
 
 TEST_F(DesktopTest, NotificationsFallDueUnlessCancelledOrReplaced) {

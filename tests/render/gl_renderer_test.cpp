@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
 #include "tests/render/GlContext.h"
@@ -294,6 +297,33 @@ TEST_F(PictureTest, AMissingPictureGivesTheCheckerPlaceholder) {
   }
   EXPECT_TRUE(magenta);
   EXPECT_TRUE(black);
+}
+
+// The signature and an IHDR chunk that declares 20000 x 20000 RGBA, and nothing
+// after it: decoding would need 1.6 GB, reading the header needs 33 bytes.
+TEST_F(PictureTest, APictureTooLargeForATextureIsRefusedFromItsHeader) {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  const unsigned char ihdr[] = {0,    0, 0, 13,   'I',  'H', 'D', 'R', 0, 0, 0x4e,
+                                0x20, 0, 0, 0x4e, 0x20, 8,   6,   0,   0, 0};
+  png.append(reinterpret_cast<const char*>(ihdr), sizeof ihdr);
+  uint32_t crc = 0xffffffffu;  // over the chunk type and data
+  for (size_t i = 4; i < sizeof ihdr; ++i) {
+    crc ^= ihdr[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  crc = ~crc;
+  for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((crc >> shift) & 0xff);
+  std::ofstream(dir_ / "huge.png", std::ios::binary) << png;
+
+  std::vector<std::string> logged;
+  eng::setLogSink([&](const std::string&, const std::string& m) { logged.push_back(m); });
+  auto t = renderer_->texture("huge.png");
+  eng::setLogSink(nullptr);
+  EXPECT_TRUE(t->isPlaceholder());
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("declares 20000 x 20000, larger than the largest texture"),
+            std::string::npos)
+      << logged[0];
 }
 
 TEST_F(PictureTest, ReleasingDropsOnlyPicturesNoOneHolds) {

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/testing/FullDisk.h"
 
 namespace fs = std::filesystem;
 using eng::SettingsStore;
@@ -89,7 +91,7 @@ TEST_F(StoreTest, WritesStayInMemoryUntilFlush) {
   EXPECT_EQ(store.getInt("money"), 500);
   EXPECT_FALSE(fs::exists(file_));  // created on the first flush
   EXPECT_EQ(SettingsStore(file_).size(), 0u);
-  store.flush();
+  store.flushAndWait();
   store.setInt("money", 600);
   EXPECT_EQ(SettingsStore(file_).getInt("money"), 500);
   EXPECT_FALSE(fs::exists(dir_ / "settings.tmp"));
@@ -99,7 +101,7 @@ TEST_F(StoreTest, FlushCreatesMissingFolders) {
   fs::path deep = dir_ / "a" / "b" / "settings";
   SettingsStore store(deep);
   store.setBool("sound", true);
-  store.flush();
+  store.flushAndWait();
   EXPECT_TRUE(SettingsStore(deep).getBool("sound"));
 }
 
@@ -149,7 +151,7 @@ TEST_F(StoreTest, DamagedFilesKeepWhatStillReadsAndAreSetAside) {
     EXPECT_EQ(readRaw(dir_ / "settings.damaged-1"), c.text) << c.what;
 
     // The next flush writes a whole file again.
-    store.flush();
+    store.flushAndWait();
     SettingsStore again(file_);
     EXPECT_EQ(again.damagedEntriesOnLoad(), 0u) << c.what;
     EXPECT_EQ(again.values(), c.kept) << c.what;
@@ -173,10 +175,163 @@ TEST_F(StoreTest, AnUnreadablePathNeitherCrashesNorLosesTheValuesInMemory) {
   EXPECT_EQ(store.size(), 0u);
   EXPECT_EQ(logged_.size(), 1u);
   store.setInt("money", 42);
-  store.flush();  // cannot replace a folder: logged, values stay
+  store.flushAndWait();  // cannot replace a folder: logged, values stay
   EXPECT_EQ(store.getInt("money"), 42);
   EXPECT_EQ(logged_.size(), 2u);
   EXPECT_TRUE(fs::is_directory(file_));
+}
+
+TEST_F(StoreTest, WindowsLineEndsReadAsLineEnds) {
+  const std::map<std::string, SettingsStore::Value> values = {
+      {"money", 1234}, {"sound", true}, {"cr\r", 5}, {"tier11", 2}};
+  std::string text;
+  for (char c : SettingsStore::serialize(values)) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  writeRaw(text);
+  SettingsStore store(file_);
+  EXPECT_EQ(store.damagedEntriesOnLoad(), 0u);
+  EXPECT_EQ(store.values(), values);
+  EXPECT_TRUE(logged_.empty());
+}
+
+// Two flushes leave the newer state in the file and the older one beside it.
+TEST_F(StoreTest, ADamagedValueComesFromTheCopyBeforeTheLastFlush) {
+  {
+    SettingsStore store(file_);
+    store.setInt("money", 1234);
+    store.setInt("tier11", 2);
+    store.setBool("not_first_read", true);
+    store.flushAndWait();
+    store.setInt("money", 1300);
+    store.setInt("lastAuction", 77);  // only in the newer state
+    store.flush();
+  }
+  EXPECT_EQ(SettingsStore(SettingsStore::previousCopy(file_)).getInt("money"), 1234);
+  const std::string newest = readRaw(file_);
+  ASSERT_NE(newest.find("i 1300 money\n"), std::string::npos);
+
+  struct Case {
+    const char* what;
+    std::string from, to;
+    int32_t money;
+  };
+  const Case cases[] = {
+      {"letters", "i 1300 money", "i abc money", 1234},
+      {"too many digits", "i 1300 money", "i 99999999999999999999 money", 1234},
+      {"empty value", "i 1300 money", "i  money", 1234},
+      {"a line that is not an entry", "i 1300 money", "\x7f\x7f", 1234},
+      {"nothing damaged", "", "", 1300},
+  };
+  for (const Case& c : cases) {
+    std::string text = newest;
+    if (!c.from.empty()) text.replace(text.find(c.from), c.from.size(), c.to);
+    writeRaw(text);
+    logged_.clear();
+    SettingsStore store(file_);
+    EXPECT_EQ(store.getInt("money", -1), c.money) << c.what;
+    EXPECT_EQ(store.getInt("tier11"), 2) << c.what;
+    EXPECT_EQ(store.getInt("lastAuction"), 77) << c.what;  // the file's own entries stay
+    EXPECT_EQ(store.recoveredOnLoad(), c.from.empty() ? 0u : 1u) << c.what;
+    EXPECT_EQ(logged_.size(), c.from.empty() ? 0u : 1u) << c.what;
+    if (!c.from.empty()) {
+      EXPECT_NE(logged_[0].find("1 taken from the previous copy"), std::string::npos) << c.what;
+    }
+    for (int n = 1; n < 9; ++n) fs::remove(file_.string() + ".damaged-" + std::to_string(n));
+  }
+
+  // Held by neither: the key is missing and its reader's default applies.
+  fs::remove(SettingsStore::previousCopy(file_));
+  std::string text = newest;
+  text.replace(text.find("i 1300 money"), 12, "i abc money");
+  writeRaw(text);
+  SettingsStore store(file_);
+  EXPECT_FALSE(store.contains("money"));
+  EXPECT_EQ(store.getInt("tier11"), 2);
+}
+
+TEST_F(StoreTest, AFileOverTheBoundIsSetAsideUnread) {
+  {
+    SettingsStore store(file_);
+    store.setInt("money", 900);
+    store.flushAndWait();
+    store.setInt("money", 950);
+    store.flush();
+  }
+  // A well-formed file, only far too big for one.
+  std::map<std::string, SettingsStore::Value> many;
+  for (int i = 0; many.size() * 20 <= SettingsStore::kMaxFileBytes; ++i) {
+    many["key number " + std::to_string(i)] = i;
+  }
+  const std::string big = SettingsStore::serialize(many);
+  ASSERT_GT(big.size(), SettingsStore::kMaxFileBytes);
+  writeRaw(big);
+  SettingsStore store(file_);
+  EXPECT_EQ(store.getInt("money"), 900);  // from the copy before the last flush
+  EXPECT_FALSE(store.contains("key number 1"));
+  ASSERT_EQ(logged_.size(), 1u);
+  EXPECT_NE(logged_[0].find(std::to_string(big.size()) +
+                            " bytes, more than a settings file can be (1048576): left unread"),
+            std::string::npos)
+      << logged_[0];
+  EXPECT_EQ(fs::file_size(dir_ / "settings.damaged-1"), big.size());
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(StoreTest, AFullDiskNeverReplacesTheFileWithAShortOne) {
+  {
+    SettingsStore store(file_);
+    store.setInt("money", 1234);
+    store.flush();
+  }
+  const std::string good = readRaw(file_);
+  const int code = eng::runWithFilesLimitedTo(good.size() + 10, [&] {
+    SettingsStore store(file_);
+    for (int i = 0; i < 50; ++i) store.setInt("new key " + std::to_string(i), i);
+    std::string error;
+    const bool replaced = eng::replaceFile(file_, SettingsStore::serialize(store.values()), &error);
+    if (replaced || error.find("write") != 0) return 1;
+    store.flushAndWait();  // the store's writer meets the same full disk
+    return logged_.size() == 1 && logged_[0].find("could not save") != std::string::npos ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(readRaw(file_), good);
+  EXPECT_FALSE(fs::exists(dir_ / "settings.tmp"));
+}
+
+TEST_F(StoreTest, FlushesNeverWaitedForLeaveTheNewestStateOnDisk) {
+  SettingsStore store(file_);
+  store.setInt("money", 1);
+  store.flushAndWait();
+  for (int32_t n = 2; n <= 300; ++n) {
+    store.setInt("money", n);
+    store.flush();
+  }
+  store.flushAndWait();
+  EXPECT_EQ(store.lastFlushOnDisk(), 300u);
+  EXPECT_EQ(SettingsStore(file_).getInt("money"), 300);
+  const int32_t earlier = SettingsStore(SettingsStore::previousCopy(file_)).getInt("money");
+  EXPECT_GE(earlier, 1);
+  EXPECT_LT(earlier, 300);
+}
+
+TEST_F(StoreTest, ABatchWritesOnceAndAnUnchangedStoreNotAtAll) {
+  SettingsStore store(file_);
+  {
+    SettingsStore::Batch batch(store);
+    for (int32_t n = 1; n <= 5; ++n) {
+      store.setInt("money", n);
+      store.flush();
+    }
+    EXPECT_EQ(store.writeCount(), 0u);
+  }
+  EXPECT_EQ(store.flushCount(), 5u);
+  EXPECT_EQ(store.writeCount(), 1u);
+  store.setInt("money", 5);  // the same value again
+  store.flushAndWait();
+  EXPECT_EQ(store.writeCount(), 1u);
+  EXPECT_EQ(SettingsStore(file_).getInt("money"), 5);
 }
 
 TEST(SettingsFormat, ParseReadsWhatSerializeWrites) {

@@ -82,7 +82,7 @@ bool AuctionScene::init() {
   scaleY4 = H / 1536;
   wallet_.start();
   wallet_.setOnChanged([this] { updateBetButton(); });
-  totalBagsBought = eng::settings().getInt(game::keys::kTotalBagsBought, 0);
+  totalBagsBought = game::keys::readTotalBagsBought(eng::settings());
 
   // The menu: wallet, money, bet, pause.
   menu_ = eng::Menu::create();

@@ -92,7 +92,7 @@ bool SpecialsScene::init() {
   eng::SettingsStore& store = eng::settings();
   wallet_.start();
   const int timeTier = store.getInt(keys::kTimeToAuctionTier, 0);
-  for (int i = 0; i < 8; ++i) count(i) = store.getInt(keys::tier(kCodes[i]), 0);
+  for (int i = 0; i < 8; ++i) count(i) = keys::readSpecialCount(store, kCodes[i]);
 
   std::vector<eng::MenuItemPtr> items;
   for (int i = 0; i < 8; ++i) {

@@ -1,0 +1,71 @@
+#include "engine/platform/FileWriter.h"
+
+#include <system_error>
+
+#include "engine/platform/Files.h"
+
+namespace eng {
+
+FileWriter::FileWriter(std::filesystem::path file, std::filesystem::path previous)
+    : file_(std::move(file)), previous_(std::move(previous)) {}
+
+FileWriter::~FileWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();  // what was handed over is written first
+}
+
+void FileWriter::submit(std::string data, size_t serial) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = std::move(data);
+    pendingSerial_ = serial;
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  }
+  wake_.notify_one();
+}
+
+void FileWriter::wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return !pending_ && !busy_; });
+}
+
+size_t FileWriter::lastWritten() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return written_;
+}
+
+std::vector<std::string> FileWriter::takeFailures() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::move(failures_);
+}
+
+void FileWriter::run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return pending_ || stop_; });
+    if (!pending_) return;  // stopping, and everything is written
+    std::string data = std::move(*pending_);
+    const size_t serial = pendingSerial_;
+    pending_.reset();
+    busy_ = true;
+    lock.unlock();
+    std::string error;
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    const bool ok = replaceFile(file_, data, &error, previous_);
+    lock.lock();
+    busy_ = false;
+    if (ok) {
+      written_ = serial;
+    } else {
+      failures_.push_back(error);
+    }
+    idle_.notify_all();
+  }
+}
+
+}  // namespace eng
