@@ -51,10 +51,8 @@ class Table {
   }
   blackJackScene* table() const { return game.layer<blackJackScene>(game::SceneId::BlackJack); }
 
-  // "money" as the settings file on disk holds it (a new store read from the file).
-  int32_t moneyOnDisk() {
-    return eng::SettingsStore(h.store().path()).getInt(game::keys::kMoney, -1);
-  }
+  // "money" as the settings file on disk holds it once the writer is done.
+  int32_t moneyOnDisk() { return h.settingsOnDisk()->getInt(game::keys::kMoney, -1); }
 
   // Steps frames until `done` holds; false after `seconds`.
   bool stepUntil(const std::function<bool()>& done, double seconds = 20) {
