@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
+#include "game/content/Pictures.h"
 #include "game/economy/Countdown.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
@@ -271,9 +272,13 @@ void ItemsScene::replaceBag() {
   if (entries_.empty()) return;
   const Item& entry = *entries_.back();
   auto box = eng::Sprite::create(number("boxes/box_%i.png", entry.getBagNr()));
+  // Drawn narrow for the auction's stretch: shown here at its true shape.
   const eng::Size size = box->getContentSize();
-  const float longer = std::max(size.width, size.height);
-  if (longer > 0) box->setScale(visible_.height / 8 / longer);
+  const float longer = std::max(size.width * kWideArt, size.height);
+  if (longer > 0) {
+    const float s = visible_.height / 8 / longer;
+    box->setScale(s * kWideArt, s);
+  }
   box->setAnchorPoint({0.5f, 0.5f});
   box->setPosition(1.5f * visible_.width, visible_.height / 4);
   currentBag1 = kNoBag + entry.getBagNr();
@@ -295,15 +300,21 @@ void ItemsScene::fitDescriptions() {
 }
 
 std::shared_ptr<eng::Node> ItemsScene::entryPanel(float side, bool whiteBackground,
-                                                  const std::string& picture, float pictureScale) {
+                                                  const std::string& picture, float pictureScale,
+                                                  float widen) {
   auto panel = ui::createRoundedRectMaskNode({side, side}, ui::kPanelRadius, ui::kCornerSamples);
   if (whiteBackground) panel->addChild(eng::LayerColor::create({255, 255, 255, 255}, {side, side}));
   auto sprite = eng::Sprite::create(picture);
   sprite->setAnchorPoint({0.5f, 0.5f});
   const eng::Size size = sprite->getContentSize();
   // pictureScale > 0: the longer side to that share of the panel; < 0: the height to -share.
-  const float measure = pictureScale > 0 ? std::max(size.width, size.height) : size.height;
-  if (measure > 0) sprite->setScale(side * std::abs(pictureScale) / measure);
+  // A picture drawn narrow for the auction (widen = kWideArt) is widened back to its true shape.
+  const float width = size.width * widen;
+  const float measure = pictureScale > 0 ? std::max(width, size.height) : size.height;
+  if (measure > 0) {
+    const float s = side * std::abs(pictureScale) / measure;
+    sprite->setScale(s * widen, s);
+  }
   sprite->setPosition(side / 2, side / 2);
   panel->addChild(sprite, 1);
   return panel;
@@ -365,8 +376,8 @@ void ItemsScene::bringBigItem() {
   fitDescriptions();
 
   const float side = visible_.height / 3;
-  slideInEntry(entryPanel(side, true, number("itemsBig/%i.png", entry->getItem()), 0.95f), side,
-               1.5f * visible_.width, currentItem1);
+  slideInEntry(entryPanel(side, true, number("itemsBig/%i.png", entry->getItem()), 0.95f, kWideArt),
+               side, 1.5f * visible_.width, currentItem1);
   showItemLabelsLater();
   entries_.pop_back();
 }

@@ -12,7 +12,7 @@ import pathlib
 
 from PIL import Image, ImageChops, ImageDraw, ImageEnhance, ImageFilter, ImageOps
 
-from .common import emoji, grain, paste_center, rgradient, seeded, shadow, shade
+from .common import emoji, grain, paste_center, rgradient, seeded, shadow, shade, squeeze
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 import content  # noqa: E402  (tools/assets/content.py, the one source of item data)
@@ -20,7 +20,7 @@ import content  # noqa: E402  (tools/assets/content.py, the one source of item d
 GROUP_SMALL = "Small items"
 GROUP_BIG = "Big items"
 SMALL = 320  # items/N.jpeg is square; the reveal shows it in a square panel
-BIG = 360  # itemsBig/N.png: the object stands on the bottom edge
+BIG = 768  # itemsBig/N.png: the object stands on the bottom edge; the file is BIG / WIDE wide
 TREASURE = 1030
 
 
@@ -181,26 +181,29 @@ def vary(glyph, k, recolour):
 
 
 def big_item(item):
-    """The object standing on the canvas floor with a soft contact shadow."""
+    """The object standing on the canvas floor with a soft contact shadow, drawn at its
+    true shape on a BIG x BIG square and made narrow for the auction (WIDE)."""
     rnd = seeded("big", item.number)
     b = band(item.value)
-    glyph = vary(emoji(item.emoji, BIG - 30), _repeats()[("big", item.number)], b > 0)
+    k = BIG / 360
+    glyph = vary(emoji(item.emoji, BIG - round(30 * k)), _repeats()[("big", item.number)], b > 0)
     if b == 0:
         glyph = junkify(glyph, rnd)
     img = Image.new("RGBA", (BIG, BIG), (0, 0, 0, 0))
-    floor = BIG - 14
+    floor = BIG - 14 * k
     ell = Image.new("RGBA", (BIG, BIG), (0, 0, 0, 0))
-    ImageDraw.Draw(ell).ellipse((BIG / 2 - glyph.width * 0.45, floor - 14, BIG / 2 + glyph.width * 0.45, floor + 10),
-                                fill=(0, 0, 0, 110))
-    img.alpha_composite(ell.filter(ImageFilter.GaussianBlur(5)))
+    ImageDraw.Draw(ell).ellipse((BIG / 2 - glyph.width * 0.45, floor - 14 * k, BIG / 2 + glyph.width * 0.45,
+                                 floor + 10 * k), fill=(0, 0, 0, 110))
+    img.alpha_composite(ell.filter(ImageFilter.GaussianBlur(5 * k)))
     if b >= 6:
-        img.alpha_composite(_glow(BIG, 90, (255, 240, 170), 0.55 if b == 6 else 0.8))
+        img.alpha_composite(_glow(BIG, 90 * k, (255, 240, 170), 0.55 if b == 6 else 0.8))
     img.alpha_composite(glyph, (int((BIG - glyph.width) / 2), int(floor - glyph.height)))
     if b >= 6:
         d = ImageDraw.Draw(img)
         for _ in range(3 if b == 6 else 6):
-            _sparkle(d, rnd.uniform(30, BIG - 30), rnd.uniform(30, BIG - 90), rnd.uniform(8, 16), (255, 255, 230, 240))
-    return img
+            _sparkle(d, rnd.uniform(30, BIG - 30) * 1, rnd.uniform(30 * k, BIG - 90 * k), rnd.uniform(8, 16) * k,
+                     (255, 255, 230, 240))
+    return squeeze(img)
 
 
 def captions():
