@@ -16,6 +16,7 @@
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/auction/Dollars.h"
+#include "game/scenes/reveal/TextRoom.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
@@ -37,6 +38,7 @@ constexpr eng::Color3B kLoss{255, 0, 0};
 constexpr float kEntrySeconds = 0.6f;  // an entry or box slides in; the menu locks as long
 constexpr float kOutSeconds = 0.5f;    // the previous one slides out
 constexpr int kLabelZ = 3;
+constexpr float kEntryHalf = 0.205f;  // half the side of a small item's panel, in screen heights
 // The gate covers everything of the scene but its dialogs (5), so "exit" and the
 // wallet can still be seen and answered while a storage is shut.
 constexpr int kGateZ = 4;
@@ -176,6 +178,7 @@ bool ItemsScene::init() {
   } else {
     close_->setVisible(true);
     next_->setVisible(false);
+    fitDescriptions();
     description_->setPosition(W / 2, 3 * H / 4);
     description_->setVisible(true);
   }
@@ -297,6 +300,19 @@ void ItemsScene::fitDescriptions() {
   const float W = visible_.width, H = visible_.height;
   ui::fitText(description_.get(), 0.3f * H, 0.4f * W, 0.4f * W);
   ui::fitText(subDescription_.get(), 0.2f * H, 0.35f * W, 0.25f * W);
+  if (!next_ || !next_->isVisible()) return;
+  // Beside an entry the two lines keep clear of the next button (half see-through,
+  // so a text under it would be hard to read) and of the entry's picture: a long
+  // name slides left of 3W/4 and, if still too wide, shrinks.
+  const float gap = 0.02f * W;
+  const float left = W / 4 + kEntryHalf * H + gap;
+  const float right = next_->getBoundingBox().minX() - gap;
+  for (eng::Label* label : {description_.get(), subDescription_.get()}) {
+    const reveal::LinePlace place = reveal::keepWithin(label->getContentSize().width,
+                                                       label->getScaleX(), 3 * W / 4, left, right);
+    label->setScale(place.scale);
+    label->setPositionX(place.x);
+  }
 }
 
 std::shared_ptr<eng::Node> ItemsScene::entryPanel(float side, bool whiteBackground,
@@ -356,7 +372,7 @@ void ItemsScene::bringItem() {
   subDescription_->setString(LocalizedItemSubDescription(key, ""));
   fitDescriptions();
 
-  const float side = 0.41f * visible_.height;
+  const float side = 2 * kEntryHalf * visible_.height;
   slideInEntry(entryPanel(side, false, number("items/%i.jpeg", entry->getItem()), -1.0f), side,
                1.5f * visible_.width, currentItem1);
   showItemLabelsLater();
