@@ -73,9 +73,11 @@ def facade():
 def interior():
     w, h = DOOR
     floor_top = 600
-    defs = (lin("back", [(0, (70, 58, 52)), (1, (120, 100, 84))])
+    # The back wall is dim, so the green price that the auction writes over it
+    # stands out; the lamp lights the floor, where the things stand.
+    defs = (lin("back", [(0, (34, 29, 28)), (0.7, (52, 44, 40)), (1, (70, 60, 52))])
             + lin("floor", [(0, (112, 100, 90)), (1, (160, 146, 130))])
-            + rad("light", [(0, (255, 236, 190), 0.55), (1, (255, 236, 190), 0.0)], cy=0.2, r=0.6))
+            + rad("light", [(0, (255, 236, 190), 0.16), (1, (255, 236, 190), 0.0)], cy=0.1, r=0.5))
     body = (f'<rect width="{w}" height="{h}" fill="url(#back)"/>'
             f'<path d="M0 {h} L170 {floor_top} L{w - 170} {floor_top} L{w} {h} Z" fill="url(#floor)"/>'
             f'<path d="M0 0 L170 90 L170 {floor_top} L0 {h} Z" fill="#000000" opacity="0.28"/>'
@@ -102,8 +104,9 @@ def gate():
     for y in range(0, h - 60, slat):
         body += (f'<rect x="0" y="{y}" width="{w}" height="{slat}" fill="url(#slat)"/>'
                  f'<rect x="0" y="{y + slat - 6}" width="{w}" height="6" fill="#5a606a" opacity="0.55"/>')
-    body += (f'<rect x="0" y="{h - 60}" width="{w}" height="60" fill="#7a808a" stroke="{INKC}" stroke-width="6"/>'
-             f'<rect x="{w / 2 - 90}" y="{h - 44}" width="180" height="26" rx="13" fill="#3a3e46"/>'
+    # The bottom rail is dark steel: rolled up, it shows behind the green price.
+    body += (f'<rect x="0" y="{h - 60}" width="{w}" height="60" fill="#40444e" stroke="{INKC}" stroke-width="6"/>'
+             f'<rect x="{w / 2 - 90}" y="{h - 44}" width="180" height="26" rx="13" fill="#24262c"/>'
              f'<rect x="3" y="3" width="{w - 6}" height="{h - 6}" fill="none" stroke="{INKC}" stroke-width="6"/>')
     img = svg(body, w, h, defs=defs)
     return grain(img, "gate", 6, 1)
