@@ -89,7 +89,9 @@ def jpeg_bytes(img, quality=88):
 
 def encode(img, name):
     if name.endswith((".jpg", ".jpeg")):
-        return jpeg_bytes(img)
+        # The 1080 small items are most of the assets' size; a little more
+        # compression keeps them sharp and the whole set small.
+        return jpeg_bytes(img, 84 if name.startswith("items/") else 88)
     return png_bytes(img)
 
 
