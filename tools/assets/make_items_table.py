@@ -146,7 +146,7 @@ def bands_of(variant: str, tier: int, kind: str) -> tuple[int, int]:
             return top, top
         up = min(top, max(1, tier + 1))
         return up, up
-    fixed = {"plush": (1, 1), "wooden": (1, 2), "glass": (2, 3), "porcelain": (2, 3), "gems": (6, 6)}
+    fixed = {"plush": (1, 1), "wooden": (1, 1), "porcelain": (2, 2), "glass": (3, 3), "gems": (6, 6)}
     if variant in fixed:
         return fixed[variant]
     if variant == "gold":
