@@ -586,7 +586,7 @@ def thing(item, side):
         g = noto.icon(item.picture, side)
     rnd = seeded("variant", item.kind, item.number)
     variant = item.variant
-    if variant == "gold" and content_category(item) == "animal":
+    if variant == "gold" and item.picture in _figures():
         variant = "gold_figure"
     g = VARIANTS[variant](g, rnd)
     s = side / max(g.width, g.height)
@@ -595,20 +595,13 @@ def thing(item, side):
     return g
 
 
+FIGURINES = ("porcelain", "wooden", "plush", "glass")
+
+
 @functools.lru_cache(maxsize=None)
-def _animals():
-    """Pictures of animals, whose gold variant is a figurine."""
-    path = pathlib.Path(__file__).resolve().parents[1] / "texts" / "things.tsv"
-    out = set()
-    for line in path.read_text(encoding="utf-8").splitlines()[1:]:
-        cells = line.split("\t")
-        if len(cells) > 2 and cells[2] == "animal":
-            out.add(cells[0])
-    return frozenset(out)
-
-
-def content_category(item):
-    return "animal" if item.picture in _animals() else ""
+def _figures():
+    """Pictures the content table shows as figurines: in gold they stand on a base too."""
+    return frozenset(it.picture for it in content.load_items() if it.variant in FIGURINES)
 
 
 # ---------------------------------------------------------------- the pictures
