@@ -573,3 +573,30 @@ TEST(Road, TheBalanceStandsJustRightOfTheWalletAtItsHeight) {
     EXPECT_NEAR(text.size.height, H / 18, 1.0f);
   }
 }
+
+// The bet button stays whole on screen and clear of the wallet, the balance and
+// the pause button, on a tablet and on 16:9 and 20:9 phones.
+TEST(Road, TheBetButtonStaysInsideTheScreenAndClearOfTheTopButtons) {
+  for (const eng::Size frame :
+       {eng::Size{2048, 1536}, eng::Size{1920, 1080}, eng::Size{2400, 1080}}) {
+    SCOPED_TRACE(frame.width * 1000 + frame.height);
+    eng::Harness::Options options;
+    options.frameSize = frame;
+    Road road(options, {{"money", 10810}});
+    road.startAuction();
+    AuctionScene* auction = road.auction();
+    ASSERT_NE(auction, nullptr);
+    const eng::Size visible = eng::Director::instance().visibleSize();
+    const eng::Rect bet = auction->betButton()->getBoundingBox();
+    EXPECT_GE(bet.minX(), 0);
+    EXPECT_GE(bet.minY(), 0);
+    EXPECT_LE(bet.maxX(), visible.width);
+    EXPECT_LE(bet.maxY(), visible.height);
+    for (const eng::Node* other : {static_cast<const eng::Node*>(auction->walletButton()),
+                                   static_cast<const eng::Node*>(auction->moneyLabel()),
+                                   static_cast<const eng::Node*>(auction->pauseButton())}) {
+      ASSERT_NE(other, nullptr);
+      EXPECT_FALSE(bet.intersectsRect(other->getBoundingBox()));
+    }
+  }
+}

@@ -10,6 +10,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/content/ContentTables.h"
+#include "game/content/Pictures.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/auction/AuctionState.h"
@@ -109,6 +110,7 @@ bool AuctionScene::init() {
   pauseButton->setScale(walletButton->getScale());
   pauseButton->setAnchorPoint({1.0f, 0.5f});
   pauseButton->setPosition(W, H - ui::displayedHeight(pauseButton.get()) / 2);
+  pauseButton_ = pauseButton;
   menu_->addItem(walletButton);
   menu_->addItem(moneyLabel);
   menu_->addItem(bet);
@@ -219,7 +221,8 @@ void AuctionScene::setupBag(int box, int n) {
   lot::setupBag(box, n, pinigu4);
 }
 
-eng::NodePtr AuctionScene::placeThing(int n, const std::string& picture, int column, int slot) {
+eng::NodePtr AuctionScene::placeThing(int n, const std::string& picture, int column, int slot,
+                                      float pictureScale) {
   eng::Node* interior = getChildByTag(20 + n);
   // A storage built off screen while another is on the block gets its picture
   // in a later frame, one picture a frame, so the frame that builds it stays short.
@@ -228,7 +231,7 @@ eng::NodePtr AuctionScene::placeThing(int n, const std::string& picture, int col
   if (!interior) return sprite;
   const lot::Placement p = lot::placeInStorage(slot, column, interior->getContentSize(),
                                                interior->getScaleX(), interior->getScaleY());
-  sprite->setScale(p.scale * scaleX4, p.scale * scaleY4);
+  sprite->setScale(p.scale * scaleX4 * pictureScale, p.scale * scaleY4 * pictureScale);
   sprite->setAnchorPoint(p.anchor);
   sprite->setPosition(convertToNodeSpace(interior->convertToWorldSpace(p.position)));
   addChild(sprite, p.z);
@@ -246,7 +249,8 @@ void AuctionScene::putBox(int n, int picture, int column, int slot, int box) {
 void AuctionScene::putBigItem(int n, int picture, int column, int slot, int place) {
   char file[40];
   std::snprintf(file, sizeof file, "itemsBig/%i.png", picture);
-  travelling_.push_back(placeThing(n, file, column, slot));
+  travelling_.push_back(
+      placeThing(n, file, column, slot, kBigItemStorageHeight / kBigItemPictureHeight));
   lot::recordBigItemPicture(n, place, picture);
 }
 
