@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Png.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
@@ -76,14 +76,9 @@ bool parseCount(const std::string& text, long& n) {
   return n > 0;
 }
 
-bool writePng(const std::string& file, std::vector<uint8_t>& rgba, int width, int height) {
+bool writeScreenshot(const std::string& file, std::vector<uint8_t>& rgba, int width, int height) {
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32,
-                                                            width * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (!surface) return false;
-  const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
-  SDL_FreeSurface(surface);
-  return ok;
+  return eng::writePng(file, rgba, width, height);
 }
 
 // For the start-up benchmark: CRATELOFT_STARTUP_STAMP holds the wall-clock
@@ -340,7 +335,10 @@ int Host::start() {
     return 1;
   }
 
-  eng::setAudio(std::make_unique<eng::SdlAudio>(!options_.headless));
+  // The mixer opens after the first frame (or at the first sound, if sooner).
+  auto audio = std::make_unique<eng::SdlAudio>(!options_.headless, false);
+  audio_ = audio.get();
+  eng::setAudio(std::move(audio));
   eng::setSettings(std::make_unique<eng::SettingsStore>(settingsFile));
   auto renderer = std::make_unique<eng::GlRenderer>();
   if (!renderer->isUsable()) {
@@ -389,7 +387,7 @@ int Host::loop() {
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;
       if (!director.renderer().readPixels(rgba, w, h) ||
-          !writePng(options_.screenshot, rgba, w, h)) {
+          !writeScreenshot(options_.screenshot, rgba, w, h)) {
         std::fprintf(stderr, "crateloft: cannot write the screenshot %s (%s)\n",
                      options_.screenshot.c_str(), SDL_GetError());
         exitCode = 1;
@@ -399,7 +397,10 @@ int Host::loop() {
     // The offscreen driver's swap does not wait for anything, and Mesa would
     // keep queueing frames (hundreds of megabytes within a minute): wait here.
     if (options_.headless) glFinish();
-    if (frames == 1) reportStartup();
+    if (frames == 1) {
+      reportStartup();
+      if (!lastFrame && audio_) audio_->open();
+    }
     if (lastFrame) break;
 
     if (!asFastAsPossible) {
@@ -413,12 +414,31 @@ int Host::loop() {
   return exitCode;
 }
 
+int Host::end(int code) {
+#if !CRATELOFT_LEAK_CHECKED
+  // What must outlive the process is the player's progress: the scenes go
+  // (they may still write settings) and the store closes after its last
+  // flush. The GL context, the mixer and SDL are the system's to take down;
+  // closing the mixer alone waits out its buffers.
+  eng::Director::instance().reset();
+  app_.reset();
+  eng::setSettings(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+#else
+  shutDown();
+  return code;
+#endif
+}
+
 void Host::shutDown() {
   // The renderer and every node go while the GL context is still current.
   eng::Director::instance().reset();
   eng::View::setFactory(nullptr);
   app_.reset();
   eng::setAudio(nullptr);
+  audio_ = nullptr;
   eng::setSettings(nullptr);
   eng::Fonts::instance().clear();
   if (context_) SDL_GL_DeleteContext(context_);
