@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
@@ -93,6 +96,16 @@ void main() {
 }
 )";
 
+// Solid colours: the colour alone, without sampling the white texture (on a
+// software rasteriser a full-screen colour costs a third less this way).
+const char* kSolidFragmentShader = R"(
+precision mediump float;
+varying vec4 v_color;
+void main() {
+  gl_FragColor = v_color;
+}
+)";
+
 // While a clip mask is drawn, fully transparent texels leave the stencil
 // alone. Only this shader discards: a discard costs every fragment it runs on
 // (on a tile-based GPU and in a software rasteriser alike).
@@ -150,6 +163,14 @@ constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
 
 GlRenderer::GlRenderer()
     : alive_(std::make_shared<bool>(true)), decoder_(std::make_unique<PictureDecoder>(2)) {
+#if defined(__GLIBC__)
+  // Pictures come and go in buffers of megabytes (decoded pixels, the
+  // driver's copies). glibc hands such buffers back to the system when they
+  // are freed, but after the first one it raises that threshold and keeps
+  // later ones in its heap, where freed pictures stay resident: every scene's
+  // pictures would add to the peak. A fixed threshold keeps them returned.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   if (!buildPrograms()) return;
   glGenBuffers(1, &vbo_);
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -174,7 +195,7 @@ GlRenderer::~GlRenderer() {
   decoder_.reset();
   pending_.clear();
   cache_.clear();
-  for (const Program& p : {draw_, mask_})
+  for (const Program& p : {draw_, solid_, mask_})
     if (p.id) glDeleteProgram(p.id);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (white_) glDeleteTextures(1, &white_);
@@ -217,12 +238,14 @@ GLuint link(const char* vertex, const char* fragment) {
 }  // namespace
 
 bool GlRenderer::buildPrograms() {
-  for (auto [program, fragment] : {std::pair{&draw_, kFragmentShader}, {&mask_, kMaskFragmentShader}}) {
+  for (auto [program, fragment] : {std::pair{&draw_, kFragmentShader},
+                                    {&solid_, kSolidFragmentShader},
+                                    {&mask_, kMaskFragmentShader}}) {
     program->id = link(kVertexShader, fragment);
     if (!program->id) {
-      for (const Program& p : {draw_, mask_})
+      for (const Program& p : {draw_, solid_, mask_})
         if (p.id) glDeleteProgram(p.id);
-      draw_ = mask_ = {};
+      draw_ = solid_ = mask_ = {};
       return false;
     }
     program->mvp = glGetUniformLocation(program->id, "u_mvp");
@@ -559,9 +582,10 @@ void GlRenderer::drawFullScreen() {
   // space. Only the stencil is written, so neither blending nor discarding.
   static const Mat4 identity;
   glDisable(GL_BLEND);
-  glUniformMatrix4fv(draw_.mvp, 1, GL_FALSE, identity.m.data());
+  useProgram(solid_);
+  glUniformMatrix4fv(solid_.mvp, 1, GL_FALSE, identity.m.data());
   glDrawArrays(GL_TRIANGLES, GLint(vertices_.size() - 6), 6);
-  glUniformMatrix4fv(draw_.mvp, 1, GL_FALSE, projection_.m.data());
+  glUniformMatrix4fv(solid_.mvp, 1, GL_FALSE, projection_.m.data());
   blending_ = false;
   ++stats_.drawCalls;
   stats_.triangles += 2;
@@ -601,12 +625,11 @@ void GlRenderer::endFrame() {
   if (anyClip) vertices_.insert(vertices_.end(), std::begin(corner), std::end(corner));
 
   current_ = 0;
-  useProgram(mask_);
-  glUniformMatrix4fv(mask_.mvp, 1, GL_FALSE, projection_.m.data());
-  glUniform1i(mask_.texture, 0);
-  useProgram(draw_);
-  glUniformMatrix4fv(draw_.mvp, 1, GL_FALSE, projection_.m.data());
-  glUniform1i(draw_.texture, 0);
+  for (const Program& p : {solid_, mask_, draw_}) {
+    useProgram(p);
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, projection_.m.data());
+    if (p.texture >= 0) glUniform1i(p.texture, 0);
+  }
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   // The buffer keeps its storage from frame to frame and only grows: allocating
   // it anew every frame costs more than the copy.
@@ -659,6 +682,7 @@ void GlRenderer::endFrame() {
           bound = c.texture;
           ++stats_.textureBinds;
         }
+        if (!masking) useProgram(c.texture == white_ ? solid_ : draw_);
         const bool blend = c.blend && !masking;
         if (blend != blending_) {
           if (blend)
@@ -685,7 +709,6 @@ void GlRenderer::endFrame() {
       case Op::ContentBeginInverted:
         if (enclosing.empty() || level != enclosing.back()) break;  // content already begun
         masking = false;
-        useProgram(draw_);
         bindWhite();
         if (c.op == Op::ContentBeginInverted) {
           glStencilFunc(GL_EQUAL, level + 1, 0xFF);
@@ -707,7 +730,6 @@ void GlRenderer::endFrame() {
         const int base = enclosing.back();
         enclosing.pop_back();
         masking = false;
-        useProgram(draw_);
         bindWhite();
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glStencilFunc(GL_LESS, base, kLevelBits);  // passes where base < the level bits

@@ -1,8 +1,8 @@
 #pragma once
-// The OpenGL ES 2 renderer. One shader draws every triangle (a picture's
-// texels times the vertex colour; solid colours use a 1x1 white texture), with
-// premultiplied alpha; a second one, the only one that discards, draws clip
-// masks. Texts share larger textures (pages), so labels batch too. A frame's
+// The OpenGL ES 2 renderer. One shader draws pictures (their texels times the
+// vertex colour) with premultiplied alpha, one solid colours (their runs are
+// bound to a 1x1 white texture, which that shader does not sample), and a
+// third, the only one that discards, draws clip masks. Texts share larger textures (pages), so labels batch too. A frame's
 // vertices are gathered into one buffer and uploaded once at endFrame, then
 // drawn as runs: a run ends where the texture, the clip state or the blending
 // changes. Opaque pictures in opaque colours are drawn with blending off, and
@@ -117,7 +117,7 @@ class GlRenderer : public Renderer {
 
   std::shared_ptr<bool> alive_;
   std::unique_ptr<PictureDecoder> decoder_;
-  Program draw_, mask_;
+  Program draw_, mask_, solid_;
   unsigned program_ = 0, vbo_ = 0, white_ = 0;
   unsigned current_ = 0;  // the program in use while replaying
   bool blending_ = false;
