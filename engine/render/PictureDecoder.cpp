@@ -61,7 +61,11 @@ DecodedPicture decodePicture(const std::string& path) {
   return out;
 }
 
-PictureDecoder::PictureDecoder(int workers) : workers_(workers < 1 ? 1 : workers) {}
+PictureDecoder::PictureDecoder(int workers) : workers_(workers < 1 ? 1 : workers) {
+  // The image library may load its decoders on first use, which is not safe
+  // from two threads at once: load them here, before any worker runs.
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
 
 PictureDecoder::~PictureDecoder() {
   {
