@@ -339,8 +339,8 @@ void GlRenderer::finishDecode(GlTexture& t) {
   if (!t.pending_) return;
   DecodedPicture d = decoder_->take(t.pending_);
   t.pending_.reset();
-  if (d.pixels.empty() || d.width != t.width_ || d.height != t.height_) {
-    const std::string why = d.pixels.empty() ? d.error : "its size differs from its header";
+  if (!d.pixels || d.width != t.width_ || d.height != t.height_) {
+    const std::string why = !d.pixels ? d.error : "its size differs from its header";
     logOnce("render", "picture:" + t.name_,
             "picture \"" + t.name_ + "\" cannot be loaded (" + why + "); showing the placeholder");
     auto pixels = checker(kPlaceholderSize, 8);
@@ -349,7 +349,7 @@ void GlRenderer::finishDecode(GlTexture& t) {
     t.opaque_ = true;
     return;
   }
-  t.id_ = upload(d.width, d.height, d.rgb ? GL_RGB : GL_RGBA, 1, d.pixels.data(), true);
+  t.id_ = upload(d.width, d.height, d.rgb ? GL_RGB : GL_RGBA, d.rowAlignment, d.pixels, true);
   t.opaque_ = d.opaque;
 }
 

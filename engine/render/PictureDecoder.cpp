@@ -21,9 +21,10 @@ DecodedPicture decodePicture(const std::string& path) {
     out.error = IMG_GetError();
     return out;
   }
-  // Pictures without alpha (JPEG) stay RGB; the rest become R, G, B, A bytes.
-  out.rgb = s->format->format == SDL_PIXELFORMAT_RGB24;
-  if (!out.rgb && s->format->format != SDL_PIXELFORMAT_ABGR8888) {
+  // Pictures without alpha (JPEG) stay RGB when their rows are padded to four
+  // bytes as GL reads them; the rest become R, G, B, A bytes.
+  out.rgb = s->format->format == SDL_PIXELFORMAT_RGB24 && s->pitch == ((s->w * 3 + 3) & ~3);
+  if (!out.rgb && (s->format->format != SDL_PIXELFORMAT_ABGR8888 || s->pitch != s->w * 4)) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(s);
     s = converted;
@@ -32,24 +33,26 @@ DecodedPicture decodePicture(const std::string& path) {
       return out;
     }
   }
-  if (SDL_LockSurface(s) != 0) {
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
     out.error = SDL_GetError();
     SDL_FreeSurface(s);
     return out;
   }
-  const size_t bpp = out.rgb ? 3 : 4, row = size_t(s->w) * bpp;
+  out.storage = std::shared_ptr<void>(s, [](void* p) {
+    auto* surface = static_cast<SDL_Surface*>(p);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+  });
   out.width = s->w;
   out.height = s->h;
-  out.pixels.resize(row * size_t(s->h));
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(&out.pixels[row * size_t(y)], static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
-                row);
-  SDL_UnlockSurface(s);
-  SDL_FreeSurface(s);
+  out.rowAlignment = out.rgb ? 4 : 1;
+  auto* pixels = static_cast<uint8_t*>(s->pixels);
+  out.pixels = pixels;
   out.opaque = true;
   if (!out.rgb) {
-    for (size_t i = 0; i < out.pixels.size(); i += 4) {
-      uint8_t* p = &out.pixels[i];
+    const size_t bytes = size_t(s->w) * s->h * 4;
+    for (size_t i = 0; i < bytes; i += 4) {
+      uint8_t* p = pixels + i;
       const uint8_t a = p[3];
       if (a == 255) continue;
       out.opaque = false;

@@ -18,8 +18,12 @@ struct DecodedPicture {
   int width = 0, height = 0;
   bool rgb = false;     // three bytes a pixel (no alpha), else four, premultiplied
   bool opaque = false;  // every pixel has full alpha
-  std::vector<uint8_t> pixels;  // rows from the top, tightly packed
-  std::string error;            // why there are no pixels
+  // Rows from the top, each starting at a multiple of rowAlignment bytes; the
+  // decoder's own buffer, not a copy (a big picture is megabytes).
+  const uint8_t* pixels = nullptr;
+  int rowAlignment = 1;
+  std::shared_ptr<void> storage;  // owns the pixels
+  std::string error;              // why there are no pixels
 };
 
 // Decodes on the calling thread (the workers use it too).
