@@ -353,12 +353,24 @@ void GlRenderer::finishDecode(GlTexture& t) {
   t.opaque_ = d.opaque;
 }
 
+size_t GlRenderer::picturesInPreparation() const {
+  return size_t(std::count_if(pending_.begin(), pending_.end(), [](const auto& weak) {
+    auto t = weak.lock();
+    return t && t->pending_;
+  }));
+}
+
 void GlRenderer::uploadDecoded() {
+  // Up to about 16 MB of pixels a frame; the rest follow in the next frames
+  // (or when they are drawn first).
+  size_t budget = 16u << 20;
   for (auto it = pending_.begin(); it != pending_.end();) {
     auto t = it->lock();
     if (!t || !t->pending_) {
       it = pending_.erase(it);
-    } else if (decoder_->isDone(t->pending_)) {
+    } else if (budget > 0 && decoder_->isDone(t->pending_)) {
+      const size_t bytes = size_t(t->width_) * size_t(t->height_) * 4;
+      budget = bytes >= budget ? 0 : budget - bytes;
       finishDecode(*t);
       it = pending_.erase(it);
     } else {

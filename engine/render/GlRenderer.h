@@ -42,6 +42,7 @@ class GlRenderer : public Renderer {
 
   TexturePtr texture(const std::string& picture) override;
   TexturePtr preloadPicture(const std::string& picture) override;
+  size_t picturesInPreparation() const override;
   TexturePtr textTexture(const TextImage& image) override;
   void releaseUnusedTextures() override;
   size_t cachedTextureCount() const override { return cache_.size(); }

@@ -66,6 +66,9 @@ class Renderer {
   virtual TexturePtr preloadPicture(const std::string& picture) { return texture(picture); }
   // A texture for rendered text; not cached (the label owns it).
   virtual TexturePtr textTexture(const TextImage& image) = 0;
+  // Pictures asked for whose pixels are not on the GPU yet (decoding off the
+  // game thread, or waiting for their upload).
+  virtual size_t picturesInPreparation() const { return 0; }
   // Drops cached pictures that no node uses any more (after a scene switch).
   virtual void releaseUnusedTextures() = 0;
   virtual size_t cachedTextureCount() const = 0;
