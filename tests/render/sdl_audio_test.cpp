@@ -91,3 +91,15 @@ TEST_F(SdlAudioTest, BackgroundTrackPausesResumesAndStops) {
 }
 
 }  // namespace
+
+// A host that opens the mixer late: silent until the first play opens it,
+// and an effect preloaded before then still plays.
+TEST_F(SdlAudioTest, OpensAtTheFirstPlayWhenAskedToWait) {
+  eng::SdlAudio audio(false, false);
+  audio.preloadEffect("audio/tone.wav");
+  EXPECT_TRUE(audio.isSilent());
+  const int handle = audio.playEffect("audio/tone.wav");
+  EXPECT_FALSE(audio.isSilent());
+  EXPECT_NE(handle, 0);
+  EXPECT_TRUE(audio.isEffectPlaying(handle));
+}
