@@ -11,7 +11,7 @@
 // bench/run.sh passes it) it prints "first frame drawn X ms after start" after
 // the first frame is finished, the same line the desktop program prints.
 #include <GLES2/gl2.h>
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <time.h>
 
 #include <algorithm>

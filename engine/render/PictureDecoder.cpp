@@ -1,7 +1,7 @@
 #include "engine/render/PictureDecoder.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>

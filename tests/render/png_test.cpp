@@ -1,6 +1,6 @@
 // Screenshots: the PNG writer's pixels read back through SDL_image.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
