@@ -19,18 +19,6 @@
 #include "engine/render/GlRenderer.h"
 #include "tests/render/GlContext.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// GCC 12's leak checker crashes now and then in its own thread scan at exit
-// ("Tracer caught signal 11"), inside the software rasteriser's worker
-// threads: a crash of the checker, not of the program, that failed runs at
-// random. The GL programs therefore keep AddressSanitizer's and
-// UndefinedBehaviorSanitizer's checks but skip the leak check at exit; every
-// other test program keeps it.
-extern "C" const char* __asan_default_options() {
-  return "intercept_tls_get_addr=0:detect_leaks=0";
-}
-#endif
-
 namespace {
 
 using eng::Color4B;
@@ -232,7 +220,11 @@ class PictureTest : public GlRendererTest {
  protected:
   void SetUp() override {
     GlRendererTest::SetUp();
-    dir_ = std::filesystem::path(RENDER_TEST_OUTPUT_DIR) / "pictures";
+    // A folder of each test's own: ctest runs the tests of this file side by
+    // side, and one must never read a picture another is still writing.
+    dir_ = std::filesystem::path(RENDER_TEST_OUTPUT_DIR) /
+           (std::string("pictures-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     eng::setAssetsRoot(dir_);
     // 4 x 2: left half opaque green, right half half-transparent red.
@@ -429,7 +421,7 @@ namespace {
 struct CoverCase {
   const char* name;
   Color4B top;
-  float left;        // the covering quad's left edge (0: the screen's)
+  float left;  // the covering quad's left edge (0: the screen's)
   bool insideClip;
   int triangles;  // drawn in the whole frame
   Pixel under;    // at the red square
@@ -459,8 +451,8 @@ INSTANTIATE_TEST_SUITE_P(
     Renderer, CoverTest,
     ::testing::Values(
         CoverCase{"Opaque", kGreen, 0, false, 2, {0, 255, 0, 255}, {0, 255, 0, 255}},
-        CoverCase{"Translucent", {0, 255, 0, 128}, 0, false, 4, {127, 128, 0, 255},
-                  {0, 128, 127, 255}},
+        CoverCase{
+            "Translucent", {0, 255, 0, 128}, 0, false, 4, {127, 128, 0, 255}, {0, 128, 127, 255}},
         CoverCase{"ShortOfTheEdge", kGreen, 1, false, 4, {0, 255, 0, 255}, {0, 255, 0, 255}},
         // red, the mask, green inside, the stencil put back
         CoverCase{"InsideAClip", kGreen, 0, true, 8, {0, 255, 0, 255}, {0, 255, 0, 255}}),
