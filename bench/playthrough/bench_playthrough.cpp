@@ -184,7 +184,9 @@ class Session {
     return s && s->getChildByTag(game::layerTag(scene)) &&
            !eng::Director::instance().isInTransition();
   }
-  bool backToMenu() { return until([&] { return on(SceneId::MainMenu); }); }
+  bool backToMenu() {
+    return until([&] { return on(SceneId::MainMenu); });
+  }
 
   eng::Harness& h_;
   SDL_Window* window_;
@@ -236,7 +238,7 @@ void visitCasinoGame(Session& s, SceneId game, const char* picture) {
 }
 
 // The Tower of Hanoi through whichever main-menu button names it, its
-// ring-count chooser (777) and its first offer.
+// ring-count chooser (777) and its play button.
 void visitHanoi(Session& s) {
   if (!game::ui::isSceneRegistered(SceneId::Hanoi)) return;
   auto* menu = s.layer<HelloWorld>(SceneId::MainMenu);
@@ -245,14 +247,8 @@ void visitHanoi(Session& s) {
   eng::Node* button = itemNamed(s.h_, menu, "hanoi");
   if (button) s.tap(button);
   eng::Node* chooser = menu->getChildByTag(777);
-  eng::Node* start = nullptr;
-  if (chooser)
-    for (eng::Node* n : s.h_.findAll([](eng::Node* n) { return dynamic_cast<eng::MenuItem*>(n); }))
-      if (s.h_.isShown(n) && lower(n->displayedText()) != lower(LocalizedString("close", "close"))) {
-        for (eng::Node* p = n; p && !start; p = p->getParent())
-          if (p == chooser) start = n;
-        if (start) break;
-      }
+  // The play button over the chooser's preview.
+  eng::Node* start = chooser ? itemNamed(s.h_, chooser, "play") : nullptr;
   if (!start || !s.tap(start) || !s.until([&] { return s.on(SceneId::Hanoi); })) {
     std::printf("  hanoi: not reached from the main menu\n");
     if (chooser) s.back();
@@ -419,7 +415,8 @@ int main(int argc, char** argv) {
     std::printf("peak memory: %.1f MB (maximum resident set)\n", peakMegabytes());
     over = s.over_;
     total = s.wall_.v.size();
-    std::printf("frames over 16.7 ms with the rasteriser's share: %d of %zu\n", s.wholeOver_, total);
+    std::printf("frames over 16.7 ms with the rasteriser's share: %d of %zu\n", s.wholeOver_,
+                total);
     game::setHostBridge(nullptr);
   }
   SDL_GL_DeleteContext(context);
