@@ -6,10 +6,13 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/nodes/DrawNode.h"
+#include "engine/nodes/Label.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/content/ContentTables.h"
+#include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/auction/AuctionState.h"
@@ -70,7 +73,10 @@ eng::Node* AuctionScene::gate(int n) const {
 }
 
 bool AuctionScene::init() {
-  // A fresh record: storages never generated or never knocked down read as not bought.
+  // One more auction in the career record, saved with the fresh lot record:
+  // storages never generated or never knocked down read as not bought.
+  game::career::auctionEntered(eng::settings());
+  const bool hintDue = game::career::takeFirstAuctionHint(eng::settings());
   lot::resetLotRecord();
 
   setKeyReleasedHandler([this](int key) { onKeyReleased(key); });
@@ -113,8 +119,11 @@ bool AuctionScene::init() {
   menu_->addItem(moneyLabel);
   menu_->addItem(bet);
   menu_->addItem(pauseButton);
+  pauseButton_ = pauseButton.get();
   addChild(menu_, kMenuZ);
   wallet_.setBalanceLabel(moneyLabel.get(), walletButton.get());
+
+  if (hintDue) showBidHint();
 
   // The clock face: nine 300 x 300 frames of "ticker.png", row by row.
   for (int row = 0; row < 3; ++row)
@@ -267,12 +276,44 @@ void AuctionScene::scheduleOpponentBid(int delayMs) {
   opponentBit = true;
 }
 
+void AuctionScene::showBidHint() {
+  // In the dark band at the top, between the bet button and the pause button:
+  // an arrow pointing at the bet button and the words, clear of everything else.
+  const float W = visible_.width, H = visible_.height;
+  const float bandY = H - H / 20;
+  const float left = W / 2 + ui::displayedWidth(betButton_.get()) / 2 + W / 80;
+  const float right = W - ui::displayedWidth(pauseButton_) - W / 40;
+  if (right <= left) return;
+  const eng::Color4F ink{1.0f, 0.9f, 0.35f, 1.0f};
+  auto hint = eng::Node::create();
+  const float arrow = H / 28;
+  auto triangle = eng::DrawNode::create();
+  triangle->drawPolygon({{0, 0}, {arrow, arrow * 0.7f}, {arrow, -arrow * 0.7f}}, ink, 0, ink);
+  hint->addChild(triangle);
+  auto words = ui::systemLabel(LocalizedString("tap_to_bid", "tap to bid"));
+  words->setColor({255, 230, 90});
+  words->setAnchorPoint({0, 0.5f});
+  ui::scaleToHeight(words.get(), H / 20);
+  ui::shrinkToWidth(words.get(), right - left - 1.5f * arrow);
+  words->setPosition(1.5f * arrow, 0);
+  hint->addChild(words);
+  hint->setPosition(left, bandY);
+  hint->setOpacity(250);
+  addChild(hint, kMenuZ);
+  bidHint_ = hint;
+}
+
 void AuctionScene::updateBetButton() {
   betButton_->setEnabled(pinigu4 > 0 && playerBit < pinigu4);
 }
 
 void AuctionScene::makeBet(eng::Node*) {
   if (playerWinning || biddingTime <= 0 || isHalted()) return;
+  // The first bid is made: the hint has done its job.
+  if (bidHint_) {
+    bidHint_->removeFromParent();
+    bidHint_.reset();
+  }
   stopChant();
   playEffect("audio/CLICK18C.WAV");
   restartChant();
@@ -319,6 +360,7 @@ void AuctionScene::makeOpponentBit() {
 void AuctionScene::update(float dt) {
   // The bet button breathes between 150 and 250.
   ui::pulseOpacity(betButton_.get(), pulseRising_, dt);
+  if (bidHint_) ui::pulseOpacity(bidHint_.get(), hintRising_, dt);
 
   if (!pendingPictures_.empty()) {
     pendingPictures_.front().first->setPicture(pendingPictures_.front().second);
@@ -405,6 +447,7 @@ void AuctionScene::moveTrain() {
     resetMoney(false, 0);
     store.setBool(game::keys::storageWon(currentBag), true);
     store.setInt(game::keys::storagePrice(currentBag), playerBit);
+    game::career::storageBought(store, playerBit);
     if (totalBagsBought <= 999) {
       ++totalBagsBought;
       store.setInt(game::keys::kTotalBagsBought, totalBagsBought);
