@@ -49,14 +49,14 @@ inline constexpr const char* kStars = "stars";
 
 // The career record: counters that only ever grow, none written on first run
 // (a missing one reads as 0).
-inline constexpr const char* kStatsAuctions = "statsAuctions";              // auctions entered
-inline constexpr const char* kStatsStoragesBought = "statsStoragesBought";  // storages bought
-inline constexpr const char* kStatsTotalPaid = "statsTotalPaid";            // $ paid for them
-inline constexpr const char* kStatsTotalFound = "statsTotalFound";          // $ of all finds
-inline constexpr const char* kStatsBestFindValue = "statsBestFindValue";    // $ of the best find
+inline constexpr const char* kStatsAuctions = "statsAuctions";                // auctions entered
+inline constexpr const char* kStatsStoragesBought = "statsStoragesBought";    // storages bought
+inline constexpr const char* kStatsTotalPaid = "statsTotalPaid";              // $ paid for them
+inline constexpr const char* kStatsTotalFound = "statsTotalFound";            // $ of all finds
+inline constexpr const char* kStatsBestFindValue = "statsBestFindValue";      // $ of the best find
 inline constexpr const char* kStatsBestFindPicture = "statsBestFindPicture";  // its picture number
-inline constexpr const char* kStatsBestFindBig = "statsBestFindBig";  // bool: a big item
-inline constexpr const char* kStatsSpecials = "statsSpecials";        // specials found
+inline constexpr const char* kStatsBestFindBig = "statsBestFindBig";          // bool: a big item
+inline constexpr const char* kStatsSpecials = "statsSpecials";                // specials found
 inline constexpr const char* kStatsBlackJackWon = "statsBlackJackWon";
 inline constexpr const char* kStatsBlackJackLost = "statsBlackJackLost";
 inline constexpr const char* kStatsBlackJackPushed = "statsBlackJackPushed";

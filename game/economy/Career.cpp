@@ -25,7 +25,8 @@ void add(eng::SettingsStore& store, const std::string& key, int32_t amount) {
 }
 
 bool validPicture(int picture, bool big) {
-  return picture >= 1 && picture <= (big ? viso_dideliu_daiktu_paveiksliuku : viso_daiktu_paveiksliuku);
+  return picture >= 1 &&
+         picture <= (big ? viso_dideliu_daiktu_paveiksliuku : viso_daiktu_paveiksliuku);
 }
 
 }  // namespace

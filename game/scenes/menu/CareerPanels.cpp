@@ -198,8 +198,8 @@ void HelloWorld::openStats(eng::Node*) {
     auto nameLabel = ui::systemLabel(name);
     nameLabel->setAnchorPoint({0, 0.5f});
     ui::scaleToHeight(nameLabel.get(), rowHeight);
-    ui::shrinkToWidth(nameLabel.get(), right - left - ui::displayedWidth(valueLabel.get()) -
-                                           0.02f * w);
+    ui::shrinkToWidth(nameLabel.get(),
+                      right - left - ui::displayedWidth(valueLabel.get()) - 0.02f * w);
     nameLabel->setPosition(left, y);
     popup.addLabel(nameLabel);
     popup.addLabel(valueLabel);

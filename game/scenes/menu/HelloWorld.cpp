@@ -161,8 +161,7 @@ bool HelloWorld::init() {
   const float bandY = origin.y + H / 6;
   const float above = std::min(moreApps->getPositionY() - ui::displayedHeight(moreApps.get()) / 2,
                                specials->getPositionY() - ui::displayedHeight(specials.get()) / 2);
-  const float side =
-      std::min({W / 10, 1.8f * (above - bandY), 1.8f * (bandY - origin.y)});
+  const float side = std::min({W / 10, 1.8f * (above - bandY), 1.8f * (bandY - origin.y)});
   auto help = imageButton("helpBtn.png", "helpBtnSel.png", &HelloWorld::openHelp);
   ui::scaleToWidth(help.get(), side);
   help->setPosition(leftX, bandY);
