@@ -4,7 +4,10 @@ SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build run test test-san fuzz bench tour clean
+SEED ?= 1
+SECONDS ?= 60
+
+.PHONY: setup configure build run test test-san fuzz bench tour randomplay clean
 
 setup:
 	@bash tools/setup.sh
@@ -33,6 +36,10 @@ fuzz: setup
 
 bench: build
 	bash bench/run.sh $(BUILD)
+
+# Random play for SECONDS of real time from SEED: make randomplay SEED=7 SECONDS=600
+randomplay: build
+	$(BUILD)/tests/randomplay/crateloft_randomplay --seed $(SEED) --seconds $(SECONDS)
 
 tour: build
 	$(BUILD)/tools/tour/crateloft_tour --out $(BUILD)/tour

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its asset generator and its tests need.
+# Installs the Debian packages the game, its asset generator and its tests need,
+# and the npm packages the asset generator draws from (package.json at the top).
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 packages=(
@@ -22,4 +23,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Noto emoji in vector form, pinned by package-lock.json, into node_modules/.
+# Some machines bring npm with their own nodejs; Debian's comes as a package of its own.
+if ! command -v npm >/dev/null 2>&1; then
+  echo "setup: installing npm"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+root="$(cd "$(dirname "$0")/.." && pwd)"
+if ! (cd "$root" && npm ls --depth=0 >/dev/null 2>&1); then
+  echo "setup: installing npm packages"
+  (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
 fi

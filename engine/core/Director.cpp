@@ -6,6 +6,7 @@
 
 #include "engine/core/Scheduler.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Clock.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 
@@ -58,6 +59,27 @@ struct Director::Impl {
     std::function<void()> fn;
   };
   std::vector<Timed> timed;
+  struct AtTime {
+    int64_t epochSeconds;
+    std::function<void()> fn;
+  };
+  std::vector<AtTime> atTime;
+
+  // Calls whose wall time has come, in the order they were asked for.
+  void runDueAtTime() {
+    if (atTime.empty()) return;
+    const int64_t now = clock().nowSeconds();
+    std::vector<std::function<void()>> due;
+    for (auto it = atTime.begin(); it != atTime.end();) {
+      if (it->epochSeconds <= now) {
+        due.push_back(std::move(it->fn));
+        it = atTime.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& fn : due) fn();
+  }
 
   // Scenes that left the screen, kept until no call-back of theirs can still be
   // on the stack, then dropped; the renderer then lets go of unused pictures.
@@ -352,8 +374,15 @@ void Director::runAfter(float seconds, std::function<void()> fn) {
   if (fn) impl_->timed.push_back({std::max(0.0f, seconds), std::move(fn)});
 }
 
+void Director::runAtTime(int64_t epochSeconds, std::function<void()> fn) {
+  if (fn) impl_->atTime.push_back({epochSeconds, std::move(fn)});
+}
+
 void Director::frame(float dt) {
-  if (!looping_) return;
+  if (!looping_) {
+    impl_->runDueAtTime();
+    return;
+  }
   if (!(dt > 0)) dt = 0;  // a clock that went backwards (or NaN) moves nothing back
   const auto started = std::chrono::steady_clock::now();
   Impl& s = *impl_;
@@ -368,6 +397,7 @@ void Director::frame(float dt) {
   }
   for (auto& fn : queued) fn();
   queued.clear();
+  s.runDueAtTime();
 
   // Timed calls that fall due, in the order they were asked for.
   if (!s.timed.empty()) {

@@ -3,6 +3,7 @@
 // the frame loop. The host calls frame() once per display frame with the
 // elapsed time; the director then runs the next-frame queue, every running
 // node's actions and per-frame updates, and draws the scene.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,7 +128,13 @@ class Director {
   // Runs fn on the game thread once `seconds` of frame time have passed (host
   // services that answer later, such as a watched video on the desktop).
   void runAfter(float seconds, std::function<void()> fn);
-  // One frame: queue, actions, updates, drawing. Does nothing while the loop is stopped.
+  // Runs fn on the game thread at the first frame() call at which the clock
+  // seam (eng::clock()) has reached `epochSeconds`. These are looked at while
+  // the frame loop is stopped too, since a host goes on calling frame() with
+  // the game in the background (the desktop's reminders fall due in wall time).
+  void runAtTime(int64_t epochSeconds, std::function<void()> fn);
+  // One frame: queue, actions, updates, drawing. While the loop is stopped only
+  // the calls due at a wall time run.
   void frame(float dt);
   const FrameStats& lastFrameStats() const { return stats_; }
   uint64_t frameCount() const { return frames_; }

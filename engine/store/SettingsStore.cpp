@@ -149,12 +149,6 @@ std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
   return store;
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::fromText(const std::string& text) {
-  std::unique_ptr<SettingsStore> store = inMemory();
-  store->damaged_ = parse(text, store->values_);
-  return store;
-}
-
 std::filesystem::path SettingsStore::previousCopy(const std::filesystem::path& file) {
   std::filesystem::path copy = file;
   copy += ".previous";

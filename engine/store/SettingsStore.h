@@ -44,8 +44,6 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
   // A store that keeps everything in memory (flush only counts).
   static std::unique_ptr<SettingsStore> inMemory();
-  // An in-memory store holding what a settings file's text says.
-  static std::unique_ptr<SettingsStore> fromText(const std::string& text);
   // "$XDG_DATA_HOME/crateloft/settings" (or ~/.local/share/crateloft/settings).
   static std::filesystem::path defaultPath();
 

@@ -122,7 +122,14 @@ std::filesystem::path makeTempFolder() {
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) : options_(std::move(options)) {
-  dataDir_ = makeTempFolder();
+  ownsDataDir_ = options_.dataDir.empty();
+  if (ownsDataDir_) {
+    dataDir_ = makeTempFolder();
+  } else {
+    dataDir_ = options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+  }
   Director& d = Director::instance();
   d.reset();
   View::setFactory(nullptr);
@@ -161,7 +168,7 @@ Harness::~Harness() {
   setLanguageOverride("");
   View::setHeadlessFrameSize({1280, 720});
   std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
+  if (ownsDataDir_) std::filesystem::remove_all(dataDir_, ec);
 }
 
 SettingsStore& Harness::store() {
@@ -175,12 +182,35 @@ void Harness::reopenStore() {
   setSettings(std::make_unique<SettingsStore>(dataDir_ / "settings"));
 }
 
-std::unique_ptr<SettingsStore> Harness::settingsOnDisk() {
+int32_t SavedSettings::getInt(const std::string& key, int32_t fallback) const {
+  auto it = values.find(key);
+  if (it == values.end()) return fallback;
+  if (const int32_t* i = std::get_if<int32_t>(&it->second)) return *i;
+  return std::get<bool>(it->second) ? 1 : 0;
+}
+
+bool SavedSettings::getBool(const std::string& key, bool fallback) const {
+  auto it = values.find(key);
+  if (it == values.end()) return fallback;
+  if (const bool* b = std::get_if<bool>(&it->second)) return *b;
+  return std::get<int32_t>(it->second) != 0;
+}
+
+SavedSettings Harness::saved() const {
+  // What was flushed may still be with the writer thread: let it finish, and
+  // flush nothing more, so a dropped flush stays missing from the file.
   settings().waitForWriter();
-  std::ifstream in(dataDir_ / "settings", std::ios::binary);
+  SavedSettings out;
+  const std::filesystem::path file =
+      settings().path().empty() ? dataDir_ / "settings" : settings().path();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return out;
   std::ostringstream text;
   text << in.rdbuf();
-  return SettingsStore::fromText(text.str());
+  out.exists = true;
+  const std::string all = std::move(text).str();
+  out.unreadableLines = all.empty() ? 1 : SettingsStore::parse(all, out.values);
+  return out;
 }
 
 void Harness::launch(Application& app) {

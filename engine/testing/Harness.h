@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,16 @@ class RecordingAudio : public Audio {
   bool musicPlaying_ = false;
 };
 
+// The settings file on disk as the next process start would read it.
+struct SavedSettings {
+  bool exists = false;         // there is a file at all
+  size_t unreadableLines = 0;  // lines the store's parser could not read
+  std::map<std::string, SettingsStore::Value> values;
+  bool contains(const std::string& key) const { return values.count(key) != 0; }
+  int32_t getInt(const std::string& key, int32_t fallback = 0) const;
+  bool getBool(const std::string& key, bool fallback = false) const;
+};
+
 class Harness {
  public:
   struct Options {
@@ -108,6 +119,10 @@ class Harness {
     std::string language = "en";
     std::filesystem::path assets;  // default: the build's generated assets folder
     double frameInterval = 1.0 / 60;
+    // The folder of the settings file; empty: a fresh temporary folder, deleted
+    // with the harness. A given folder is kept (a later harness, a new process,
+    // starts on the same file).
+    std::filesystem::path dataDir;
   };
   Harness();
   explicit Harness(Options options);
@@ -123,9 +138,12 @@ class Harness {
   const std::filesystem::path& dataDir() const { return dataDir_; }
   // Re-creates the settings store from its file, as a new process would see it.
   void reopenStore();
-  // What the settings file on disk holds once the writer has finished what was
-  // flushed (nothing more is flushed), read without touching the store in use.
-  std::unique_ptr<SettingsStore> settingsOnDisk();
+  // What the settings file holds once the writer thread has written what was
+  // flushed, read without touching the game's store (a damaged file stays
+  // where it is). Tests of money and progress read it
+  // here, the way the player's next start will: a write that was never
+  // flushed is not in it.
+  SavedSettings saved() const;
 
   // --- starting ---
   // Runs an application's context-attribute query and launch (the process start).
@@ -172,6 +190,7 @@ class Harness {
   RecordingAudio* audio_ = nullptr;
   Application* app_ = nullptr;
   double clockRemainder_ = 0;
+  bool ownsDataDir_ = true;
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include "game/app/Scenes.h"
 #include "game/platform/HostBridge.h"
 #include "game/scenes/auction/AuctionScene.h"
+#include "game/scenes/casino/BlackJackScene.h"
 #include "game/scenes/casino/SlotMachineScene.h"
 #include "game/scenes/hanoi/HanoiScene.h"
 #include "game/scenes/menu/HelloWorld.h"
@@ -50,7 +51,7 @@ const std::vector<ForegroundRow>& foregroundRows() {
       {SceneId::MainMenu, catchUpOf<HelloWorld>()},
       {SceneId::Specials, catchUpOf<SpecialsScene>()},
       {SceneId::SlotMachine, catchUpOf<slotMachineScene>()},
-      {SceneId::BlackJack, nullptr},
+      {SceneId::BlackJack, catchUpOf<blackJackScene>()},
       {SceneId::Auction, catchUpOf<AuctionScene>()},
       {SceneId::Reveal, catchUpOf<ItemsScene>()},
   };
@@ -63,6 +64,7 @@ void registerScenes() {
   ui::registerScene(SceneId::MainMenu, &HelloWorld::createScene);
   ui::registerScene(SceneId::Specials, &SpecialsScene::createScene);
   ui::registerScene(SceneId::SlotMachine, &slotMachineScene::createScene);
+  ui::registerScene(SceneId::BlackJack, &blackJackScene::createScene);
   ui::registerScene(SceneId::Auction, &AuctionScene::createScene);
   ui::registerScene(SceneId::Reveal, &ItemsScene::createScene);
   ui::registerScene(SceneId::Hanoi, &HanoiScene::createScene);

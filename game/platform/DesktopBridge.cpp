@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/Director.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/FileWriter.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
@@ -175,20 +176,21 @@ class DesktopBridge : public HostBridge {
     eng::logLine("host", "notification " + std::to_string(id) + " in " + std::to_string(delay) +
                              " s: " + text);
     std::weak_ptr<Pending> pending = pending_;
-    eng::Director::instance().runAfter(
-        static_cast<float>(delay < 0 ? 0 : delay), [pending, generation, id, text] {
-          auto state = pending.lock();
-          if (!state) return;
-          auto it = state->notifications.find(id);
-          if (it == state->notifications.end() || it->second != generation) {
-            return;  // cancelled or replaced since
-          }
-          state->notifications.erase(it);
-          eng::logLine("host", "notification: " + text);
-          if (eng::programOnPath("notify-send")) {
-            spawnDetached({"notify-send", "Crateloft", text});
-          }
-        });
+    // Due in wall time, so that it also falls due while the game is away.
+    const int64_t due = eng::clock().nowSeconds() + (delay < 0 ? 0 : delay);
+    eng::Director::instance().runAtTime(due, [pending, generation, id, text] {
+      auto state = pending.lock();
+      if (!state) return;
+      auto it = state->notifications.find(id);
+      if (it == state->notifications.end() || it->second != generation) {
+        return;  // cancelled or replaced since
+      }
+      state->notifications.erase(it);
+      eng::logLine("host", "notification: " + text);
+      if (eng::programOnPath("notify-send")) {
+        spawnDetached({"notify-send", "Crateloft", text});
+      }
+    });
   }
 
   float rewardDelay_;

@@ -36,8 +36,8 @@ void setHostBridge(std::unique_ptr<HostBridge> bridge);  // null restores the de
 // privacy policy are logged; a rewarded video is always ready and counts as
 // watched `rewardDelaySeconds` of game time after it is shown; scores are kept
 // in "scores" beside the settings file (in memory when the settings are);
-// notifications are logged when they fall due (and shown with notify-send when
-// it is installed).
+// notifications are logged when they fall due in wall time, also while the game
+// is in the background (and shown with notify-send when it is installed).
 std::unique_ptr<HostBridge> makeDesktopBridge(float rewardDelaySeconds = 1.5f);
 
 // For tests: remembers every call, answers queries from a table.

@@ -127,12 +127,17 @@ bool isBackKey(int keyCode) {
 }
 
 bool handleBackKey(SceneId scene, int keyCode, eng::Node* layer, eng::Menu* sceneMenu,
-                   const std::function<void()>& sceneAction) {
+                   const std::function<void()>& sceneAction,
+                   const std::function<void()>& closeDialog) {
   if (!isBackKey(keyCode)) return false;
   const BackKeyRow& row = backKeyRow(scene);
   const bool dialogOpen = std::any_of(row.dialogTags.begin(), row.dialogTags.end(), [&](int tag) {
     return layer->getChildByTag(tag) != nullptr;
   });
+  if (dialogOpen && closeDialog) {
+    closeDialog();
+    return true;
+  }
   if (dialogOpen) {
     if (sceneMenu) sceneMenu->setEnabled(true);
     for (int tag : row.removeTags) {

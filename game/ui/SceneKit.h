@@ -119,9 +119,13 @@ struct BackKeyRow {
 };
 const BackKeyRow& backKeyRow(SceneId scene);
 bool isBackKey(int keyCode);  // the Android back key (6) and backspace (7)
-// Handles a released key for a scene; returns true if it did something.
+// Handles a released key for a scene; returns true if it did something. With a
+// dialog open, `closeDialog` (the scene's own closeLayer, where the scene has
+// one with more to it, such as the auction keeping its menu off while paused)
+// runs instead of the plain close: the menu on and the row's tags removed.
 bool handleBackKey(SceneId scene, int keyCode, eng::Node* layer, eng::Menu* sceneMenu,
-                   const std::function<void()>& sceneAction = {});
+                   const std::function<void()>& sceneAction = {},
+                   const std::function<void()>& closeDialog = {});
 
 // --- scene switches ---
 struct SwitchRow {

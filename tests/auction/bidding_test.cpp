@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     666,
                     665 + 47 + 28 + 57},
+        // Each proportional term alone (F = 0, v = 95): 0.3 of it on r mod 7 = 2,
+        // 0.6 of it on r mod 25 = 6, each on top of the half.
+        MaximumCase{"onlyThreeTenths", 95, {0, 5, 0, 0, 0, 0, 0, 2, 0}, 0, 20, 5 + 47 + 28},
+        MaximumCase{"onlySixTenths", 95, {0, 5, 0, 0, 0, 0, 0, 0, 6}, 0, 20, 5 + 47 + 57},
+        // With F = 1 the same terms answer to r mod 8 = 2 and r mod 26 = 6 (v = 41).
+        MaximumCase{"flagThreeTenths", 41, {7, 3, 0, 0, 0, 0, 0, 2, 6 + 25}, 1, 20, 3 + 20 + 12},
+        MaximumCase{"flagSixTenths", 41, {7, 3, 0, 0, 0, 0, 0, 7 + 2, 6}, 1, 20, 3 + 20 + 24},
         // Capped at 950.
         MaximumCase{"capped", 1000, {0, 19, 0, 0, 0, 0, 0, 2, 6}, 0, 20, 950}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -40,6 +40,41 @@ struct RecordingPlacer : lot::StoragePlacer {
   }
 };
 
+// The published value ceilings of the classes 0..6 (-1: none), written out here
+// rather than taken from the generator.
+constexpr int kPublishedCeiling[7] = {9, 29, 99, 299, 499, 999, -1};
+
+// The picture of the dearest small item worth at most `ceiling`, and of the
+// cheapest worth more.
+int dearestUpTo(int ceiling) {
+  int best = 0;
+  for (int i = 1; i <= viso_daiktu_paveiksliuku; ++i)
+    if (daiktu_vertes[i] <= ceiling && (best == 0 || daiktu_vertes[i] > daiktu_vertes[best]))
+      best = i;
+  return best;
+}
+int cheapestAbove(int ceiling) {
+  int best = 0;
+  for (int i = 1; i <= viso_daiktu_paveiksliuku; ++i)
+    if (daiktu_vertes[i] > ceiling && (best == 0 || daiktu_vertes[i] < daiktu_vertes[best]))
+      best = i;
+  return best;
+}
+
+// The draws of a box holding `pictures` (their count, not 4), with no special,
+// G = 0 and value class `cls` before a poor player's raise: class rule `cls`
+// fires and no other. A poor player's box is drawn without help.
+std::vector<uint32_t> boxDraws(bool poor, int cls, const std::vector<int>& pictures) {
+  std::vector<uint32_t> d = {static_cast<uint32_t>(pictures.size())};
+  if (poor && pictures.empty()) d.push_back(0);
+  if (poor) d.push_back(1);      // odd: no help
+  d.insert(d.end(), {0, 0, 0});  // no special; r mod 4 = 0, r mod 10 = 0: G = 0
+  const uint32_t fire[6] = {0, 1, 2, 3, 2, 1}, miss[6] = {1, 0, 0, 0, 0, 0};
+  for (int rule = 1; rule <= 6; ++rule) d.push_back(rule == cls ? fire[rule - 1] : miss[rule - 1]);
+  for (int picture : pictures) d.push_back(static_cast<uint32_t>(picture - 1));
+  return d;
+}
+
 // Binomial share within five standard deviations of the exact probability.
 void expectShare(double count, double total, double p, const std::string& what) {
   const double sigma = std::sqrt(p * (1 - p) / total);
@@ -113,7 +148,7 @@ TEST_P(BoxDraws, FollowTheRulesInOrder) {
   EXPECT_EQ(box.special, c.special);
   EXPECT_EQ(box.generosity, c.generosity);
   EXPECT_EQ(box.valueClass, c.valueClass);
-  EXPECT_EQ(box.ceiling, lot::valueCeiling(c.valueClass));
+  EXPECT_EQ(box.ceiling, kPublishedCeiling[c.valueClass]);
   EXPECT_EQ(std::vector<int>(box.items.begin(), box.items.begin() + box.count), c.items);
 }
 
@@ -164,6 +199,66 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{
             "poorClassThreeStays", true, {1, 1, 5, 0, 0, 0, 0, 2, 0, 0, 0, 2}, 1, 0, 0, 3, {3}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each class lets in its dearest item up to the published ceiling and draws the
+// cheapest one above it again; class 6 takes anything.
+TEST(Boxes, EveryClassCeilingIsThePublishedOne) {
+  for (int cls = 0; cls <= 6; ++cls) {
+    SCOPED_TRACE(cls);
+    const int ceiling = kPublishedCeiling[cls];
+    const int tooDear = ceiling < 0 ? 1030 : cheapestAbove(ceiling);
+    const int fits = ceiling < 0 ? 1 : dearestUpTo(ceiling);
+    ASSERT_NE(tooDear, 0);
+    ASSERT_NE(fits, 0);
+    Seams seams;
+    std::vector<uint32_t> draws = boxDraws(false, cls, {tooDear});
+    if (ceiling >= 0) draws.push_back(static_cast<uint32_t>(fits - 1));
+    for (uint32_t d : draws) seams.push({d});
+    const lot::BoxContents box = lot::drawBoxContents(false);
+    EXPECT_EQ(seams.pending(), 0u);
+    EXPECT_EQ(seams.drawn(), draws.size());
+    EXPECT_EQ(box.valueClass, cls);
+    EXPECT_EQ(box.items[0], ceiling < 0 ? tooDear : fits)
+        << "worth " << daiktu_vertes[tooDear] << " against a ceiling of " << ceiling;
+  }
+}
+
+// A player with 99$ or less at the moment the box is drawn: an empty count is
+// drawn once more and the classes below 3 go up by one (so does the ceiling);
+// with 100$ neither happens.
+TEST(Boxes, APoorPlayersBoxFromNinetyNineDollarsDown) {
+  struct Row {
+    int money, drawnClass, valueClass;
+  };
+  for (const Row& r : {Row{99, 0, 1}, Row{99, 1, 2}, Row{99, 2, 3}, Row{99, 3, 3}, Row{0, 2, 3},
+                       Row{100, 2, 2}, Row{100, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(r.money) + "$, class " + std::to_string(r.drawnClass));
+    const bool poor = r.money <= 99;
+    Seams seams;
+    lot::resetLotRecord();
+    // An item only the raised class lets in, after one too dear for it.
+    const int ceiling = kPublishedCeiling[r.valueClass];
+    const int item = dearestUpTo(ceiling);
+    std::vector<uint32_t> draws = boxDraws(poor, r.drawnClass, {cheapestAbove(ceiling)});
+    draws.push_back(static_cast<uint32_t>(item - 1));
+    for (uint32_t d : draws) seams.push({d});
+    const lot::BoxContents box = lot::setupBag(1, 2, r.money);
+    EXPECT_EQ(seams.pending(), 0u);
+    EXPECT_EQ(box.valueClass, r.valueClass);
+    EXPECT_EQ(seams.store().getInt(keys::storageBoxItem(2, 1, 1)), item);
+
+    // An empty first count: drawn again only when poor.
+    Seams empty;
+    std::vector<uint32_t> emptyDraws = {0};
+    if (poor) emptyDraws.insert(emptyDraws.end(), {3, 1});             // three items, no help
+    emptyDraws.insert(emptyDraws.end(), {0, 0, 0, 1, 0, 0, 0, 0, 0});  // class 0
+    if (poor) emptyDraws.insert(emptyDraws.end(), {0, 1, 2});          // items 1, 2, 3
+    for (uint32_t d : emptyDraws) empty.push({d});
+    const lot::BoxContents second = lot::setupBag(1, 2, r.money);
+    EXPECT_EQ(empty.pending(), 0u);
+    EXPECT_EQ(second.count, poor ? 3 : 0);
+  }
+}
 
 TEST(Boxes, OnlyBoxOneKeepsItsSpecialAndItemPlacesFillFromOne) {
   Seams seams;
@@ -285,8 +380,9 @@ TEST(Storages, EveryStorageKeepsTheRecordRules) {
           }
           ASSERT_GE(item, 1);
           ASSERT_LE(item, viso_daiktu_paveiksliuku);
-          if (box.ceiling >= 0) {
-            ASSERT_LE(daiktu_vertes[item], box.ceiling);
+          const int ceiling = kPublishedCeiling[box.valueClass];
+          if (ceiling >= 0) {
+            ASSERT_LE(daiktu_vertes[item], ceiling);
           }
           items.insert(item);
         }
@@ -365,6 +461,40 @@ TEST(LotOdds, ItemCountsValueClassesAndSpecials) {
   expectShare(withSpecial, kBoxes, 1.0 / 7, "special");
   for (int code : {11, 12, 13, 14, 21, 22, 23, 24})
     expectShare(specials[code], withSpecial, 1.0 / 8, "code " + std::to_string(code));
+}
+
+// A poor player's odds: the empty count's second try, help on an even draw,
+// and the classes below 3 raised by one.
+TEST(LotOdds, APoorPlayersBoxes) {
+  Seams seams(false);
+  constexpr int kBoxes = 400000;
+  std::array<double, 5> counts{};
+  std::array<std::array<double, 7>, 2> classes{};
+  std::array<double, 2> byG{};
+  for (int i = 0; i < kBoxes; ++i) {
+    const auto box = lot::drawBoxContents(true);
+    counts[static_cast<size_t>(box.count)] += 1;
+    classes[static_cast<size_t>(box.generosity)][static_cast<size_t>(box.valueClass)] += 1;
+    byG[static_cast<size_t>(box.generosity)] += 1;
+  }
+  // 0..3 with 0.22 and 4 with 0.12 at first; a 0 is drawn again, uniformly over 0..4.
+  const double countOdds[] = {0.22 * 0.2, 0.22 + 0.22 * 0.2, 0.22 + 0.22 * 0.2, 0.22 + 0.22 * 0.2,
+                              0.12 + 0.22 * 0.2};
+  for (int c = 0; c < 5; ++c)
+    expectShare(counts[c], kBoxes, countOdds[c], "count " + std::to_string(c));
+  // Help half the time; without it, G as for anybody.
+  expectShare(byG[1], kBoxes, 0.5 + 0.5 * (0.25 + 0.75 * 0.1), "G = 1");
+  // The drawn classes (see ItemCountsValueClassesAndSpecials), then 0, 1, 2 become 1, 2, 3.
+  const double drawn[2][7] = {{1.0 / 5, 1.0 / 10, 1.0 / 10, 2.0 / 15, 2.0 / 15, 1.0 / 6, 1.0 / 6},
+                              {1.0 / 10, 1.0 / 10, 1.0 / 10, 3.0 / 20, 3.0 / 20, 1.0 / 5, 1.0 / 5}};
+  for (int g = 0; g < 2; ++g) {
+    const double* p = drawn[g];
+    const double odds[7] = {0, p[0], p[1], p[2] + p[3], p[4], p[5], p[6]};
+    EXPECT_EQ(classes[g][0], 0) << "no poor player's box is of class 0";
+    for (int v = 1; v < 7; ++v)
+      expectShare(classes[g][v], byG[g], odds[v],
+                  "G " + std::to_string(g) + " class " + std::to_string(v));
+  }
 }
 
 TEST(LotOdds, OneStorageInSevenHoldsASpecial) {

@@ -84,9 +84,9 @@ void buyStorageOne(Road& road) {
   EXPECT_EQ(road.played("audio/CASH1.WAV"), sound4 ? 1 : 0);
   ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 2));
   EXPECT_EQ(pinigu4, 7);
-  EXPECT_EQ(road.h.store().getInt("money"), 7);
-  EXPECT_TRUE(road.h.store().getBool(keys::storageWon(1)));
-  EXPECT_EQ(road.h.store().getInt(keys::storagePrice(1)), 30);
+  EXPECT_EQ(road.h.saved().getInt("money"), 7);
+  EXPECT_TRUE(road.h.saved().getBool(keys::storageWon(1)));
+  EXPECT_EQ(road.h.saved().getInt(keys::storagePrice(1)), 30);
 }
 
 }  // namespace
@@ -97,9 +97,9 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
   ASSERT_NE(auction, nullptr);
   EXPECT_EQ(bagazu, 4);
   EXPECT_EQ(dideliu_daiktu_garaze_vertes[1], 20);
-  EXPECT_EQ(road.h.store().getInt(keys::storageBoxSpecial(1, 1)), 14);
-  EXPECT_EQ(road.h.store().getInt(keys::storageBoxItem(1, 1, 2)), 5);
-  EXPECT_EQ(road.h.store().getInt(keys::storageBigItemPicture(2, 1)), lots.big0a);
+  EXPECT_EQ(road.h.saved().getInt(keys::storageBoxSpecial(1, 1)), 14);
+  EXPECT_EQ(road.h.saved().getInt(keys::storageBoxItem(1, 1, 2)), 5);
+  EXPECT_EQ(road.h.saved().getInt(keys::storageBigItemPicture(2, 1)), lots.big0a);
   EXPECT_TRUE(auction->isHalted()) << "behind the closed gate";
 
   buyStorageOne(road);
@@ -108,14 +108,14 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
   // Storage 2: the player's 7$ are all in; the bidder answers 17 and wins.
   ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
   EXPECT_EQ(currentBag, 2);
-  EXPECT_EQ(road.h.store().getInt(keys::storageTotalBoxes(3)), 1) << "storage 3 was generated";
+  EXPECT_EQ(road.h.saved().getInt(keys::storageTotalBoxes(3)), 1) << "storage 3 was generated";
   ASSERT_TRUE(road.bet());
   EXPECT_EQ(playerBit, 7);
   ASSERT_GE(road.stepUntil([] { return playerBit == 17; }, 3.1), 0);
   EXPECT_TRUE(road.auction()->betButton()->isVisible());
   EXPECT_FALSE(road.auction()->betButton()->isEnabled()) << "the price is above the money";
   ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 11));
-  EXPECT_FALSE(road.h.store().getBool(keys::storageWon(2)));
+  EXPECT_FALSE(road.h.saved().getBool(keys::storageWon(2)));
   EXPECT_EQ(road.played("audio/Wood_Hit.wav"), 1);
 
   // Storage 3: bought with the last 7$.
@@ -125,9 +125,10 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
   EXPECT_EQ(playerBit, 7);
   ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 11));
   EXPECT_EQ(pinigu4, 0);
-  EXPECT_TRUE(road.h.store().getBool(keys::storageWon(3)));
-  EXPECT_EQ(road.h.store().getInt(keys::storagePrice(3)), 7);
-  EXPECT_EQ(road.h.store().getInt(keys::kTotalBagsBought), 6);
+  EXPECT_EQ(road.h.saved().getInt("money"), 0);
+  EXPECT_TRUE(road.h.saved().getBool(keys::storageWon(3)));
+  EXPECT_EQ(road.h.saved().getInt(keys::storagePrice(3)), 7);
+  EXPECT_EQ(road.h.saved().getInt(keys::kTotalBagsBought), 6);
 
   // Storage 4 starts with the bet disabled, until money regenerates.
   ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
@@ -135,19 +136,20 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
   EXPECT_FALSE(road.auction()->betButton()->isEnabled());
   millis4 = 57000;  // three seconds short of the next 3$
   ASSERT_GE(road.stepUntil([] { return pinigu4 == 3; }, 3.5), 0);
+  EXPECT_EQ(road.h.saved().getInt("money"), 3);
   EXPECT_TRUE(road.auction()->betButton()->isEnabled());
   EXPECT_EQ(road.h.random().pending(), 0u);
   EXPECT_EQ(road.h.random().drawn(), scripted) << "every draw in the order of the rules";
 
   // Nobody bids on storage 4; then the reveal.
   ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 15), 0);
-  EXPECT_FALSE(road.h.store().getBool(keys::storageWon(4)));
+  EXPECT_FALSE(road.h.saved().getBool(keys::storageWon(4)));
   EXPECT_EQ(road.played("audio/CASH1.WAV"), 2);
   EXPECT_EQ(road.played("audio/Wood_Hit.wav"), 2);
   road.h.advance(0.5);
   ItemsScene* reveal = road.reveal();
   ASSERT_NE(reveal, nullptr);
-  const int startMoney = road.h.store().getInt("money");
+  const int startMoney = road.h.saved().getInt("money");
   EXPECT_EQ(startMoney, 3);
 
   // Storage 1: big item, then box 10 (special 14, items 5 and 3), then box 11 (empty);
@@ -182,7 +184,7 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
     road.h.advance(0.7);
     money += e.value;
     EXPECT_EQ(currentStorage, e.storage) << i;
-    EXPECT_EQ(road.h.store().getInt("money"), money) << "entry " << i;
+    EXPECT_EQ(road.h.saved().getInt("money"), money) << "entry " << i;
     if (e.tag) {
       ASSERT_NE(reveal->entryPicture(), nullptr) << i;
       EXPECT_EQ(reveal->entryPicture()->getTag(), e.tag) << i;
@@ -192,8 +194,8 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
     }
     if (i == 1) {
       EXPECT_EQ(reveal->descriptionLabel()->getString(), "special item");
-      EXPECT_EQ(road.h.store().getInt("tier14"), 1);
-      EXPECT_EQ(road.h.store().getInt("moneyTier"), 1) << "a complete row raises the tier";
+      EXPECT_EQ(road.h.saved().getInt("tier14"), 1);
+      EXPECT_EQ(road.h.saved().getInt("moneyTier"), 1) << "a complete row raises the tier";
       EXPECT_EQ(road.played("audio/chorus.wav"), 1);
     }
   }
@@ -214,8 +216,8 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
   road.bridge().clear();
   const int64_t now = road.h.clock().nowSeconds();
   ASSERT_TRUE(road.h.tap(reveal->closeButton()));
-  EXPECT_EQ(road.h.store().getInt("lastAuction"), static_cast<int32_t>(now));
-  EXPECT_EQ(road.h.store().getInt("lastAuctionDay"), road.h.clock().dayOfYear());
+  EXPECT_EQ(road.h.saved().getInt("lastAuction"), static_cast<int32_t>(now));
+  EXPECT_EQ(road.h.saved().getInt("lastAuctionDay"), road.h.clock().dayOfYear());
   EXPECT_EQ(road.bridge().count("showLocalNotification"), 1u);
 }
 
@@ -252,7 +254,7 @@ TEST(Road, FromTheMainMenuToTheMainMenu) {
   game.h.advance(1);
   EXPECT_EQ(game.countdownText().substr(0, 4), "09:5") << "counting down";
   EXPECT_EQ(game.countdownColour(), (eng::Color3B{0, 0, 0}));
-  EXPECT_EQ(game.h.store().getInt("moneyTier"), 1);
+  EXPECT_EQ(game.h.saved().getInt("moneyTier"), 1);
 }
 
 namespace {
@@ -276,7 +278,7 @@ TEST(Road, LeavingThroughThePauseMenuDuringStorageTwo) {
   EXPECT_TRUE(road.auction()->isHalted());
   ASSERT_TRUE(road.h.tapText("exit auction"));
   ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 2), 0);
-  auto& store = road.h.store();
+  const eng::SavedSettings store = road.h.saved();
   EXPECT_TRUE(store.getBool(keys::storageWon(1)));
   for (int n = 2; n <= 4; ++n) EXPECT_FALSE(store.getBool(keys::storageWon(n))) << n;
   EXPECT_EQ(store.getInt("money"), 7) << "the storage on the block is not paid";
@@ -286,6 +288,40 @@ TEST(Road, LeavingThroughThePauseMenuDuringStorageTwo) {
   EXPECT_EQ(reveal->entries().size(), 5u)
       << "storage 1: a big item, a special, two items, an empty box";
   for (const auto& entry : reveal->entries()) EXPECT_EQ(entry->getStorage(), 1);
+}
+
+// Knocked down to the player, then left at once, by the panel's item or by the
+// back key, before the train moves: the storage is still paid for and recorded.
+TEST(Road, AStorageKnockedDownToThePlayerIsSoldWhenLeavingBeforeTheTrain) {
+  for (const bool byBackKey : {false, true}) {
+    SCOPED_TRACE(byBackKey ? "back key" : "exit auction");
+    FourStorages lots;
+    Road road({{"money", 37}, {"totalBagsBought", 4}});
+    startFourStorages(road, lots);
+    ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+    ASSERT_TRUE(road.bet());
+    ASSERT_GE(road.stepUntil([] { return playerBit == 20; }, 3.1), 0);
+    ASSERT_TRUE(road.bet());
+    ASSERT_TRUE(road.untilPhase(Phase::KnockedDown, 10));
+    road.h.advance(0.5);
+    road.h.pressBack();
+    ASSERT_TRUE(road.auction()->isPaused());
+    if (byBackKey) {
+      road.h.pressBack();
+    } else {
+      ASSERT_TRUE(road.h.tapText("exit auction"));
+    }
+    ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 2), 0);
+    const eng::SavedSettings saved = road.h.saved();
+    EXPECT_TRUE(saved.getBool(keys::storageWon(1)));
+    EXPECT_EQ(saved.getInt(keys::storagePrice(1)), 30);
+    EXPECT_EQ(saved.getInt("money"), 7);
+    EXPECT_EQ(saved.getInt(keys::kTotalBagsBought), 5);
+    for (int n = 2; n <= 4; ++n) EXPECT_FALSE(saved.getBool(keys::storageWon(n))) << n;
+    road.h.advance(0.5);
+    ASSERT_NE(road.reveal(), nullptr);
+    EXPECT_EQ(road.reveal()->entries().size(), 5u) << "storage 1 is opened";
+  }
 }
 
 TEST(Road, ContinueDuringTheKnockDownDoesNotSellTwice) {
@@ -309,7 +345,8 @@ TEST(Road, ContinueDuringTheKnockDownDoesNotSellTwice) {
   ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
   EXPECT_EQ(currentBag, 2);
   EXPECT_EQ(pinigu4, 7) << "paid once";
-  EXPECT_EQ(road.h.store().getInt(keys::kTotalBagsBought), 1000);
+  EXPECT_EQ(road.h.saved().getInt("money"), 7);
+  EXPECT_EQ(road.h.saved().getInt(keys::kTotalBagsBought), 1000);
   EXPECT_EQ(road.played("audio/CASH1.WAV"), 1);
   EXPECT_GT(biddingTime, 8900) << "a fresh clock";
 }
@@ -354,6 +391,32 @@ TEST(Road, BackKeyClosesTheWalletThenPausesThenLeaves) {
   ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 2), 0);
 }
 
+// The wallet open, away to the background and back: the back key closes the
+// wallet and leaves the menu off under the pause panel, as its "close" does.
+TEST(Road, BackKeyClosingTheWalletUnderThePausePanelLeavesTheMenuOff) {
+  FourStorages lots;
+  game::testing::GameSession game;
+  game.install({{"money", 37}});
+  game.launch();
+  for (uint32_t d : lots.untilStorageTwo()) game.h.random().push(d);
+  game.mainMenu()->enterAuction(nullptr);
+  game.finishTransition();
+  Road road(game.h, game.bridge());
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+  AuctionScene* auction = road.auction();
+  ASSERT_TRUE(game.h.tap(auction->walletButton()));
+  ASSERT_NE(auction->getChildByTag(AuctionScene::kWalletDialogTag), nullptr);
+  game.h.toBackground();
+  game.h.toForeground();
+  ASSERT_TRUE(auction->isPaused());
+  game.h.pressBack();
+  EXPECT_EQ(auction->getChildByTag(AuctionScene::kWalletDialogTag), nullptr);
+  EXPECT_NE(auction->getChildByTag(AuctionScene::kPauseTag), nullptr);
+  EXPECT_FALSE(auction->menu()->isEnabled()) << "no bet under the pause panel";
+  ASSERT_TRUE(game.h.tapText("continue"));
+  EXPECT_TRUE(auction->menu()->isEnabled());
+}
+
 TEST(Road, SoundOffPlaysNothingButTheAuctionRunsTheSame) {
   FourStorages lots;
   Road road({{"money", 37}}, {{"sound", false}});
@@ -370,10 +433,10 @@ TEST(Road, SoundToggleInThePausePanel) {
   startFourStorages(road, lots);
   road.auction()->pause(nullptr);
   road.auction()->soundOnOff(nullptr);
-  EXPECT_FALSE(road.h.store().getBool("sound", true));
+  EXPECT_FALSE(road.h.saved().getBool("sound", true));
   EXPECT_FALSE(sound4);
   road.auction()->soundOnOff(nullptr);
-  EXPECT_TRUE(road.h.store().getBool("sound", false));
+  EXPECT_TRUE(road.h.saved().getBool("sound", false));
 }
 
 TEST(Road, TheBoughtCountStopsAtAThousand) {
@@ -382,7 +445,7 @@ TEST(Road, TheBoughtCountStopsAtAThousand) {
   startFourStorages(road, lots);
   buyStorageOne(road);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(road.h.store().getInt(keys::kTotalBagsBought), 1000);
+  EXPECT_EQ(road.h.saved().getInt(keys::kTotalBagsBought), 1000);
   EXPECT_EQ(totalBagsBought, 1000);
 }
 
@@ -447,6 +510,7 @@ TEST(Road, AwayInTheBackgroundTheAuctionWaitsBehindItsPausePanel) {
   EXPECT_TRUE(road.auction()->isPaused());
   EXPECT_EQ(biddingTime, clock) << "the clock stood still";
   EXPECT_EQ(pinigu4, 37 + 3 * 4) << "an hour away: four offline periods of 15 minutes";
+  EXPECT_EQ(game.storedMoney(), 37 + 3 * 4);
   ASSERT_TRUE(road.h.tapText("continue"));
   EXPECT_FALSE(road.auction()->isHalted());
   road.h.advance(1);
@@ -510,6 +574,33 @@ TEST(Road, TheBalanceStandsJustRightOfTheWalletAtItsHeight) {
   }
 }
 
+// The bet button stays whole on screen and clear of the wallet, the balance and
+// the pause button, on a tablet and on 16:9 and 20:9 phones.
+TEST(Road, TheBetButtonStaysInsideTheScreenAndClearOfTheTopButtons) {
+  for (const eng::Size frame :
+       {eng::Size{2048, 1536}, eng::Size{1920, 1080}, eng::Size{2400, 1080}}) {
+    SCOPED_TRACE(frame.width * 1000 + frame.height);
+    eng::Harness::Options options;
+    options.frameSize = frame;
+    Road road(options, {{"money", 10810}});
+    road.startAuction();
+    AuctionScene* auction = road.auction();
+    ASSERT_NE(auction, nullptr);
+    const eng::Size visible = eng::Director::instance().visibleSize();
+    const eng::Rect bet = auction->betButton()->getBoundingBox();
+    EXPECT_GE(bet.minX(), 0);
+    EXPECT_GE(bet.minY(), 0);
+    EXPECT_LE(bet.maxX(), visible.width);
+    EXPECT_LE(bet.maxY(), visible.height);
+    for (const eng::Node* other : {static_cast<const eng::Node*>(auction->walletButton()),
+                                   static_cast<const eng::Node*>(auction->moneyLabel()),
+                                   static_cast<const eng::Node*>(auction->pauseButton())}) {
+      ASSERT_NE(other, nullptr);
+      EXPECT_FALSE(bet.intersectsRect(other->getBoundingBox()));
+    }
+  }
+}
+
 TEST(Road, TheCareerRecordCountsTheAuctionItsTwoPurchasesAndTheirReveal) {
   FourStorages lots;
   Road road({{"money", 37}, {"tier11", 1}, {"tier12", 1}, {"tier13", 1}, {"totalBagsBought", 4}});
@@ -517,7 +608,7 @@ TEST(Road, TheCareerRecordCountsTheAuctionItsTwoPurchasesAndTheirReveal) {
   for (uint32_t d : lots.rest()) road.h.random().push(d);
   const size_t scripted = road.h.random().pending();
   road.startAuction();
-  EXPECT_EQ(road.h.settingsOnDisk()->getInt("statsAuctions", -1), 1)
+  EXPECT_EQ(road.h.saved().getInt("statsAuctions", -1), 1)
       << "saved with the auction's fresh lot record";
   playFourStorages(road, lots, scripted);
   if (HasFatalFailure()) return;
@@ -539,15 +630,15 @@ TEST(Road, TheCareerRecordCountsTheAuctionItsTwoPurchasesAndTheirReveal) {
     found += f.value;
     if (f.value > best.value) best = f;
   }
-  auto disk = road.h.settingsOnDisk();
-  EXPECT_EQ(disk->getInt("statsAuctions", -1), 1);
-  EXPECT_EQ(disk->getInt("statsStoragesBought", -1), 2);
-  EXPECT_EQ(disk->getInt("statsTotalPaid", -1), 37);
-  EXPECT_EQ(disk->getInt("statsTotalFound", -1), found);
+  const eng::SavedSettings disk = road.h.saved();
+  EXPECT_EQ(disk.getInt("statsAuctions", -1), 1);
+  EXPECT_EQ(disk.getInt("statsStoragesBought", -1), 2);
+  EXPECT_EQ(disk.getInt("statsTotalPaid", -1), 37);
+  EXPECT_EQ(disk.getInt("statsTotalFound", -1), found);
   EXPECT_EQ(found, totalValue) << "the record agrees with the reveal's own total";
-  EXPECT_EQ(disk->getInt("statsBestFindValue", -1), best.value);
-  EXPECT_EQ(disk->getInt("statsBestFindPicture", -1), best.picture);
-  EXPECT_EQ(disk->getBool("statsBestFindBig", !best.big), best.big);
-  EXPECT_EQ(disk->getInt("statsSpecials", -1), 1);
-  EXPECT_EQ(disk->getInt("totalBagsBought", -1), 6);
+  EXPECT_EQ(disk.getInt("statsBestFindValue", -1), best.value);
+  EXPECT_EQ(disk.getInt("statsBestFindPicture", -1), best.picture);
+  EXPECT_EQ(disk.getBool("statsBestFindBig", !best.big), best.big);
+  EXPECT_EQ(disk.getInt("statsSpecials", -1), 1);
+  EXPECT_EQ(disk.getInt("totalBagsBought", -1), 6);
 }

@@ -145,7 +145,7 @@ TEST(FirstAuctionHint, ShowsInTheFirstAuctionUntilTheFirstBidAndNeverAgain) {
   AuctionScene* a = auction(game);
   ASSERT_NE(a->bidHint(), nullptr);
   EXPECT_TRUE(game.h.isShown(game.h.findText("tap to bid")));
-  EXPECT_TRUE(game.h.settingsOnDisk()->getBool("bidHintShown")) << "saved with the auction's start";
+  EXPECT_TRUE(game.h.saved().getBool("bidHintShown")) << "saved with the auction's start";
   ASSERT_TRUE(untilBidding(game));
 
   // It pulses, and covers neither a button nor a bidder's row.
@@ -304,12 +304,18 @@ TEST(CareerRecord, ADamagedCounterReadsAsZeroAndTheOthersKeepTheirValues) {
     eng::setLogSink(nullptr);
     EXPECT_TRUE(dialogShows(game, "+915$")) << "paid reads as 0, so the profit is all found";
 
-    const game::career::Record r = game::career::readRecord(*game.h.settingsOnDisk());
+    // The game reads the damaged counter as 0 and the others as they were; the
+    // file keeps them all.
+    const game::career::Record r = game::career::readRecord(game.h.store());
     EXPECT_EQ(r.totalPaid, 0);
     EXPECT_EQ(r.auctions, 7);
     EXPECT_EQ(r.totalFound, 915);
     EXPECT_EQ(r.slotSpins, 16);
-    EXPECT_EQ(game.h.settingsOnDisk()->getInt("money"), 500) << "the rest of the file stands";
+    const eng::SavedSettings disk = game.h.saved();
+    EXPECT_EQ(disk.getInt("statsAuctions", -1), 7);
+    EXPECT_EQ(disk.getInt("statsTotalFound", -1), 915);
+    EXPECT_EQ(disk.getInt("statsSlotSpins", -1), 16);
+    EXPECT_EQ(disk.getInt("money", -1), 500);
   }
 }
 

@@ -48,6 +48,7 @@ TEST_F(Rows, EveryWalletRowOnAClockSetBackAndAtStart) {
     h.store().setInt("money", 500);
     h.store().setInt("lastMoneyTime", static_cast<int32_t>(h.clock().nowSeconds()));
     h.store().setBool("sound", true);
+    h.store().flush();
     WalletCopies copies = walletCopies(r.scene);
     copies.millis = 1234;
     Wallet wallet(r.scene, copies);
@@ -60,7 +61,7 @@ TEST_F(Rows, EveryWalletRowOnAClockSetBackAndAtStart) {
     if (walletRow(r.scene).hasOfflineCatchUp) {
       wallet.getOfflineMoney();
     }
-    EXPECT_EQ(h.store().getInt("money"), r.afterClockBack);
+    EXPECT_EQ(h.saved().getInt("money"), r.afterClockBack);
     EXPECT_EQ(copies.sound, !r.reloadsSound);
     h.clock().advance(3600);
   }
@@ -79,8 +80,8 @@ TEST_F(Rows, RegenerationPlaysTheCoinAndStampsInEveryScene) {
     wallet.start();
     for (int i = 0; i < 59; ++i) EXPECT_FALSE(wallet.onlineStep(1000));
     EXPECT_TRUE(wallet.onlineStep(1000));
-    EXPECT_EQ(h.store().getInt("money"), 103);
-    EXPECT_EQ(h.store().getInt("lastMoneyTime"), static_cast<int32_t>(h.clock().nowSeconds()));
+    EXPECT_EQ(h.saved().getInt("money"), 103);
+    EXPECT_EQ(h.saved().getInt("lastMoneyTime"), static_cast<int32_t>(h.clock().nowSeconds()));
     EXPECT_EQ(h.audio().timesPlayed("audio/coin.wav"), 1);
   }
 }

@@ -81,7 +81,7 @@ TEST(Harness, SettingsLiveInAFreshFolderThatIsRemovedAfterwards) {
     h.store().setInt("money", 503);
     h.store().flush();
     h.store().setInt("money", 1);  // not flushed: a new process does not see it
-    EXPECT_EQ(h.settingsOnDisk()->getInt("money"), 503);
+    EXPECT_EQ(h.saved().getInt("money"), 503);
     EXPECT_EQ(h.store().getInt("money"), 1);  // the store in use is left alone
     h.reopenStore();
     EXPECT_EQ(eng::settings().getInt("money"), 503);

@@ -72,7 +72,7 @@ eng::Node* GameSession::findTextIn(eng::Node* root, const std::string& text) con
 }
 
 int32_t GameSession::storedMoney() {
-  return h.store().getInt(keys::kMoney, -1);
+  return h.saved().getInt(keys::kMoney, -1);
 }
 
 std::string GameSession::balanceText() const {

@@ -53,6 +53,7 @@ class GameSession {
   // The main menu's open dialog (tag 2), or null.
   eng::Node* menuDialog() const;
 
+  // The balance in the settings file on disk (-1 when it holds none).
   int32_t storedMoney();
   std::string balanceText() const;    // the main menu's balance item
   std::string countdownText() const;  // the main menu's countdown

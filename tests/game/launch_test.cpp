@@ -53,7 +53,7 @@ TEST(Launch, FreshInstallShowsTheMainMenuWithFiveHundredDollars) {
   EXPECT_FALSE(store.getBool("showWeight"));
   // What the main menu derives is on disk for the next process.
   game.h.reopenStore();
-  EXPECT_EQ(game.h.store().getInt("money"), 500);
+  EXPECT_EQ(game.h.saved().getInt("money"), 500);
 }
 
 TEST(Launch, ALaterLaunchRewritesNothing) {
@@ -66,7 +66,7 @@ TEST(Launch, ALaterLaunchRewritesNothing) {
   game.h.passTime(5);
   game.relaunch();
   EXPECT_EQ(game.balanceText(), "777$");
-  EXPECT_EQ(game.h.store().getInt("ringsOfHanoi"), 6);
+  EXPECT_EQ(game.h.saved().getInt("ringsOfHanoi"), 6);
 }
 
 TEST(Launch, AnInstalledStoreWithoutMoneyReadsZero) {

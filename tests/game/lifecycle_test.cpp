@@ -101,13 +101,13 @@ TEST(Lifecycle, OfflineCatchUpOnReturn) {
     if (r.scene == SceneId::Auction) game.h.runScene(AuctionScene::createScene());
     if (r.scene == SceneId::Reveal) game.h.runScene(ItemsScene::createScene());
     ASSERT_NE(game.h.scene()->getChildByTag(game::layerTag(r.scene)), nullptr);
-    const int32_t stampBefore = game.h.store().getInt("lastMoneyTime");
+    const int32_t stampBefore = game.h.saved().getInt("lastMoneyTime");
     game.h.toBackground();
     game.h.passTime(r.away);
     game.h.toForeground();
     EXPECT_EQ(game.storedMoney(), r.after);
     const int32_t now = static_cast<int32_t>(game.h.clock().nowSeconds());
-    EXPECT_EQ(game.h.store().getInt("lastMoneyTime"), r.stamped ? now : stampBefore);
+    EXPECT_EQ(game.h.saved().getInt("lastMoneyTime"), r.stamped ? now : stampBefore);
     if (r.scene == SceneId::MainMenu) {
       EXPECT_EQ(game.balanceText(), std::to_string(r.after) + "$");
     }

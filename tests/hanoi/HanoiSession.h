@@ -76,7 +76,7 @@ inline std::vector<Move> solution(int n, Tower from = Tower::Left, Tower to = To
 
 // What the next start of the game will read from the settings file.
 inline int32_t storedOnDisk(game::testing::GameSession& game, const char* key) {
-  return game.h.settingsOnDisk()->getInt(key, -1);
+  return game.h.saved().getInt(key, -1);
 }
 
 }  // namespace hanoi_test

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/testing/FullDisk.h"
@@ -184,6 +185,31 @@ TEST_F(DesktopTest, NotificationsFallDueUnlessCancelledOrReplaced) {
   harness_->advance(25);
   EXPECT_EQ(logged("notification: old text"), 0u);
   EXPECT_EQ(logged("notification: new text"), 1u);
+}
+
+// A reminder is due in wall time: minimised, the frame loop stands still while
+// the host goes on calling the director, and the reminder shows on time.
+TEST_F(DesktopTest, ANotificationFallsDueInWallTimeWhileTheGameIsAway) {
+  LocalNotification::show("ready", 603, 2);
+  eng::Director::instance().stopFrameLoop();
+  harness_->passTime(602);
+  harness_->step();
+  EXPECT_EQ(logged("notification: ready"), 0u);
+  harness_->passTime(1);
+  harness_->step();
+  EXPECT_EQ(logged("notification: ready"), 1u) << "shown while away";
+  eng::Director::instance().startFrameLoop();
+  harness_->advance(700);
+  EXPECT_EQ(logged("notification: ready"), 1u) << "once";
+
+  // A clock set back does not bring an old reminder forward, nor show it twice.
+  LocalNotification::show("later", 60, 2);
+  harness_->passTime(-3600);
+  harness_->advance(120);
+  EXPECT_EQ(logged("notification: later"), 0u);
+  harness_->passTime(3600);
+  harness_->step();
+  EXPECT_EQ(logged("notification: later"), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // The wait between auctions as the main menu shows it.
+#include "game/economy/Countdown.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Director.h"
+#include "engine/platform/Platform.h"
+#include "game/platform/HostBridge.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/scenes/specials/SpecialsScene.h"
 #include "tests/game/GameSession.h"
@@ -51,6 +58,44 @@ TEST(Countdown, FromAFinishedAuctionToTheNextOne) {
   }
 }
 
+// The desktop's reminder, as a player meets it: due 603 s after the auction
+// ended, shown while the game is minimised; withdrawn when the countdown runs
+// out in the game first.
+TEST(Countdown, TheDesktopReminderCountsWallTimeAndTheCountdownWithdrawsIt) {
+  struct Row {
+    const char* name;
+    int64_t awaySeconds;  // minimised right after the auction, for this long
+    size_t shownWhileAway, shown;
+  };
+  for (const Row& r : {Row{"away all the wait", 700, 1, 1}, Row{"away half the wait", 300, 0, 0},
+                       Row{"in the game all the wait", 0, 0, 0}}) {
+    SCOPED_TRACE(r.name);
+    GameSession game;
+    std::vector<std::string> shown;
+    eng::setLogSink([&](const std::string& tag, const std::string& line) {
+      if (tag == "host" && line == "notification: baggage auction is ready now")
+        shown.push_back(line);
+    });
+    game::setHostBridge(game::makeDesktopBridge());
+    auctionEnded(game, 0);
+    game.launch(0);
+    game::economy::endAuction();  // what leaving the reveal does
+    if (r.awaySeconds > 0) {
+      game.h.toBackground();
+      for (int64_t s = 0; s < r.awaySeconds; ++s) {
+        game.h.passTime(1);
+        game.h.step();  // the host keeps calling in while the loop stands still
+      }
+      EXPECT_EQ(shown.size(), r.shownWhileAway);
+      game.h.toForeground();
+    }
+    game.h.advance(700);
+    EXPECT_EQ(game.countdownText(), "00:00");
+    EXPECT_EQ(shown.size(), r.shown);
+    eng::setLogSink(nullptr);
+  }
+}
+
 TEST(Countdown, TenSecondsOfFramesAreTenSeconds) {
   GameSession game;
   auctionEnded(game, 600 - 197);
@@ -96,7 +141,7 @@ TEST(Countdown, ANewDayEndsTheWaitInTheMainMenu) {
   game.h.toForeground();
   EXPECT_EQ(game.countdownText(), "00:00");
   EXPECT_EQ(game.countdownColour(), kGreen);
-  EXPECT_EQ(game.h.store().getInt("lastAuction"),
+  EXPECT_EQ(game.h.saved().getInt("lastAuction"),
             static_cast<int32_t>(game.h.clock().nowSeconds() - 900));
 }
 
@@ -121,7 +166,7 @@ TEST(Countdown, AClockSetBackMakesTheAuctionAvailable) {
   game.h.passTime(-3600);
   game.h.toForeground();
   EXPECT_EQ(game.countdownText(), "00:00");
-  EXPECT_EQ(game.h.store().getInt("lastAuction"),
+  EXPECT_EQ(game.h.saved().getInt("lastAuction"),
             static_cast<int32_t>(game.h.clock().nowSeconds() - 900));
 }
 
@@ -134,8 +179,8 @@ TEST(Countdown, AnEndedAuctionSchedulesTheReminderOfTheTimeTier) {
     game.bridge().clear();
     game::economy::endAuction();
     const int32_t now = static_cast<int32_t>(game.h.clock().nowSeconds());
-    EXPECT_EQ(game.h.store().getInt("lastAuction"), now);
-    EXPECT_EQ(game.h.store().getInt("lastAuctionDay"), game.h.clock().dayOfYear());
+    EXPECT_EQ(game.h.saved().getInt("lastAuction"), now);
+    EXPECT_EQ(game.h.saved().getInt("lastAuctionDay"), game.h.clock().dayOfYear());
     using Call = game::RecordingBridge::Call;
     const std::vector<Call> expected = {
         {"showLocalNotification",

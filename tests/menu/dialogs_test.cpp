@@ -134,8 +134,8 @@ TEST(Reward, DuringTheWaitEndsItAtOnce) {
   EXPECT_EQ(game.countdownColour(), (eng::Color3B{0, 255, 0}));
   EXPECT_EQ(game.played("audio/coin2.wav"), 1);
   EXPECT_EQ(game.played("audio/ENDLINE.WAV"), 1);
-  EXPECT_EQ(game.h.store().getInt("lastAuction"), now - 900);
-  EXPECT_EQ(game.h.store().getInt("lastMoneyTime"), now);
+  EXPECT_EQ(game.h.saved().getInt("lastAuction"), now - 900);
+  EXPECT_EQ(game.h.saved().getInt("lastMoneyTime"), now);
   ASSERT_EQ(game.hostCalls("cancelLocalNotification"), 1u);
   EXPECT_EQ(game.bridge().calls().back().args, std::vector<game::HostArg>{2});
 

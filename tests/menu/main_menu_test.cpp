@@ -86,7 +86,7 @@ TEST(MainMenu, SoundSwitchIsKeptAndSilencesTheCoins) {
   GameSession game;
   game.launch();
   ASSERT_TRUE(game.h.tap(game.mainMenu()->soundSwitch()));
-  EXPECT_FALSE(game.h.store().getBool("sound"));
+  EXPECT_FALSE(game.h.saved().getBool("sound"));
   EXPECT_EQ(game.mainMenu()->soundSwitch()->getSelectedIndex(), 1);
 
   game.relaunch();  // leave and come back
@@ -96,7 +96,7 @@ TEST(MainMenu, SoundSwitchIsKeptAndSilencesTheCoins) {
   EXPECT_EQ(game.h.audio().timesPlayed("audio/coin.wav"), 0);
 
   ASSERT_TRUE(game.h.tap(game.mainMenu()->soundSwitch()));
-  EXPECT_TRUE(game.h.store().getBool("sound"));
+  EXPECT_TRUE(game.h.saved().getBool("sound"));
   game.h.advance(60);
   EXPECT_EQ(game.balanceText(), "506$");
   EXPECT_EQ(game.h.audio().timesPlayed("audio/coin.wav"), 1);
@@ -126,7 +126,7 @@ TEST(MainMenu, OnlineRegeneration) {
     game.h.advance(r.due - r.notYet);
     EXPECT_EQ(game.storedMoney(), r.after);
     EXPECT_EQ(game.balanceText(), std::to_string(r.after) + "$");
-    EXPECT_EQ(game.h.store().getInt("lastMoneyTime"),
+    EXPECT_EQ(game.h.saved().getInt("lastMoneyTime"),
               static_cast<int32_t>(game.h.clock().nowSeconds()));
     EXPECT_EQ(game.played("audio/coin.wav"), 1);
   }
@@ -152,6 +152,7 @@ TEST(MainMenu, EveryBalanceChangeGoesToTheLeaderboard) {
   const std::vector<std::string> expected = {"isGPGSupported", "openLeaderboard",
                                              "submitScoreToLeaderboard"};
   EXPECT_EQ(game.bridge().methods(), expected);
+  ASSERT_FALSE(game.bridge().calls().empty());
   EXPECT_EQ(game.bridge().calls().back().args, std::vector<game::HostArg>{503});
 }
 
@@ -224,7 +225,7 @@ TEST(MainMenu, ADialogSwitchesTheMenuOffUntilClosed) {
   game.h.tap(m->shopButton());
   EXPECT_EQ(game.menuDialog(), dialog);
   game.h.tap(m->soundSwitch());
-  EXPECT_TRUE(game.h.store().getBool("sound"));
+  EXPECT_TRUE(game.h.saved().getBool("sound"));
 
   ASSERT_TRUE(game.h.tapText("close"));
   EXPECT_EQ(game.menuDialog(), nullptr);

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/nodes/Menu.h"
 #include "game/content/ContentTables.h"
+#include "game/i18n/LocalizedString.h"
 #include "game/scenes/reveal/Item.h"
+#include "game/scenes/reveal/TextRoom.h"
 #include "tests/auction/Road.h"
 
 using namespace auction_test;
@@ -87,7 +90,7 @@ class RevealRun {
             currentBag1,
             scene->boxPicture(),
             scene->itemValueLabel()->getString(),
-            road.h.store().getInt("money")};
+            road.h.saved().getInt("money")};
   }
   // Every entry to the totals.
   std::vector<Seen> revealAll() {
@@ -185,7 +188,7 @@ TEST_F(Reveal, EntriesComeStorageByStorageBigItemsFirstThenBoxByBox) {
     money += values[i];
     EXPECT_EQ(seen[i].money, money) << i;
   }
-  EXPECT_EQ(road.h.store().getInt("tier21"), 1);
+  EXPECT_EQ(road.h.saved().getInt("tier21"), 1);
   EXPECT_EQ(totalCost, 50);
 }
 
@@ -239,7 +242,7 @@ TEST_F(Reveal, CreditIsSavedWhenRevealedTheCoinFollows) {
   // A big item first, then a small one: both saved at once, before the coin.
   start({{1, 5, {{4, {1}}}, {firstBigWorth(20)}}});
   ASSERT_GE(road.stepUntil([&] { return scene->entryPicture() != nullptr; }, 5), 0);
-  EXPECT_EQ(road.h.store().getInt("money"), 120) << "saved the moment it is shown";
+  EXPECT_EQ(road.h.saved().getInt("money"), 120) << "saved the moment it is shown";
   EXPECT_EQ(road.played("audio/coin2.wav"), 0);
   road.h.advance(0.7);
   EXPECT_EQ(road.played("audio/coin2.wav"), 1);
@@ -247,10 +250,10 @@ TEST_F(Reveal, CreditIsSavedWhenRevealedTheCoinFollows) {
   ASSERT_TRUE(ready());
   ASSERT_TRUE(road.h.tap(scene->nextButton()));
   road.h.step();
-  EXPECT_EQ(road.h.store().getInt("money"), 140);
+  EXPECT_EQ(road.h.saved().getInt("money"), 140);
   // A new process sees the credit.
   road.h.reopenStore();
-  EXPECT_EQ(road.h.store().getInt("money"), 140);
+  EXPECT_EQ(road.h.saved().getInt("money"), 140);
 }
 
 TEST_F(Reveal, NextWaitsForTheGate) {
@@ -277,7 +280,7 @@ TEST_F(Reveal, NothingBought) {
   ASSERT_TRUE(road.h.isShown(scene->closeButton()));
   const int64_t now = road.h.clock().nowSeconds();
   ASSERT_TRUE(road.h.tap(scene->closeButton()));
-  EXPECT_EQ(road.h.store().getInt("lastAuction"), static_cast<int32_t>(now));
+  EXPECT_EQ(road.h.saved().getInt("lastAuction"), static_cast<int32_t>(now));
   EXPECT_EQ(road.bridge().count("showLocalNotification"), 1u);
   road.h.advance(1.2);
   EXPECT_EQ(road.reveal(), nullptr) << "on to the main menu";
@@ -286,7 +289,7 @@ TEST_F(Reveal, NothingBought) {
 TEST_F(Reveal, ExitingEarlyKeepsOnlyWhatWasRevealed) {
   start({{1, 5, {{4, {1, 3}}}, {firstBigWorth(20)}}});
   ASSERT_TRUE(ready());
-  EXPECT_EQ(road.h.store().getInt("money"), 120);
+  EXPECT_EQ(road.h.saved().getInt("money"), 120);
   road.h.pressBack();
   ASSERT_NE(scene->getChildByTag(ItemsScene::kExitPanelTag), nullptr);
   EXPECT_FALSE(scene->menu()->isEnabled());
@@ -296,10 +299,10 @@ TEST_F(Reveal, ExitingEarlyKeepsOnlyWhatWasRevealed) {
   EXPECT_TRUE(scene->menu()->isEnabled());
   road.h.pressBack();
   road.h.pressBack();
-  EXPECT_GT(road.h.store().getInt("lastAuction"), 0);
+  EXPECT_GT(road.h.saved().getInt("lastAuction"), 0);
   road.h.advance(1.2);
   EXPECT_EQ(road.reveal(), nullptr);
-  EXPECT_EQ(road.h.store().getInt("money"), 120) << "the two small items were never credited";
+  EXPECT_EQ(road.h.saved().getInt("money"), 120) << "the two small items were never credited";
 }
 
 TEST_F(Reveal, WalletDialogAndTheBackKey) {
@@ -336,8 +339,6 @@ TEST(RevealLayout, AnItemsScreenStandsWhereItBelongsOnTabletAndPhone) {
       eng::Vec2 at;
     };
     const Spot spots[] = {
-        {"description", scene->descriptionLabel(), {3 * W / 4, 3 * H / 4}},
-        {"sub-description", scene->subDescriptionLabel(), {3 * W / 4, H / 2}},
         {"item value", scene->itemValueLabel(), {3 * W / 4, H / 4}},
         {"cost", scene->costLabel(), {W / 4 - H / 8, H / 4}},
         {"storage value", scene->storageValueLabel(), {W / 4 + H / 8, H / 4}},
@@ -355,14 +356,19 @@ TEST(RevealLayout, AnItemsScreenStandsWhereItBelongsOnTabletAndPhone) {
     EXPECT_NEAR(
         std::max(ui::displayedWidth(scene->boxPicture()), ui::displayedHeight(scene->boxPicture())),
         H / 8, 0.5f);
-    // The names: 0.3 H tall unless that is wider than 0.4 W; the line below
-    // 0.2 H tall, or 0.25 W wide when that would pass 0.35 W.
+    // The name at 3H/4 and the line below at H/2, centred at 3W/4 unless that
+    // would run under the next button (then further left); the name at most
+    // 0.3 H tall and 0.4 W wide, the line below at most 0.2 H tall and 0.35 W wide.
     const eng::Node* name = scene->descriptionLabel();
-    EXPECT_TRUE(std::abs(ui::displayedHeight(name) - 0.3f * H) < 0.5f ||
-                std::abs(ui::displayedWidth(name) - 0.4f * W) < 0.5f);
     const eng::Node* line = scene->subDescriptionLabel();
-    EXPECT_TRUE(std::abs(ui::displayedHeight(line) - 0.2f * H) < 0.5f ||
-                std::abs(ui::displayedWidth(line) - 0.25f * W) < 0.5f);
+    EXPECT_NEAR(name->getPositionY(), 3 * H / 4, 0.5f);
+    EXPECT_NEAR(line->getPositionY(), H / 2, 0.5f);
+    EXPECT_LE(name->getPositionX(), 3 * W / 4 + 0.5f);
+    EXPECT_LE(line->getPositionX(), 3 * W / 4 + 0.5f);
+    EXPECT_LE(ui::displayedHeight(name), 0.3f * H + 0.5f);
+    EXPECT_LE(ui::displayedWidth(name), 0.4f * W + 0.5f);
+    EXPECT_LE(ui::displayedHeight(line), 0.2f * H + 0.5f);
+    EXPECT_LE(ui::displayedWidth(line), 0.35f * W + 0.5f);
     // The value keeps the scale "0$" got at start: 0.2 H tall.
     EXPECT_NEAR(ui::displayedHeight(scene->itemValueLabel()), 0.2f * H, 0.5f);
   }
@@ -380,4 +386,91 @@ TEST_F(Reveal, WhileTheGateIsShutTheExitQuestionShowsInFrontOfIt) {
   for (const eng::Node* node : {static_cast<const eng::Node*>(scene->menu()),
                                 static_cast<const eng::Node*>(scene->descriptionLabel())})
     EXPECT_LT(node->getLocalZOrder(), scene->gate()->getLocalZOrder());
+}
+
+TEST(RevealTextRoom, ALineKeepsItsCentreShrinksOrSlidesInwards) {
+  struct Case {
+    const char* what;
+    float width, scale, x, left, right;
+    float wantScale, wantX;
+  };
+  const Case cases[] = {
+      {"fits where it is", 100, 1, 500, 300, 700, 1, 500},
+      {"runs past the right end: slides left", 100, 2, 600, 300, 700, 2, 600},
+      {"would pass the right end", 200, 1, 650, 300, 700, 1, 600},
+      {"would pass the left end", 200, 1, 320, 300, 700, 1, 400},
+      {"wider than the room: shrinks to it, centred in it", 800, 1, 650, 300, 700, 0.5f, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const reveal::LinePlace place = reveal::keepWithin(c.width, c.scale, c.x, c.left, c.right);
+    EXPECT_FLOAT_EQ(place.scale, c.wantScale);
+    EXPECT_FLOAT_EQ(place.x, c.wantX);
+  }
+}
+
+namespace {
+
+// The small items whose name (or second line) is longest in the language in force.
+std::vector<int> longestTexts(bool secondLine, size_t count) {
+  std::vector<std::pair<size_t, int>> lengths;
+  for (int n = 1; n <= viso_daiktu_paveiksliuku; ++n) {
+    const std::string key = std::to_string(n);
+    const std::string text =
+        secondLine ? LocalizedItemSubDescription(key, "") : LocalizedItemDescription(key, "item");
+    size_t codePoints = 0;
+    for (unsigned char c : text) codePoints += (c & 0xC0) != 0x80;
+    lengths.push_back({codePoints, n});
+  }
+  std::sort(lengths.rbegin(), lengths.rend());
+  std::vector<int> items;
+  for (size_t i = 0; i < count && i < lengths.size(); ++i) items.push_back(lengths[i].second);
+  return items;
+}
+
+void purgeItemTexts() {
+  PurgeLocalizedItemDescriptionCache();
+  PurgeLocalizedItemSubDescriptionCache();
+}
+
+}  // namespace
+
+// The longest names and second lines of each language stay between the item's
+// picture and the next button, on a tablet and on 16:9 and 20:9 phones.
+TEST(RevealLayout, NamesAndSecondLinesEndLeftOfTheNextButton) {
+  for (const char* language : {"en", "de", "lt", "ru", "ja"}) {
+    for (const eng::Size frame :
+         {eng::Size{2048, 1536}, eng::Size{1920, 1080}, eng::Size{2400, 1080}}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(int(frame.width)) + "x" +
+                   std::to_string(int(frame.height)));
+      purgeItemTexts();
+      eng::Harness::Options options;
+      options.frameSize = frame;
+      options.language = language;
+      RevealRun run(options);
+      const std::vector<int> names = longestTexts(false, 4), lines = longestTexts(true, 4);
+      run.start({{1, 40, {{4, names}, {5, lines}}, {firstBigWorth(0)}}});
+      ItemsScene* scene = run.scene;
+      const float W = eng::Director::instance().visibleSize().width;
+      const float H = eng::Director::instance().visibleSize().height;
+      int checked = 0;
+      ASSERT_TRUE(run.ready());  // the big item
+      while (!scene->entries().empty()) {
+        ASSERT_TRUE(run.road.h.tap(scene->nextButton()));
+        ASSERT_TRUE(run.ready());
+        run.road.h.advance(0.7);
+        const float buttonLeft = scene->nextButton()->getBoundingBox().minX();
+        for (const eng::Node* label : {scene->descriptionLabel(), scene->subDescriptionLabel()}) {
+          const eng::Rect box = label->getBoundingBox();
+          SCOPED_TRACE(label->displayedText());
+          EXPECT_LT(box.maxX(), buttonLeft);
+          EXPECT_GT(box.minX(), W / 4 + 0.205f * H);  // right of the item's picture
+          EXPECT_GT(box.size.height, 0.02f * H);      // still readable
+        }
+        ++checked;
+      }
+      EXPECT_EQ(checked, 8);
+    }
+  }
+  purgeItemTexts();
 }

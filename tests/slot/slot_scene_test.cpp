@@ -48,7 +48,7 @@ class SlotGame {
 
   // "money" as the next start of the game will read it.
   int32_t moneyOnDisk() {
-    return game.h.settingsOnDisk()->getInt("money", -1);
+    return game.h.saved().getInt("money", -1);
   }
 
   bool spin() { return game.h.tap(slot()->spinButton()); }
@@ -362,15 +362,15 @@ TEST(SlotMachine, TheCareerRecordCountsTheSpinItsStakeAndItsWin) {
   s.game.h.random().push({0, 375, 225, 75});  // all three reels on the 7: 150$
   ASSERT_TRUE(s.spin());
   {
-    auto disk = s.game.h.settingsOnDisk();
-    EXPECT_EQ(disk->getInt("statsSlotSpins", -1), 1) << "saved with the stake";
-    EXPECT_EQ(disk->getInt("statsSlotStaked", -1), 1);
-    EXPECT_EQ(disk->getInt("statsSlotPaid", -1), -1);
+    const eng::SavedSettings disk = s.game.h.saved();
+    EXPECT_EQ(disk.getInt("statsSlotSpins", -1), 1) << "saved with the stake";
+    EXPECT_EQ(disk.getInt("statsSlotStaked", -1), 1);
+    EXPECT_EQ(disk.getInt("statsSlotPaid", -1), -1);
   }
   ASSERT_TRUE(s.untilPhase(Phase::Idle));
-  auto disk = s.game.h.settingsOnDisk();
-  EXPECT_EQ(disk->getInt("money"), 249);
-  EXPECT_EQ(disk->getInt("statsSlotSpins", -1), 1);
-  EXPECT_EQ(disk->getInt("statsSlotStaked", -1), 1);
-  EXPECT_EQ(disk->getInt("statsSlotPaid", -1), 150) << "saved with the winnings";
+  const eng::SavedSettings disk = s.game.h.saved();
+  EXPECT_EQ(disk.getInt("money"), 249);
+  EXPECT_EQ(disk.getInt("statsSlotSpins", -1), 1);
+  EXPECT_EQ(disk.getInt("statsSlotStaked", -1), 1);
+  EXPECT_EQ(disk.getInt("statsSlotPaid", -1), 150) << "saved with the winnings";
 }

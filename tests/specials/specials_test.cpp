@@ -132,10 +132,10 @@ TEST(Specials, SellingTheLastCopy) {
   EXPECT_TRUE(s->menu()->isEnabled());
   EXPECT_EQ(picture(s, 12), "specials/tier12_gray.png");
   EXPECT_EQ(s->countLabel(12)->getString(), "0");
-  EXPECT_EQ(game.h.store().getInt("tier12"), 0);
+  EXPECT_EQ(game.h.saved().getInt("tier12"), 0);
   EXPECT_EQ(game.storedMoney(), 1040);  // no cap on a sale
   EXPECT_EQ(game.played("audio/coin2.wav"), 1);
-  EXPECT_EQ(game.h.store().getInt("lastMoneyTime"), stamp);
+  EXPECT_EQ(game.h.saved().getInt("lastMoneyTime"), stamp);
 
   game.h.advance(61);  // above 1000 nothing regenerates
   EXPECT_EQ(game.storedMoney(), 1040);
@@ -168,12 +168,12 @@ TEST(Specials, ASaleDropsTheTierOnlyWhenItBreaksAFullSet) {
     eng::Label* tierLabel = row == 1 ? s->moneyTierLabel() : s->timeTierLabel();
     const char* tierKey = row == 1 ? "moneyTier" : "timeToAuctionTier";
     EXPECT_EQ(tierLabel->getString(), std::to_string(r.before));
-    EXPECT_EQ(game.h.store().getInt(tierKey), r.before);
+    EXPECT_EQ(game.h.saved().getInt(tierKey), r.before);
 
     s->showDescription(s->button(r.sold));
     ASSERT_TRUE(game.h.tap(sellButton(game)));
     EXPECT_EQ(tierLabel->getString(), std::to_string(r.after));
-    EXPECT_EQ(game.h.store().getInt(tierKey), r.after);
+    EXPECT_EQ(game.h.saved().getInt(tierKey), r.after);
     if (row == 1) {
       EXPECT_EQ(moneyTier1, r.after);
     }
@@ -213,8 +213,8 @@ TEST(Specials, StaleStoredTiersAreRecomputedOnEntry) {
   game.mainMenu()->openSpecials(nullptr);
   game.finishTransition();
   ASSERT_NE(game.specials(), nullptr);
-  EXPECT_EQ(game.h.store().getInt("moneyTier"), 3);
-  EXPECT_EQ(game.h.store().getInt("timeToAuctionTier"), 0);
+  EXPECT_EQ(game.h.saved().getInt("moneyTier"), 3);
+  EXPECT_EQ(game.h.saved().getInt("timeToAuctionTier"), 0);
   EXPECT_EQ(game.specials()->moneyTierLabel()->getString(), "3");
 }
 

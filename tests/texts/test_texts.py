@@ -11,8 +11,8 @@ import content  # noqa: E402
 import texts  # noqa: E402
 
 
-def item(kind, number, name, line2):
-    return content.Item(kind, number, 1, "1F9E6", name, line2)
+def item(kind, number, picture, variant, name, line2):
+    return content.Item(kind, number, 1, picture, variant, name, line2)
 
 
 def words(*english):
@@ -45,16 +45,17 @@ class Refusals(unittest.TestCase):
             texts.render([("k", "a"), ("k", "b")], "Localized_en")
 
     def test_a_missing_translation_names_the_string(self):
-        items = [item("small", 1, "Old sock", "Smells of old cheese"), item("big", 1, "Sofa", "Seen better days")]
-        vocab = words("Old sock", "Smells of old cheese", "Seen better days")
+        items = [item("small", 1, "socks", "plain", "Socks", "Smells of old cheese"),
+                 item("big", 1, "bed", "plain", "Bed", "Seen better days")]
+        vocab = words("Smells of old cheese")
         with self.assertRaises(texts.TextError) as caught:
             texts.item_entries(items, vocab)
-        self.assertIn("'Sofa'", str(caught.exception))
-        vocab |= words("Sofa")
-        vocab["Sofa"]["ko"] = ""
+        self.assertIn("'Seen better days'", str(caught.exception))
+        vocab |= words("Seen better days")
+        vocab["Seen better days"]["ko"] = ""
         with self.assertRaises(texts.TextError) as caught:
             texts.item_entries(items, vocab)
-        self.assertIn("'Sofa' (ko)", str(caught.exception))
+        self.assertIn("'Seen better days' (ko)", str(caught.exception))
 
     def test_a_translation_must_keep_amounts_and_line_breaks(self):
         for english, text in [("sell for 50$", "vendre"), ("buy 1000$", "acheter 100$"), ("a\\nb", "a b")]:
@@ -62,13 +63,40 @@ class Refusals(unittest.TestCase):
                 texts.check_translation(english, text, "test")
 
 
-class ItemKeys(unittest.TestCase):
+class ItemNames(unittest.TestCase):
     def test_small_and_big_items_have_their_own_keys(self):
-        items = [item("small", 7, "Old sock", "Seen better days"), item("big", 7, "Sofa", "Seen better days")]
-        names, seconds = texts.item_entries(items, words("Old sock", "Sofa", "Seen better days"))
-        self.assertEqual(names["en"], [("7", "Old sock"), ("big_7", "Sofa")])
-        self.assertEqual(names["ko"], [("7", "Old sock (ko)"), ("big_7", "Sofa (ko)")])
+        items = [item("small", 7, "socks", "plain", "Socks", "Seen better days"),
+                 item("big", 7, "bed", "plain", "Bed", "Seen better days")]
+        names, seconds = texts.item_entries(items, words("Seen better days"))
+        self.assertEqual(names["en"], [("7", "Socks"), ("big_7", "Bed")])
+        self.assertEqual(names["de"], [("7", "Socken"), ("big_7", "Bett")])
         self.assertEqual(seconds["de"][1], ("big_7", "Seen better days (de)"))
+
+    def test_a_variant_phrase_stands_around_the_unchanged_name(self):
+        items = [item("small", 1, "teddy-bear", "heirloom", "Grandma's teddy bear", "Soft"),
+                 item("small", 2, "teddy-bear", "boxed", "Teddy bear in original box", "Soft"),
+                 item("small", 3, "cat", "porcelain", "Porcelain cat", "Soft")]
+        names, _ = texts.item_entries(items, words("Soft"))
+        # Long names are broken where the phrase meets the thing's name.
+        cases = {
+            "de": ["Omas Teddybär", "Teddybär\\nin Originalverpackung", "Katze aus Porzellan"],
+            "ru": ["Плюшевый мишка\\nиз бабушкиного сундука", "Плюшевый мишка\\nв оригинальной коробке",
+                   "Кошка из фарфора"],
+            "fr": ["Ours en peluche\\nde grand-mère", "Ours en peluche\\nen boîte d'origine", "Chat en porcelaine"],
+            "jp": ["おばあちゃんの\\nテディベア", "元箱入りの\\nテディベア", "磁器の猫"],
+        }
+        for suffix, expected in cases.items():
+            with self.subTest(suffix):
+                self.assertEqual([text for _, text in names[suffix]], expected)
+
+    def test_two_items_of_one_name_or_a_name_the_table_does_not_make_are_refused(self):
+        same = [item("small", 1, "socks", "plain", "Socks", "Soft"), item("big", 1, "socks", "plain", "Socks", "Soft")]
+        wrong = [item("small", 1, "socks", "holes", "Socks", "Soft")]
+        for label, items, message in [("same name", same, "both called 'Socks'"), ("other name", wrong, "Socks with holes")]:
+            with self.subTest(label):
+                with self.assertRaises(texts.TextError) as caught:
+                    texts.item_entries(items, words("Soft"))
+                self.assertIn(message, str(caught.exception))
 
 
 class Build(unittest.TestCase):

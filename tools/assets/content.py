@@ -1,5 +1,6 @@
 """The content table game/content/items.tsv: one row per small item (1..1080) and
-per big item (1..105) with its value, its picture's emoji and its English texts.
+per big item (1..105) with its value, the source picture and the variant of it
+that shows the item, and its English texts.
 
 Everything that shows an item — the value tables, the item pictures, the
 descriptions in every language — reads it through load_items().
@@ -9,20 +10,24 @@ from __future__ import annotations
 
 import functools
 import pathlib
+import re
 from typing import NamedTuple
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TABLE = ROOT / "game" / "content" / "items.tsv"
-COLUMNS = ("kind", "number", "value", "emoji", "name", "line2")
+COLUMNS = ("kind", "number", "value", "picture", "variant", "name", "line2")
 SMALL_COUNT = 1080  # viso_daiktu_paveiksliuku
 BIG_COUNT = 105  # viso_dideliu_daiktu_paveiksliuku
+PICTURE = re.compile(r"(own:)?[a-z0-9]+(-[a-z0-9]+)*")
+VARIANT = re.compile(r"[a-z]+")
 
 
 class Item(NamedTuple):
     kind: str  # "small" or "big"
     number: int  # picture number, 1-based
     value: int  # whole dollars
-    emoji: str  # Noto Color Emoji code points in hex, joined by '-'
+    picture: str  # source picture: a Noto emoji icon name ("teddy-bear"), or "own:NAME" for one we draw
+    variant: str  # how that picture is changed to show this item ("plain", "boxed", "rust", ...)
     name: str  # English, first line
     line2: str  # English, second line
 
@@ -38,6 +43,7 @@ def parse(text: str, source: str = "items.tsv") -> list[Item]:
         raise ContentError(f"{source}:1: header must be {' '.join(COLUMNS)}")
     items: list[Item] = []
     seen: set[tuple[str, int]] = set()
+    shown: dict[tuple[str, str], str] = {}  # (picture, variant) -> the item it shows
     for lineno, line in enumerate(lines[1:], start=2):
         if not line.strip():
             continue
@@ -45,15 +51,17 @@ def parse(text: str, source: str = "items.tsv") -> list[Item]:
         where = f"{source}:{lineno}"
         if len(cells) != len(COLUMNS):
             raise ContentError(f"{where}: {len(cells)} columns, expected {len(COLUMNS)}")
-        kind, number, value, emoji, name, line2 = cells
+        kind, number, value, picture, variant, name, line2 = cells
         if kind not in ("small", "big"):
             raise ContentError(f"{where}: kind must be small or big, not {kind!r}")
         try:
             number_i, value_i = int(number), int(value)
-            for cp in emoji.split("-"):
-                int(cp, 16)
         except ValueError:
-            raise ContentError(f"{where}: number, value or emoji is not a number") from None
+            raise ContentError(f"{where}: number or value is not a number") from None
+        if not PICTURE.fullmatch(picture):
+            raise ContentError(f"{where}: {picture!r} is not a picture name")
+        if not VARIANT.fullmatch(variant):
+            raise ContentError(f"{where}: {variant!r} is not a variant name")
         limit = SMALL_COUNT if kind == "small" else BIG_COUNT
         if not 1 <= number_i <= limit:
             raise ContentError(f"{where}: {kind} number {number_i} outside 1..{limit}")
@@ -64,7 +72,10 @@ def parse(text: str, source: str = "items.tsv") -> list[Item]:
         if (kind, number_i) in seen:
             raise ContentError(f"{where}: {kind} item {number_i} appears twice")
         seen.add((kind, number_i))
-        items.append(Item(kind, number_i, value_i, emoji.upper(), name, line2))
+        if (picture, variant) in shown:
+            raise ContentError(f"{where}: {picture} {variant} already shows {shown[(picture, variant)]}")
+        shown[(picture, variant)] = f"{kind} item {number_i}"
+        items.append(Item(kind, number_i, value_i, picture, variant, name, line2))
     for kind, limit in (("small", SMALL_COUNT), ("big", BIG_COUNT)):
         missing = [n for n in range(1, limit + 1) if (kind, n) not in seen]
         if missing:
@@ -92,8 +103,3 @@ def small(path: pathlib.Path | None = None) -> list[Item]:
 def big(path: pathlib.Path | None = None) -> list[Item]:
     """Big items by number: big()[0] is big item 1."""
     return [it for it in load_items(path) if it.kind == "big"]
-
-
-def emoji_text(item: Item) -> str:
-    """The emoji as a string of characters."""
-    return "".join(chr(int(cp, 16)) for cp in item.emoji.split("-"))

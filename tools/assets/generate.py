@@ -22,6 +22,7 @@ from __future__ import annotations
 import argparse
 import hashlib
 import importlib
+import json
 import os
 import pathlib
 import shutil
@@ -72,8 +73,22 @@ def input_files() -> list[pathlib.Path]:
     return sorted(files)
 
 
+# npm packages (package.json at the top, installed by tools/setup.sh) and the part
+# that draws from each.
+NPM_PACKAGES = {"@iconify-json/noto": "pictures"}
+
+
+def npm_package(name: str) -> pathlib.Path:
+    return ROOT / "node_modules" / name
+
+
 def tool_versions() -> str:
     versions = f"python {sys.version.split()[0]}\n"
+    for name in sorted(NPM_PACKAGES):
+        try:
+            versions += f"{name} {json.loads((npm_package(name) / 'package.json').read_text())['version']}\n"
+        except (OSError, ValueError, KeyError):
+            versions += f"{name} missing\n"
     try:
         proc = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}\\n", *PACKAGES],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -124,6 +139,9 @@ def check_tools(parts: list[str]) -> None:
         for tool in TOOLS.get(part, ()):
             if shutil.which(tool) is None:
                 raise GenerateError(f"'{tool}' is not installed (needed for {part}); run tools/setup.sh")
+    for name, part in NPM_PACKAGES.items():
+        if part in parts and not (npm_package(name) / "package.json").is_file():
+            raise GenerateError(f"npm package {name} is not installed (needed for {part}); run tools/setup.sh")
 
 
 def load_part(part: str):

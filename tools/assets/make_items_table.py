@@ -4,7 +4,15 @@ come from. Run it again only to change the content; the result is committed.
 
 The values are drawn per band so that the whole set keeps its economy: many junk
 finds, a long tail of cheap ones, a handful of fortunes and one crown worth 10000$.
-Each band has its own objects, so a picture always looks as valuable as it is.
+They are dealt to the item numbers once and stay with them.
+
+Every item is a thing (texts/things.tsv: a Noto emoji picture and its name in each
+language) shown as one variant of it (texts/variants.tsv): plain, or broken,
+rusty, boxed, grandma's, solid gold and so on. Each thing's category says which
+variants suit it, and each variant moves the thing's own value band, so a rusty
+spanner is junk and a solid gold one a fortune. The items of a value band are
+chosen among the pairs that land in it, spread over as many things as possible;
+no pair is used twice.
 """
 
 from __future__ import annotations
@@ -13,125 +21,20 @@ import pathlib
 import random
 import statistics
 import sys
-
-from fontTools.ttLib import TTFont
+import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TABLE = ROOT / "game" / "content" / "items.tsv"
-EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
-# ---------------------------------------------------------------- small items
+import texts  # noqa: E402  (the names of things and variants)
 
-# (low, high) value band -> objects (emoji code point, English name) and second lines.
-SMALL_BANDS = [
-    ((0, 0), [
-        ("1F9E6", "Old sock"), ("1F96B", "Empty can"), ("1F9FB", "Toilet roll"),
-        ("1F5DE", "Old newspaper"), ("1F9B4", "Chewed bone"), ("1FAA8", "Rock"),
-        ("1F9FD", "Dirty sponge"), ("1F97E", "Worn-out boot"), ("1F9E4", "Odd glove"),
-        ("1FA74", "Flip-flop"), ("1FAA5", "Used toothbrush"), ("1F9F9", "Broken broom"),
-        ("1F961", "Takeaway box"), ("1F342", "Dry leaves"), ("1F9F7", "Safety pin"),
-        ("1F4CE", "Paper clip"), ("270F", "Pencil stub"), ("1F58D", "Broken crayon"),
-        ("1F56F", "Candle stub"), ("1FAAB", "Dead battery"), ("1F4A1", "Burnt-out bulb"),
-        ("1F9F4", "Empty bottle"), ("1F964", "Paper cup"), ("1F9C3", "Juice box"),
-        ("1F578", "Cobweb"), ("1FA79", "Used plaster"), ("1F9FC", "Bar of soap"),
-        ("1F5D2", "Scribbled notepad"), ("1F4C4", "Old letter"), ("1F9FE", "Faded receipt"),
-        ("1F388", "Limp balloon"), ("1F9F5", "Tangled thread"), ("1F529", "Rusty bolt"),
-        ("2699", "Rusty gear"), ("1FA9D", "Bent hook"), ("1F9C2", "Salt shaker"),
-        ("1FAA4", "Mousetrap"), ("1F4E6", "Empty box"), ("1FAB6", "Feather"),
-        ("1F41A", "Cracked shell"),
-    ], [
-        "Smells of old cheese", "Nobody wants this", "Seen better days", "Covered in dust",
-        "Broken beyond repair", "Straight to the bin", "Not worth a cent", "Found under a sofa",
-    ]),
-    ((1, 9), [
-        ("1F944", "Spoon"), ("1F374", "Fork and knife"), ("1F511", "Old key"),
-        ("1F9E2", "Baseball cap"), ("1F455", "T-shirt"), ("1F456", "Jeans"),
-        ("1F9E3", "Scarf"), ("1FA73", "Shorts"), ("1F45F", "Trainer"), ("1F452", "Sun hat"),
-        ("1F9F8", "Teddy bear"), ("1FA80", "Yo-yo"), ("1FA81", "Kite"), ("1F3B2", "Dice"),
-        ("1F9E9", "Jigsaw piece"), ("1F0CF", "Deck of cards"), ("1F4D5", "Paperback book"),
-        ("1F4D3", "Notebook"), ("2615", "Coffee mug"), ("1F373", "Frying pan"),
-        ("1F963", "Bowl"), ("1F9F2", "Magnet"), ("1F526", "Torch"), ("1F527", "Spanner"),
-        ("1F528", "Hammer"), ("1FA9B", "Screwdriver"), ("2702", "Scissors"), ("1F4CF", "Ruler"),
-        ("1F58A", "Pen"), ("1F58C", "Paintbrush"), ("23F0", "Alarm clock"), ("1FAA2", "Rope"),
-        ("1F50C", "Plug"), ("26BD", "Football"), ("1F3C0", "Basketball"), ("26BE", "Baseball"),
-        ("1F3BE", "Tennis ball"), ("1F3D3", "Table tennis bat"), ("1F3AF", "Dartboard"),
-        ("1F4FC", "Video tape"), ("1F4BE", "Floppy disk"), ("1F4BF", "CD"),
-        ("1F302", "Umbrella"), ("1F453", "Glasses"), ("1F45B", "Purse"), ("1F9FA", "Basket"),
-        ("1F9F6", "Ball of wool"), ("1F9FD", "Sponge"), ("1F4DF", "Pager"),
-        ("1F5B1", "Computer mouse"), ("1F4CC", "Drawing pins"), ("1F3F7", "Price tag"),
-        ("1F36F", "Honey pot"), ("1F962", "Chopsticks"), ("1F6AC", "Lighter"),
-    ], [
-        "Still works, mostly", "A little worn", "Yard sale classic", "Someone might want it",
-        "Barely used", "Good as new, almost", "Handy to have", "A cheap find",
-    ]),
-    ((10, 29), [
-        ("1F3A9", "Top hat"), ("1FA86", "Nesting dolls"), ("1F579", "Joystick"),
-        ("1F4C0", "DVD box set"), ("1F576", "Sunglasses"), ("1F45C", "Handbag"),
-        ("1F392", "Backpack"), ("1F3EE", "Paper lantern"), ("260E", "Telephone"),
-        ("2328", "Keyboard"), ("1F3A7", "Headphones"), ("1F3A4", "Microphone"),
-        ("1F9ED", "Compass"), ("23F1", "Stopwatch"), ("231B", "Hourglass"), ("1F514", "Bell"),
-        ("1F3C5", "Sports medal"), ("1F4FF", "Bead necklace"), ("1F9F0", "Toolbox"),
-        ("1F9EA", "Test tube set"), ("1F3AD", "Theatre masks"), ("1F3A8", "Paint palette"),
-        ("1F9F3", "Suitcase"), ("1F6F9", "Skateboard"), ("1F6FC", "Roller skate"),
-        ("26F8", "Ice skate"), ("1F94A", "Boxing glove"), ("1F3B3", "Bowling ball"),
-        ("1F3A3", "Fishing rod"), ("1F93F", "Diving mask"), ("1FA96", "Army helmet"),
-        ("1F45E", "Leather shoe"), ("1F460", "High heel"), ("1F457", "Dress"),
-        ("1F454", "Shirt and tie"), ("1F9E5", "Coat"), ("1F484", "Lipstick"),
-        ("1F377", "Wine glass"), ("1FAD6", "Teapot"), ("1F52A", "Kitchen knife"),
-    ], [
-        "A decent find", "In good shape", "Worth a few dollars", "Nice condition",
-        "A bargain", "Popular at flea markets", "Well looked after",
-    ]),
-    ((30, 99), [
-        ("1F4FB", "Radio"), ("1F4F7", "Camera"), ("1F4F1", "Mobile phone"), ("1F4E0", "Fax machine"),
-        ("1F5A8", "Printer"), ("1F3BA", "Trumpet"), ("1FA95", "Banjo"), ("1FA97", "Accordion"),
-        ("1F941", "Drum"), ("1F52C", "Microscope"), ("1F570", "Mantel clock"), ("1F5BC", "Framed picture"),
-        ("1F3B8", "Guitar"), ("1F4BC", "Briefcase"), ("1F3BF", "Skis"), ("1FA7A", "Stethoscope"),
-        ("1F58B", "Fountain pen"), ("1F37E", "Champagne bottle"), ("1F52E", "Crystal ball"),
-        ("1F5E1", "Dagger"), ("1FA93", "Axe"), ("1F3F9", "Bow and arrow"), ("1F4DC", "Old scroll"),
-        ("1F9EE", "Abacus"), ("1F38E", "Japanese dolls"), ("1F9FF", "Lucky charm"),
-        ("1F3A5", "Film camera"), ("1F4FD", "Film projector"),
-    ], [
-        "A nice surprise", "Sells quickly", "Quality piece", "Looks expensive",
-        "Collectors like these", "Hardly used", "From a good brand",
-    ]),
-    ((100, 299), [
-        ("1F4BB", "Laptop"), ("1F3B7", "Saxophone"), ("1F52D", "Telescope"), ("231A", "Wristwatch"),
-        ("1F4FA", "Television"), ("1F3B9", "Electric piano"), ("2696", "Brass scales"),
-        ("2697", "Alchemist's flask"), ("1F6E1", "Knight's shield"), ("2694", "Crossed swords"),
-        ("1F396", "War medal"), ("1F3FA", "Amphora"), ("1F5FA", "Old map"), ("1FA84", "Magic wand"),
-        ("1FAAC", "Silver amulet"), ("1F3C6", "Silver cup"), ("1F4B5", "Roll of banknotes"),
-        ("1F5DD", "Antique key"),
-    ], [
-        "A real find", "Vintage piece", "Worth a closer look", "Rare model", "Made to last",
-        "Dealers will bite",
-    ]),
-    ((300, 999), [
-        ("1F3BB", "Old violin"), ("1F947", "Gold medal"), ("1F4FF", "Pearl necklace"),
-        ("1F5FF", "Stone idol"), ("1F48D", "Silver ring"), ("1FA99", "Silver coin"),
-        ("1F4B6", "Bundle of euros"), ("1F4B7", "Bundle of pounds"), ("1F4B4", "Bundle of yen"),
-        ("1F531", "Golden trident"), ("269C", "Royal emblem"), ("1F5BC", "Signed painting"),
-    ], [
-        "Serious money", "Antique dealers love it", "A rare treasure", "Museum quality",
-        "Handmade original", "Signed by the maker",
-    ]),
-    ((1000, 10**9), [
-        ("1F48E", "Diamond"), ("1F48D", "Diamond ring"), ("1FA99", "Gold coin"),
-        ("1F4B0", "Bag of money"), ("1F3C6", "Golden trophy"), ("1F3BB", "Master violin"),
-        ("1F5BC", "Old master painting"), ("1F3FA", "Ancient vase"), ("231A", "Gold watch"),
-        ("1F4DC", "Ancient scroll"), ("1F5FA", "Treasure map"), ("1F4B5", "Suitcase of cash"),
-    ], [
-        "Jackpot!", "Worth a fortune", "One of a kind", "Pure gold", "A collector's dream",
-        "The find of the year",
-    ]),
-]
+# ---------------------------------------------------------------- values
 
-# The crown is the one treasure of the game.
-TREASURE_NUMBER = 1030
-TREASURE = ("1F451", "Royal crown", "The treasure of a lifetime")
-
-# Fixed values of the first items and the treasure.
+TREASURE_NUMBER = 1030  # the royal crown, the treasure of the game
 SMALL_FIXED = {1: 20, 2: 50, 3: 8, 4: 20, 5: 90, TREASURE_NUMBER: 10000}
+BIG_FIXED = {1: 50, 2: 100, 3: 175, 4: 150, 5: 330, 52: 1000}
+FIXED_THINGS = {("small", TREASURE_NUMBER): ("own:royal-crown", "plain"), ("big", 52): ("motorcycle", "plain")}
 
 
 def small_values() -> list[int]:
@@ -153,36 +56,6 @@ def small_values() -> list[int]:
     return v
 
 
-# ---------------------------------------------------------------- big items
-
-BIG_BANDS = [
-    ((0, 0), [
-        ("1F5D1", "Broken bin"), ("1F6E2", "Rusty oil drum"), ("1FAB5", "Pile of logs"),
-        ("1F9F1", "Pile of bricks"), ("1F6BD", "Old toilet"), ("1F4E6", "Empty crate"),
-        ("1F6DE", "Flat tyre"),
-    ], ["Too heavy to carry out", "Junk, sadly"]),
-    ((1, 49), [
-        ("1FA91", "Wooden chair"), ("1FA9C", "Ladder"), ("1F6D2", "Shopping trolley"),
-        ("1FA9E", "Standing mirror"), ("1FAB4", "Potted palm"), ("1F6AA", "Old door"),
-        ("26F1", "Beach umbrella"), ("26FA", "Tent"), ("1F6F4", "Kick scooter"), ("1F6F7", "Sled"),
-    ], ["Needs some work", "Fine for a garage", "Cheap but useful"]),
-    ((50, 199), [
-        ("1F6B2", "Bicycle"), ("1F6CB", "Sofa"), ("1F6CF", "Bed"), ("1F5A5", "Desktop computer"),
-        ("1F5C4", "Filing cabinet"), ("1F6C1", "Bathtub"), ("1F6F6", "Canoe"), ("1F4BA", "Cinema seat"),
-        ("1FAA9", "Disco ball"), ("1F3A0", "Carousel horse"), ("1F4FA", "Big television"),
-    ], ["Solid and sound", "Sells in a day", "Worth carrying home"]),
-    ((200, 10**9), [
-        ("1F6F5", "Motor scooter"), ("1F3B9", "Piano"), ("1F3B0", "Slot machine"),
-        ("1F579", "Arcade cabinet"), ("2693", "Ship's anchor"), ("1F5FF", "Stone statue"),
-        ("26B1", "Antique urn"), ("1F570", "Grandfather clock"), ("1F6FA", "Auto rickshaw"),
-    ], ["The star of the storage", "Buyers will queue for it", "A prize piece"]),
-]
-
-BIG_FIXED = {1: 50, 2: 100, 3: 175, 4: 150, 5: 330, 52: 1000}
-# The most valuable big item is the motorcycle.
-BIG_TOP = ("1F3CD", "Motorcycle")
-
-
 def big_values() -> list[int]:
     v: list[int] = [0] * 15
     for value, count in [(10, 6), (15, 6), (20, 6), (25, 5), (30, 5), (40, 5), (45, 4)]:
@@ -192,9 +65,6 @@ def big_values() -> list[int]:
           150, 150, 150, 160, 175, 175, 180, 200, 200, 220, 250, 250, 275, 300, 300, 330, 350, 375,
           400, 400, 600, 600, 650, 700, 1000]
     return v
-
-
-# ---------------------------------------------------------------- dealing
 
 
 def deal(values: list[int], fixed: dict[int, int], rng: random.Random) -> list[int]:
@@ -210,45 +80,235 @@ def deal(values: list[int], fixed: dict[int, int], rng: random.Random) -> list[i
     return out
 
 
-def band_of(bands, value):
-    for band in bands:
-        (low, high), objects, lines = band
-        if low <= value <= high:
-            return band
-    raise ValueError(value)
+# Value bands: small items 0, 1-9, 10-29, 30-99, 100-299, 300-999, 1000+; big items
+# 0, 1-49, 50-199, 200+.
+SMALL_TOPS = (0, 9, 29, 99, 299, 999)
+BIG_TOPS = (0, 49, 199)
 
 
-def rows(kind: str, values: list[int], bands, rng: random.Random):
-    # Each band deals its objects round-robin in a shuffled order, so every object
-    # turns up about equally often.
-    decks = {id(b): [] for b in bands}
-    for number in range(1, len(values)):
-        value = values[number]
-        band = band_of(bands, value)
-        (_, _), objects, lines = band
-        if kind == "small" and number == TREASURE_NUMBER:
-            code, name, line2 = TREASURE
-        elif kind == "big" and value == BIG_FIXED[52] and number == 52:
-            code, name = BIG_TOP
-            line2 = lines[0]
-        else:
-            deck = decks[id(band)]
-            if not deck:
-                deck.extend(objects)
-                rng.shuffle(deck)
-            code, name = deck.pop()
-            line2 = lines[rng.randrange(len(lines))]
-        yield (kind, number, value, code, name, line2)
+def band(value: int, tops) -> int:
+    for i, top in enumerate(tops):
+        if value <= top:
+            return i
+    return len(tops)
+
+
+# ---------------------------------------------------------------- variants
+
+JUNK = ("crack", "rust", "parts", "water", "missing", "holes", "stains", "expired")
+
+# Which variants suit the things of a category, besides the plain thing.
+CATEGORY_VARIANTS = {
+    "wear": ("holes", "stains", "tags", "heirloom"),
+    "shoe": ("holes", "stains", "boxed", "heirloom"),
+    "bag": ("stains", "tags", "heirloom"),
+    "kitchen": ("crack", "heirloom", "boxed", "engraved"),
+    "tableware": ("crack", "heirloom", "boxed", "engraved", "silver", "gold"),
+    "cutlery": ("rust", "heirloom", "boxed", "engraved", "silver", "gold"),
+    "tool": ("rust", "parts", "boxed", "heirloom", "engraved"),
+    "craft": ("stains", "boxed", "heirloom"),
+    "device": ("parts", "water", "missing", "boxed"),
+    "music": ("crack", "missing", "boxed", "signed", "heirloom"),
+    "paper": ("water", "stains", "signed", "heirloom"),
+    "pen": ("boxed", "engraved", "heirloom", "silver", "gold"),
+    "toy": ("missing", "boxed", "heirloom"),
+    "sport": ("stains", "boxed", "signed", "heirloom"),
+    "award": ("engraved", "boxed", "heirloom"),
+    "deco": ("crack", "heirloom", "boxed", "engraved", "silver", "gold", "gems"),
+    "jewel": ("heirloom", "engraved", "boxed", "silver", "gold", "gems"),
+    "money": (),
+    "food": ("expired",),
+    "junk": (),
+    "treasure": (),
+    "animal": ("porcelain", "wooden", "plush", "glass", "gold"),
+    "furniture": ("stains", "water", "heirloom"),
+    "vehicle": ("parts", "rust", "heirloom"),
+    "street": ("rust",),
+    "bigdevice": ("parts", "water", "missing"),
+    "bigdeco": ("crack", "heirloom"),
+    "bigmusic": ("crack", "signed", "heirloom"),
+    "leisure": ("stains", "missing", "heirloom"),
+}
+PLAIN_LESS = {"animal"}  # a figurine is always of some material
+
+
+def bands_of(variant: str, tier: int, kind: str) -> tuple[int, int]:
+    """The value bands (lowest, highest) the thing of `tier` may take as `variant`."""
+    top = 6 if kind == "small" else 3
+    if variant == "plain":
+        return tier, tier
+    if variant in JUNK:
+        # Stained, rusty or water-damaged, a thing may still fetch a little.
+        worn = ("stains", "rust") if kind == "small" else ("stains", "rust", "water", "crack")
+        return (0, 1) if variant in worn and tier >= 1 else (0, 0)
+    if kind == "big":
+        if variant == "signed":
+            return top, top
+        up = min(top, max(1, tier + 1))
+        return up, up
+    fixed = {"plush": (1, 1), "wooden": (1, 1), "porcelain": (2, 2), "glass": (3, 3), "gems": (6, 6)}
+    if variant in fixed:
+        return fixed[variant]
+    if variant == "gold":
+        return (6, 6) if tier >= 3 else (5, 6)
+    if variant == "silver":
+        return min(5, max(4, tier + 2)), 5
+    lo, hi = {"boxed": (1, 1), "tags": (1, 1), "heirloom": (0, 1), "engraved": (1, 2), "signed": (2, 3)}[variant]
+    return min(top, max(1, tier + lo)), min(top, max(1, tier + hi))
+
+
+def candidates(table: dict[str, texts.Thing], kind: str) -> list[tuple[str, str, int, int]]:
+    """Every (picture, variant, lowest band, highest band) for things of that kind."""
+    out = []
+    for thing in table.values():
+        if thing.kind != kind or thing.picture.startswith("own:"):
+            continue
+        kinds = () if thing.category in PLAIN_LESS else ("plain",)
+        for variant in kinds + CATEGORY_VARIANTS[thing.category]:
+            if thing.tier == 0 and variant not in JUNK:
+                continue  # junk stays junk
+            if variant == "gems" and thing.tier < 2:
+                continue  # nobody sets gems in a paper lantern
+            lo, hi = bands_of(variant, thing.tier, kind)
+            out.append((thing.picture, variant, lo, hi))
+    return out
+
+
+def stable(*parts) -> int:
+    return zlib.crc32("/".join(map(str, parts)).encode())
+
+
+def allocate(pool, need: dict[int, int], taken: set[tuple[str, str]]) -> dict[int, list[tuple[str, str]]]:
+    """Chooses need[b] pairs for each band b. The bands with the fewest choices
+    pick first; within a band, pairs that fit only there come first, and the things
+    picked least often so far, so that the band shows as many things as it can."""
+    chosen: dict[int, list[tuple[str, str]]] = {b: [] for b in need}
+    used = set(taken)
+    per_thing: dict[str, int] = {}
+    per_variant: dict[str, int] = {}
+    def room(b):
+        return sum(1 for p, v, lo, hi in pool if lo <= b <= hi and (p, v) not in used) - need[b]
+    for b in sorted(need, key=room):
+        for _ in range(need[b]):
+            fits = [(p, v, lo, hi) for p, v, lo, hi in pool if lo <= b <= hi and (p, v) not in used]
+            if not fits:
+                raise SystemExit(f"make_items_table: not enough things for value band {b}")
+            p, v, lo, hi = min(fits, key=lambda c: (c[3] - c[2], per_thing.get(c[0], 0),
+                                                     per_variant.get(c[1], 0) if c[1] != "plain" else -1,
+                                                     stable(c[0], c[1])))
+            used.add((p, v))
+            per_thing[p] = per_thing.get(p, 0) + 1
+            per_variant[v] = per_variant.get(v, 0) + 1
+            chosen[b].append((p, v))
+    return chosen
+
+
+# ---------------------------------------------------------------- second lines
+
+VARIANT_LINES = {
+    "crack": ("The crack runs right across", "Glue will not save it"),
+    "rust": ("Left out in the rain for years",),
+    "parts": ("Does not even switch on", "Good only for spare parts"),
+    "water": ("Swollen and still damp",),
+    "missing": ("The most important part is gone",),
+    "holes": ("The moths got there first",),
+    "stains": ("Stains that will not wash out",),
+    "expired": ("Best before a long time ago",),
+    "boxed": ("Never taken out of the box", "Still in its shop packaging"),
+    "tags": ("Never worn",),
+    "heirloom": ("Smells faintly of lavender", "Handed down in the family"),
+    "engraved": ("Initials from long ago",),
+    "signed": ("The autograph makes it",),
+    "silver": ("Hallmarked and polished",),
+    "gold": ("Pure gold",),
+    "gems": ("Sparkles in every light",),
+    "porcelain": ("Hand-painted and fragile",),
+    "wooden": ("Carved by hand",),
+    "plush": ("Soft and cuddly",),
+    "glass": ("Catches the light",),
+}
+# Plain things: (cheap, good) lines by category.
+PLAIN_LINES = {
+    "wear": ("Someone's old favourite", "Hardly worn"),
+    "shoe": ("Worn but wearable", "Barely walked in"),
+    "bag": ("Room for everything", "Good stitching"),
+    "kitchen": ("Kitchen drawer classic", "From a fine household"),
+    "tableware": ("Kitchen drawer classic", "From a fine household"),
+    "cutlery": ("Kitchen drawer classic", "Made to last"),
+    "tool": ("Handy to have", "A craftsman's tool"),
+    "craft": ("Handy to have", "A craftsman's tool"),
+    "device": ("Still works, mostly", "Works like new"),
+    "music": ("Needs tuning", "Sounds wonderful"),
+    "paper": ("A little dog-eared", "Collectors like these"),
+    "pen": ("Still writes", "Writes beautifully"),
+    "toy": ("Some child's treasure", "Collectors like these"),
+    "sport": ("Well used", "Hardly used"),
+    "award": ("Won fair and square", "Won fair and square"),
+    "deco": ("Nice on a shelf", "A real eye-catcher"),
+    "jewel": ("A pretty trinket", "Dealers will bite"),
+    "money": ("Collectors like these", "Collectors like these"),
+    "food": ("Still sealed", "Still sealed"),
+    "furniture": ("Fine for a garage", "Solid and sound"),
+    "street": ("A real conversation piece", "A real conversation piece"),
+    "vehicle": ("Needs some work", "Runs like a dream"),
+    "bigdevice": ("Too heavy to carry out", "Works, after a clean"),
+    "bigdeco": ("Worth carrying home", "The star of the storage"),
+    "bigmusic": ("Sounds wonderful", "Sounds wonderful"),
+    "leisure": ("Worth carrying home", "Solid and sound"),
+}
+JUNK_LINES = ("Straight to the bin", "Nobody wants this", "Found under a sofa", "Covered in dust")
+OWN_LINES = {"own:royal-crown": "The treasure of a lifetime", "treasure-chest": "Filled to the brim"}
+
+
+def second_line(thing: texts.Thing, variant: str, value_band: int) -> str:
+    if thing.picture in OWN_LINES:
+        return OWN_LINES[thing.picture]
+    if variant != "plain":
+        lines = VARIANT_LINES[variant]
+    elif thing.tier == 0:
+        lines = JUNK_LINES
+    else:
+        lines = (PLAIN_LINES[thing.category][0 if value_band <= 1 else 1],)
+    return lines[stable(thing.picture, variant) % len(lines)]
+
+
+# ---------------------------------------------------------------- the table
+
+
+def rows(kind: str, values: list[int], tops, table, rng: random.Random):
+    numbers = list(range(1, len(values)))
+    fixed = {n: FIXED_THINGS[(kind, n)] for n in numbers if (kind, n) in FIXED_THINGS}
+    need: dict[int, int] = {}
+    for n in numbers:
+        if n not in fixed:
+            b = band(values[n], tops)
+            need[b] = need.get(b, 0) + 1
+    chosen = allocate(candidates(table, kind), need, set(fixed.values()))
+    picks = dict(fixed)
+    for b, pairs in chosen.items():
+        # Within a band the richer variants go to the higher values.
+        order = {"gems": 4, "gold": 3, "silver": 2, "signed": 2, "boxed": 1, "engraved": 1}
+        pairs = sorted(pairs, key=lambda pv: (table[pv[0]].tier + order.get(pv[1], 0), stable(*pv)))
+        band_numbers = sorted((n for n in numbers if n not in fixed and band(values[n], tops) == b),
+                              key=lambda n: (values[n], stable(kind, n)))
+        # Equal values take their pairs in a shuffled order, so neighbours differ.
+        for n, pair in zip(band_numbers, pairs):
+            picks[n] = pair
+    phrases = texts.variants()
+    for n in numbers:
+        picture, variant = picks[n]
+        thing = table[picture]
+        name = texts.item_name(thing, phrases, variant, "en")
+        yield (kind, n, values[n], picture, variant, name, second_line(thing, variant, band(values[n], tops)))
+    del rng
 
 
 def check(all_rows):
-    cmap = TTFont(EMOJI_FONT, lazy=True).getBestCmap()
-    missing = sorted({r[3] for r in all_rows if any(int(c, 16) not in cmap for c in r[3].split("-"))})
-    if missing:
-        sys.exit(f"make_items_table: not in {EMOJI_FONT}: {', '.join(missing)}")
-    names = {r[4] for r in all_rows}
-    lines = {r[5] for r in all_rows}
-    print(f"{len(all_rows)} rows, {len(names)} names, {len(lines)} second lines")
+    names = {r[5] for r in all_rows}
+    pictures = {r[3] for r in all_rows}
+    lines = {r[6] for r in all_rows}
+    print(f"{len(all_rows)} rows, {len(names)} names, {len(pictures)} source pictures, "
+          f"{len({r[4] for r in all_rows})} variants, {len(lines)} second lines")
     for kind in ("small", "big"):
         v = [r[2] for r in all_rows if r[0] == kind]
         print(f"{kind}: mean {statistics.mean(v):.2f} median {statistics.median(v)} max {max(v)}")
@@ -258,10 +318,11 @@ def main():
     rng = random.Random(20240611)
     small = deal(small_values(), SMALL_FIXED, rng)
     big = deal(big_values(), BIG_FIXED, rng)
-    all_rows = list(rows("small", small, SMALL_BANDS, rng)) + list(rows("big", big, BIG_BANDS, rng))
+    table = texts.things()
+    all_rows = list(rows("small", small, SMALL_TOPS, table, rng)) + list(rows("big", big, BIG_TOPS, table, rng))
     check(all_rows)
     with TABLE.open("w", encoding="utf-8", newline="\n") as f:
-        f.write("kind\tnumber\tvalue\temoji\tname\tline2\n")
+        f.write("kind\tnumber\tvalue\tpicture\tvariant\tname\tline2\n")
         for r in all_rows:
             f.write("\t".join(map(str, r)) + "\n")
 

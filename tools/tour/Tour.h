@@ -21,6 +21,7 @@ struct Screen {
 };
 
 std::vector<Screen>& screens();
+const Screen* findScreen(const std::string& name);  // nullptr when there is none
 
 struct Registration {
   Registration(const char* name, void (*setUp)(game::testing::GameSession&)) {

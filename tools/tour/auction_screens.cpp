@@ -144,3 +144,15 @@ TOUR_SCREEN(reveal_no_storage_won) {
   game.launch();
   game.h.runScene(ItemsScene::createScene());
 }
+
+// A frozen moment with all six bidders out, each showing a bid on its plate.
+TOUR_SCREEN(auction_every_bidder_bids) {
+  untilBidding(game);
+  AuctionScene* a = auction(game);
+  const float W = eng::Director::instance().visibleSize().width;
+  for (int n = 1; n <= 6; ++n) {
+    a->bidder(n)->stopAllActions();
+    a->bidder(n)->setPositionX(a->bidder(n)->shownX(W));
+    a->bidder(n)->setLabelText(990);
+  }
+}

@@ -1,5 +1,6 @@
 // The main menu, its dialogs and the specials collection.
 #include "engine/core/Director.h"
+#include "game/i18n/LocalizedString.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/scenes/specials/SpecialsScene.h"
 #include "tools/tour/Tour.h"
@@ -47,6 +48,20 @@ TOUR_SCREEN(auction_wait_dialog) {
   game.bridge().setRewardedReady(true);
   waiting(game);
   game.mainMenu()->enterAuction(nullptr);
+}
+
+TOUR_SCREEN(casino_chooser) {
+  game.launch();
+  game.mainMenu()->enterCasino(nullptr);
+}
+
+// The wait dialog's casino item: the chooser takes the wait dialog's place.
+TOUR_SCREEN(casino_chooser_from_wait_dialog) {
+  game.bridge().setRewardedReady(true);
+  waiting(game);
+  game.mainMenu()->enterAuction(nullptr);
+  game.h.tapText(
+      LocalizedString("while_waiting_enter_casino", "while waiting you can go to casino"));
 }
 
 TOUR_SCREEN(specials) {

@@ -13,15 +13,6 @@
 #include "engine/render/GlRenderer.h"
 #include "tools/tour/Tour.h"
 
-namespace tour {
-
-std::vector<Screen>& screens() {
-  static std::vector<Screen> all;
-  return all;
-}
-
-}  // namespace tour
-
 namespace {
 
 bool writePng(const std::string& file, std::vector<uint8_t>& rgba, int width, int height) {

@@ -12,6 +12,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/content/ContentTables.h"
+#include "game/content/Pictures.h"
 #include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
@@ -115,11 +116,11 @@ bool AuctionScene::init() {
   pauseButton->setScale(walletButton->getScale());
   pauseButton->setAnchorPoint({1.0f, 0.5f});
   pauseButton->setPosition(W, H - ui::displayedHeight(pauseButton.get()) / 2);
+  pauseButton_ = pauseButton;
   menu_->addItem(walletButton);
   menu_->addItem(moneyLabel);
   menu_->addItem(bet);
   menu_->addItem(pauseButton);
-  pauseButton_ = pauseButton.get();
   addChild(menu_, kMenuZ);
   wallet_.setBalanceLabel(moneyLabel.get(), walletButton.get());
 
@@ -228,7 +229,8 @@ void AuctionScene::setupBag(int box, int n) {
   lot::setupBag(box, n, pinigu4);
 }
 
-eng::NodePtr AuctionScene::placeThing(int n, const std::string& picture, int column, int slot) {
+eng::NodePtr AuctionScene::placeThing(int n, const std::string& picture, int column, int slot,
+                                      float pictureScale) {
   eng::Node* interior = getChildByTag(20 + n);
   // A storage built off screen while another is on the block gets its picture
   // in a later frame, one picture a frame, so the frame that builds it stays short.
@@ -237,7 +239,7 @@ eng::NodePtr AuctionScene::placeThing(int n, const std::string& picture, int col
   if (!interior) return sprite;
   const lot::Placement p = lot::placeInStorage(slot, column, interior->getContentSize(),
                                                interior->getScaleX(), interior->getScaleY());
-  sprite->setScale(p.scale * scaleX4, p.scale * scaleY4);
+  sprite->setScale(p.scale * scaleX4 * pictureScale, p.scale * scaleY4 * pictureScale);
   sprite->setAnchorPoint(p.anchor);
   sprite->setPosition(convertToNodeSpace(interior->convertToWorldSpace(p.position)));
   addChild(sprite, p.z);
@@ -255,7 +257,8 @@ void AuctionScene::putBox(int n, int picture, int column, int slot, int box) {
 void AuctionScene::putBigItem(int n, int picture, int column, int slot, int place) {
   char file[40];
   std::snprintf(file, sizeof file, "itemsBig/%i.png", picture);
-  travelling_.push_back(placeThing(n, file, column, slot));
+  travelling_.push_back(
+      placeThing(n, file, column, slot, kBigItemStorageHeight / kBigItemPictureHeight));
   lot::recordBigItemPicture(n, place, picture);
 }
 
@@ -282,7 +285,7 @@ void AuctionScene::showBidHint() {
   const float W = visible_.width, H = visible_.height;
   const float bandY = H - H / 20;
   const float left = W / 2 + ui::displayedWidth(betButton_.get()) / 2 + W / 80;
-  const float right = W - ui::displayedWidth(pauseButton_) - W / 40;
+  const float right = W - ui::displayedWidth(pauseButton_.get()) - W / 40;
   if (right <= left) return;
   const eng::Color4F ink{1.0f, 0.9f, 0.35f, 1.0f};
   auto hint = eng::Node::create();
@@ -439,8 +442,7 @@ void AuctionScene::knockDown() {
   after(kGateToBidding, [this] { moveTrain(); });
 }
 
-void AuctionScene::moveTrain() {
-  phase_ = Phase::TrainMoving;
+void AuctionScene::settleKnockedDown() {
   auto& store = eng::settings();
   if (playerWinning) {
     wallet_.add(-playerBit);
@@ -456,6 +458,11 @@ void AuctionScene::moveTrain() {
     store.setBool(game::keys::storageWon(currentBag), false);
   }
   store.flush();
+}
+
+void AuctionScene::moveTrain() {
+  phase_ = Phase::TrainMoving;
+  settleKnockedDown();
 
   if (currentBag >= bagazu) {
     phase_ = Phase::Leaving;
@@ -556,8 +563,11 @@ void AuctionScene::resume(eng::Node*) {
 }
 
 void AuctionScene::goHome(eng::Node*) {
-  // Whatever was about to happen to the storage on the block does not.
+  // The storage on the block is not sold; one already knocked down is, even
+  // when the player leaves before the train has moved.
+  const bool knockedDown = phase_ == Phase::KnockedDown;
   stopAllActions();
+  if (knockedDown) settleKnockedDown();
   phase_ = Phase::Leaving;
   adsHelper::setAdMobBannerVisible();
   after(0.6f,
@@ -590,11 +600,14 @@ void AuctionScene::getOfflineMoney() {
 }
 
 void AuctionScene::onKeyReleased(int keyCode) {
-  ui::handleBackKey(SceneId::Auction, keyCode, this, menu_.get(), [this] {
-    if (paused_) {
-      goHome(nullptr);
-    } else {
-      pause(nullptr);
-    }
-  });
+  ui::handleBackKey(
+      SceneId::Auction, keyCode, this, menu_.get(),
+      [this] {
+        if (paused_) {
+          goHome(nullptr);
+        } else {
+          pause(nullptr);
+        }
+      },
+      [this] { closeLayer(nullptr); });
 }

@@ -86,6 +86,7 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   eng::Node* bidHint() const { return bidHint_.get(); }
   eng::MenuItem* walletButton() const { return walletButton_.get(); }
   eng::MenuItem* moneyLabel() const { return moneyLabel_.get(); }
+  eng::MenuItem* pauseButton() const { return pauseButton_.get(); }
   eng::Label* priceLabel() const { return priceLabel_.get(); }
   eng::Sprite* clockFace() const { return clockFace_.get(); }
   eng::Menu* menu() const { return menu_.get(); }
@@ -94,8 +95,12 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
 
  private:
   void buildStorage(int n, float left);
-  eng::NodePtr placeThing(int n, const std::string& picture, int column, int slot);
+  // pictureScale: how much smaller than its pixels the picture stands in a storage.
+  eng::NodePtr placeThing(int n, const std::string& picture, int column, int slot,
+                          float pictureScale = 1.0f);
   void knockDown();
+  // Pays for and records the storage just knocked down, or records it as not bought.
+  void settleKnockedDown();
   void restartChant();
   void stopChant();
   void reconcileBidders();
@@ -112,13 +117,13 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   void showBidHint();
   eng::NodePtr bidHint_;
   bool hintRising_ = false;
-  eng::MenuItem* pauseButton_ = nullptr;
   eng::Size visible_;
   std::vector<eng::NodePtr> travelling_;  // storage backgrounds, interiors, gates, boxes, big items
   std::vector<OpponentPtr> bidders_;      // in the order they are asked
   std::vector<eng::Rect> clockFrames_;    // nine frames of "ticker.png"
   std::shared_ptr<eng::Menu> menu_;
   std::shared_ptr<eng::MenuItem> betButton_;
+  std::shared_ptr<eng::MenuItem> pauseButton_;
   std::shared_ptr<eng::MenuItem> walletButton_;
   std::shared_ptr<eng::MenuItem> moneyLabel_;
   std::shared_ptr<eng::Sprite> clockFace_;

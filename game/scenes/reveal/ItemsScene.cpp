@@ -10,12 +10,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
+#include "game/content/Pictures.h"
 #include "game/economy/Career.h"
 #include "game/economy/Countdown.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/auction/Dollars.h"
+#include "game/scenes/reveal/TextRoom.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
@@ -37,6 +39,7 @@ constexpr eng::Color3B kLoss{255, 0, 0};
 constexpr float kEntrySeconds = 0.6f;  // an entry or box slides in; the menu locks as long
 constexpr float kOutSeconds = 0.5f;    // the previous one slides out
 constexpr int kLabelZ = 3;
+constexpr float kEntryHalf = 0.205f;  // half the side of a small item's panel, in screen heights
 // The gate covers everything of the scene but its dialogs (5), so "exit" and the
 // wallet can still be seen and answered while a storage is shut.
 constexpr int kGateZ = 4;
@@ -176,6 +179,7 @@ bool ItemsScene::init() {
   } else {
     close_->setVisible(true);
     next_->setVisible(false);
+    fitDescriptions();
     description_->setPosition(W / 2, 3 * H / 4);
     description_->setVisible(true);
   }
@@ -272,9 +276,13 @@ void ItemsScene::replaceBag() {
   if (entries_.empty()) return;
   const Item& entry = *entries_.back();
   auto box = eng::Sprite::create(number("boxes/box_%i.png", entry.getBagNr()));
+  // Drawn narrow for the auction's stretch: shown here at its true shape.
   const eng::Size size = box->getContentSize();
-  const float longer = std::max(size.width, size.height);
-  if (longer > 0) box->setScale(visible_.height / 8 / longer);
+  const float longer = std::max(size.width * kWideArt, size.height);
+  if (longer > 0) {
+    const float s = visible_.height / 8 / longer;
+    box->setScale(s * kWideArt, s);
+  }
   box->setAnchorPoint({0.5f, 0.5f});
   box->setPosition(1.5f * visible_.width, visible_.height / 4);
   currentBag1 = kNoBag + entry.getBagNr();
@@ -293,18 +301,37 @@ void ItemsScene::fitDescriptions() {
   const float W = visible_.width, H = visible_.height;
   ui::fitText(description_.get(), 0.3f * H, 0.4f * W, 0.4f * W);
   ui::fitText(subDescription_.get(), 0.2f * H, 0.35f * W, 0.25f * W);
+  if (!next_ || !next_->isVisible()) return;
+  // Beside an entry the two lines keep clear of the next button (half see-through,
+  // so a text under it would be hard to read) and of the entry's picture: a long
+  // name slides left of 3W/4 and, if still too wide, shrinks.
+  const float gap = 0.02f * W;
+  const float left = W / 4 + kEntryHalf * H + gap;
+  const float right = next_->getBoundingBox().minX() - gap;
+  for (eng::Label* label : {description_.get(), subDescription_.get()}) {
+    const reveal::LinePlace place = reveal::keepWithin(label->getContentSize().width,
+                                                       label->getScaleX(), 3 * W / 4, left, right);
+    label->setScale(place.scale);
+    label->setPositionX(place.x);
+  }
 }
 
 std::shared_ptr<eng::Node> ItemsScene::entryPanel(float side, bool whiteBackground,
-                                                  const std::string& picture, float pictureScale) {
+                                                  const std::string& picture, float pictureScale,
+                                                  float widen) {
   auto panel = ui::createRoundedRectMaskNode({side, side}, ui::kPanelRadius, ui::kCornerSamples);
   if (whiteBackground) panel->addChild(eng::LayerColor::create({255, 255, 255, 255}, {side, side}));
   auto sprite = eng::Sprite::create(picture);
   sprite->setAnchorPoint({0.5f, 0.5f});
   const eng::Size size = sprite->getContentSize();
   // pictureScale > 0: the longer side to that share of the panel; < 0: the height to -share.
-  const float measure = pictureScale > 0 ? std::max(size.width, size.height) : size.height;
-  if (measure > 0) sprite->setScale(side * std::abs(pictureScale) / measure);
+  // A picture drawn narrow for the auction (widen = kWideArt) is widened back to its true shape.
+  const float width = size.width * widen;
+  const float measure = pictureScale > 0 ? std::max(width, size.height) : size.height;
+  if (measure > 0) {
+    const float s = side * std::abs(pictureScale) / measure;
+    sprite->setScale(s * widen, s);
+  }
   sprite->setPosition(side / 2, side / 2);
   panel->addChild(sprite, 1);
   return panel;
@@ -347,7 +374,7 @@ void ItemsScene::bringItem() {
   subDescription_->setString(LocalizedItemSubDescription(key, ""));
   fitDescriptions();
 
-  const float side = 0.41f * visible_.height;
+  const float side = 2 * kEntryHalf * visible_.height;
   slideInEntry(entryPanel(side, false, number("items/%i.jpeg", entry->getItem()), -1.0f), side,
                1.5f * visible_.width, currentItem1);
   showItemLabelsLater();
@@ -368,8 +395,8 @@ void ItemsScene::bringBigItem() {
   fitDescriptions();
 
   const float side = visible_.height / 3;
-  slideInEntry(entryPanel(side, true, number("itemsBig/%i.png", entry->getItem()), 0.95f), side,
-               1.5f * visible_.width, currentItem1);
+  slideInEntry(entryPanel(side, true, number("itemsBig/%i.png", entry->getItem()), 0.95f, kWideArt),
+               side, 1.5f * visible_.width, currentItem1);
   showItemLabelsLater();
   entries_.pop_back();
 }

@@ -94,7 +94,8 @@ class ItemsScene : public eng::LayerGradient {
   void slideInEntry(std::shared_ptr<eng::Node> panel, float side, float startX, int tag);
   void showItemLabelsLater();  // the three labels, and the coin when a credit is due
   std::shared_ptr<eng::Node> entryPanel(float side, bool whiteBackground,
-                                        const std::string& picture, float pictureScale);
+                                        const std::string& picture, float pictureScale,
+                                        float widen = 1.0f);
 
   game::economy::Wallet wallet_;
   game::economy::FrameClock frameClock_;

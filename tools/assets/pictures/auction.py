@@ -11,9 +11,8 @@ import math
 from PIL import Image, ImageDraw
 
 from . import shapes
-from .menu import _gavel
-from .common import (CREAM, GOLD, INK, ORANGE, RED, disabled, grain, hexc, lin, pressed, rad, shade, svg,
-                     svg_text)
+from .common import (CREAM, GOLD, GREEN, GREEN_DARK, INK, RED, WIDE, disabled, grain, hexc, lin, pressed, rad,
+                     shade, svg, svg_text)
 
 GROUP = "Auction"
 SCREEN = (2048, 1536)
@@ -21,6 +20,7 @@ DOOR = (1440, 1000)  # interior and gate size; the facade's opening is centred
 DOOR_BOX = ((SCREEN[0] - DOOR[0]) // 2, (SCREEN[1] - DOOR[1]) // 2,
             (SCREEN[0] + DOOR[0]) // 2, (SCREEN[1] + DOOR[1]) // 2)
 INKC = hexc(INK)
+FASCIA = 176  # height of the light board at the top of the facade
 
 
 def facade():
@@ -33,13 +33,16 @@ def facade():
             '<rect x="0" width="14" height="40" fill="#ffffff" opacity="0.13"/>'
             '<rect x="30" width="8" height="40" fill="#000000" opacity="0.16"/></pattern>'
             + lin("ground", [(0, (150, 146, 140)), (1, (108, 104, 100))])
-            + lin("roof", [(0, (70, 62, 72)), (1, (44, 38, 48))])
+            + lin("roof", [(0, (250, 242, 222)), (1, (232, 220, 192))])
             + lin("frame", [(0, (200, 206, 214)), (0.5, (150, 158, 170)), (1, (110, 116, 128))], x2=1, y2=0)
             + rad("lamp", [(0, (255, 240, 180), 0.9), (1, (255, 220, 120), 0.0)]))
     ground_y = y1 + 40
     body = (f'<rect width="{w}" height="{h}" fill="url(#wall)"/><rect width="{w}" height="{h}" fill="url(#rib)"/>'
-            f'<rect y="0" width="{w}" height="150" fill="url(#roof)"/>'
-            f'<rect y="150" width="{w}" height="18" fill="#000000" opacity="0.25"/>'
+            # A light fascia board along the top, where the balance is written in black.
+            f'<rect y="0" width="{w}" height="{FASCIA}" fill="url(#roof)"/>'
+            f'<rect y="{FASCIA - 8}" width="{w}" height="8" fill="#000000" opacity="0.12"/>'
+            f'<rect y="{FASCIA}" width="{w}" height="22" fill="{hexc((70, 62, 72))}"/>'
+            f'<rect y="{FASCIA + 22}" width="{w}" height="14" fill="#000000" opacity="0.22"/>'
             f'<rect y="{ground_y}" width="{w}" height="{h - ground_y}" fill="url(#ground)"/>'
             f'<rect y="{ground_y}" width="{w}" height="10" fill="#000000" opacity="0.25"/>')
     # Yellow curb stripes in front of the unit.
@@ -51,12 +54,13 @@ def facade():
     f = 46
     body += (f'<rect x="{x0 - f}" y="{y0 - f}" width="{x1 - x0 + 2 * f}" height="{y1 - y0 + f + 20}" rx="10" '
              f'fill="url(#frame)" stroke="{INKC}" stroke-width="8"/>')
-    # Lamps on both sides and the unit sign over the door.
+    # Lamps on both sides, drawn narrow (WIDE) so their glow is round on a phone.
     for lx in (x0 - 150, x1 + 150):
-        body += (f'<circle cx="{lx}" cy="{y0 + 80}" r="140" fill="url(#lamp)"/>'
-                 f'<rect x="{lx - 34}" y="{y0 + 40}" width="68" height="70" rx="14" fill="{hexc((255, 236, 170))}" '
-                 f'stroke="{INKC}" stroke-width="7"/>'
-                 f'<rect x="{lx - 44}" y="{y0 + 30}" width="88" height="20" rx="6" fill="{hexc((60, 56, 64))}"/>')
+        body += (f'<ellipse cx="{lx}" cy="{y0 + 80}" rx="{140 / WIDE:.1f}" ry="140" fill="url(#lamp)"/>'
+                 f'<rect x="{lx - 34 / WIDE:.1f}" y="{y0 + 40}" width="{68 / WIDE:.1f}" height="70" '
+                 f'rx="{14 / WIDE:.1f}" ry="14" fill="{hexc((255, 236, 170))}" stroke="{INKC}" stroke-width="6"/>'
+                 f'<rect x="{lx - 44 / WIDE:.1f}" y="{y0 + 30}" width="{88 / WIDE:.1f}" height="20" '
+                 f'rx="{6 / WIDE:.1f}" ry="6" fill="{hexc((60, 56, 64))}"/>')
     img = svg(body, w, h, defs=defs)
     img = grain(img, "facade", 5, 3)
     # Cut the door opening.
@@ -69,9 +73,11 @@ def facade():
 def interior():
     w, h = DOOR
     floor_top = 600
-    defs = (lin("back", [(0, (70, 58, 52)), (1, (120, 100, 84))])
+    # The back wall is dim, so the green price that the auction writes over it
+    # stands out; the lamp lights the floor, where the things stand.
+    defs = (lin("back", [(0, (34, 29, 28)), (0.7, (52, 44, 40)), (1, (70, 60, 52))])
             + lin("floor", [(0, (112, 100, 90)), (1, (160, 146, 130))])
-            + rad("light", [(0, (255, 236, 190), 0.55), (1, (255, 236, 190), 0.0)], cy=0.2, r=0.6))
+            + rad("light", [(0, (255, 236, 190), 0.16), (1, (255, 236, 190), 0.0)], cy=0.1, r=0.5))
     body = (f'<rect width="{w}" height="{h}" fill="url(#back)"/>'
             f'<path d="M0 {h} L170 {floor_top} L{w - 170} {floor_top} L{w} {h} Z" fill="url(#floor)"/>'
             f'<path d="M0 0 L170 90 L170 {floor_top} L0 {h} Z" fill="#000000" opacity="0.28"/>'
@@ -98,8 +104,9 @@ def gate():
     for y in range(0, h - 60, slat):
         body += (f'<rect x="0" y="{y}" width="{w}" height="{slat}" fill="url(#slat)"/>'
                  f'<rect x="0" y="{y + slat - 6}" width="{w}" height="6" fill="#5a606a" opacity="0.55"/>')
-    body += (f'<rect x="0" y="{h - 60}" width="{w}" height="60" fill="#7a808a" stroke="{INKC}" stroke-width="6"/>'
-             f'<rect x="{w / 2 - 90}" y="{h - 44}" width="180" height="26" rx="13" fill="#3a3e46"/>'
+    # The bottom rail is dark steel: rolled up, it shows behind the green price.
+    body += (f'<rect x="0" y="{h - 60}" width="{w}" height="60" fill="#40444e" stroke="{INKC}" stroke-width="6"/>'
+             f'<rect x="{w / 2 - 90}" y="{h - 44}" width="180" height="26" rx="13" fill="#24262c"/>'
              f'<rect x="3" y="3" width="{w - 6}" height="{h - 6}" fill="none" stroke="{INKC}" stroke-width="6"/>')
     img = svg(body, w, h, defs=defs)
     return grain(img, "gate", 6, 1)
@@ -135,17 +142,44 @@ def ticker():
     return sheet
 
 
+BET = (600, 380)  # the bid button; centred at 7/8 of the screen's height, so at most 384 tall
+BET_HOLE = 150  # radius of the window the clock shows through
+
+
+def _paddle(cx, cy, tilt):
+    """A bidder's paddle held up: a round cream head with a red band on a wooden handle."""
+    return (f'<g transform="translate({cx},{cy}) rotate({tilt})" stroke="{INKC}" stroke-width="6" '
+            f'stroke-linejoin="round">'
+            f'<rect x="-11" y="10" width="22" height="88" rx="9" fill="#b9773a"/>'
+            f'<circle cx="0" cy="-28" r="52" fill="{hexc(CREAM)}"/>'
+            f'<path d="M-50 -42 L50 -42 L50 -14 L-50 -14 Z" fill="{hexc(RED)}" stroke-width="0"/>'
+            f'<circle cx="0" cy="-28" r="52" fill="none"/>'
+            "</g>")
+
+
 def bet_button():
-    """A ring around the bidding clock (which shows through the hole) with a gavel on a ribbon."""
-    w = h = 420
-    c = 210
-    defs = (rad("ring", [(0.7, (255, 200, 90)), (0.85, ORANGE), (1, (190, 90, 20))], r=0.5)
-            + lin("rib", [(0, shade(RED, 1.25)), (1, shade(RED, 0.8))]))
-    body = (f'<path d="M{c} 6 A 204 204 0 1 1 {c - 0.01} 6 Z M{c} 58 A 152 152 0 1 0 {c + 0.01} 58 Z" '
-            f'fill="url(#ring)" fill-rule="evenodd" stroke="{INKC}" stroke-width="8"/>'
-            f'<path d="M40 300 L380 300 L400 340 L380 380 L40 380 L20 340 Z" fill="url(#rib)" '
-            f'stroke="{INKC}" stroke-width="8" stroke-linejoin="round"/>'
-            + _gavel(180, 342, 0.6, "#ffffff") + shapes.label(250, 354, "$", 60))
+    """A raised green push button around the bidding clock (which shows through its
+    window), with a bidder's paddle at each end: tap it to bid."""
+    w, h = BET
+    cx, cy = w / 2, 184
+    top, bottom = 8, 360
+    r = (bottom - top) / 2
+    outline = (f"M{r + 4} {top} L{w - r - 4} {top} A {r} {r} 0 0 1 {w - r - 4} {bottom} "
+               f"L{r + 4} {bottom} A {r} {r} 0 0 1 {r + 4} {top} Z")
+    hole = (f"M{cx} {cy - BET_HOLE} A {BET_HOLE} {BET_HOLE} 0 1 0 {cx + 0.01} {cy - BET_HOLE} Z")
+    defs = (lin("face", [(0, shade(GREEN, 1.35)), (0.5, GREEN), (1, shade(GREEN, 0.72))])
+            + lin("gloss", [(0, (255, 255, 255), 0.55), (1, (255, 255, 255), 0.0)]))
+    body = (
+        # The button's side, seen below its face, and its shadow on the wall.
+        f'<path d="{outline}" transform="translate(0,14)" fill="#000000" opacity="0.28"/>'
+        f'<path d="{outline} {hole}" transform="translate(0,8)" fill="{hexc(GREEN_DARK)}" fill-rule="evenodd" '
+        f'stroke="{INKC}" stroke-width="8"/>'
+        f'<path d="{outline} {hole}" fill="url(#face)" fill-rule="evenodd" stroke="{INKC}" stroke-width="8"/>'
+        # A gloss on the upper half and a dark lip round the window.
+        f'<path d="M{r + 4} {top + 14} L{w - r - 4} {top + 14} A {r - 14} {r - 14} 0 0 1 {w - 22} {cy - 20} '
+        f'L22 {cy - 20} A {r - 14} {r - 14} 0 0 1 {r + 4} {top + 14} Z" fill="url(#gloss)"/>'
+        f'<circle cx="{cx}" cy="{cy}" r="{BET_HOLE + 5}" fill="none" stroke="{INKC}" stroke-width="10"/>'
+        + _paddle(96, 196, -14) + _paddle(w - 96, 196, 14))
     return svg(body, w, h, defs=defs)
 
 

@@ -4,7 +4,7 @@ faces the middle of the screen (odd bidders stand at the left edge, even ones
 at the right), so the face is what peeks in while a bidder waits.
 """
 
-from .common import INK, hexc, lin, rad, shade, svg
+from .common import INK, WIDE, hexc, lin, rad, shade, svg
 
 GROUP = "Bidders"
 W, H = 800, 280
@@ -115,17 +115,22 @@ def bidder(n):
     defs = (lin("plate", [(0, shade(plate, 1.1)), (1, shade(plate, 0.55))])
             + rad("halo", [(0, shade(plate, 1.6)), (1, shade(plate, 0.9))]))
     # The plate runs edge to edge; its outer end is square (it continues off screen).
+    # The round end, the halo and the face are drawn narrow (WIDE), so the face is
+    # round on a phone, where the auction stretches the placard across.
+    rx = 124 / WIDE
     if left:
-        plate_svg = (f'<path d="M0 16 L{W - 140} 16 A 124 124 0 0 1 {W - 140} {H - 16} L0 {H - 16} Z" fill="url(#plate)" '
-                     f'stroke="{INKC}" stroke-width="8"/>')
-        cx = W - 140
+        cx = W - 16 - rx
+        plate_svg = (f'<path d="M0 16 L{cx:.1f} 16 A {rx:.1f} 124 0 0 1 {cx:.1f} {H - 16} L0 {H - 16} Z" '
+                     f'fill="url(#plate)" stroke="{INKC}" stroke-width="8"/>')
     else:
-        plate_svg = (f'<path d="M{W} 16 L140 16 A 124 124 0 0 0 140 {H - 16} L{W} {H - 16} Z" fill="url(#plate)" '
-                     f'stroke="{INKC}" stroke-width="8"/>')
-        cx = 140
-    halo = f'<circle cx="{cx}" cy="{H / 2}" r="118" fill="url(#halo)" stroke="{INKC}" stroke-width="7"/>'
-    clip = f'<clipPath id="c"><circle cx="{cx}" cy="{H / 2}" r="114"/></clipPath>'
-    portrait = f'<g clip-path="url(#c)">{face(b, cx, H / 2 + 34)}</g>'
+        cx = 16 + rx
+        plate_svg = (f'<path d="M{W} 16 L{cx:.1f} 16 A {rx:.1f} 124 0 0 0 {cx:.1f} {H - 16} L{W} {H - 16} Z" '
+                     f'fill="url(#plate)" stroke="{INKC}" stroke-width="8"/>')
+    halo = (f'<ellipse cx="{cx:.1f}" cy="{H / 2}" rx="{118 / WIDE:.1f}" ry="118" fill="url(#halo)" '
+            f'stroke="{INKC}" stroke-width="6"/>')
+    clip = f'<clipPath id="c"><ellipse cx="{cx:.1f}" cy="{H / 2}" rx="{114 / WIDE:.1f}" ry="114"/></clipPath>'
+    narrow = f'translate({cx:.1f},0) scale({1 / WIDE:.4f},1) translate({-cx:.1f},0)'
+    portrait = f'<g clip-path="url(#c)"><g transform="{narrow}">{face(b, cx, H / 2 + 34)}</g></g>'
     return svg(plate_svg + halo + portrait, W, H, defs=defs + clip)
 
 

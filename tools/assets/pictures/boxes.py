@@ -6,10 +6,10 @@ Every picture stands on the bottom edge of its canvas, because the auction
 anchors boxes by their bottom edge on the storage floor.
 """
 
-from .common import INK, hexc, lin, seeded, shade, svg, svg_text
+from .common import INK, hexc, lin, seeded, shade, squeeze, svg, svg_text
 
 GROUP = "Boxes"
-W, H = 420, 380
+W, H = 420, 380  # the true shape; the file is WIDE times narrower
 COUNT = 68
 INKC = hexc(INK)
 KINDS = ("carton", "crate", "suitcase", "duffel", "trunk", "sack")
@@ -207,7 +207,8 @@ def box(n):
     rnd = seeded("box", n)
     kind = KINDS[(n - 1) % len(KINDS)]
     defs, body = DRAW[kind](rnd, (n - 1) // len(KINDS) + n)
-    return svg(body, W, H, defs=defs)
+    # Drawn at its true shape, then made narrow for the auction's stretch on a phone.
+    return squeeze(svg(body, W, H, defs=defs))
 
 
 def jobs():

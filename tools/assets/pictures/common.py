@@ -37,6 +37,18 @@ PURPLE = (120, 72, 170)
 STEEL = (168, 180, 196)
 
 
+# The auction stretches its storage, bidders, boxes and big items by W/2048 across
+# and H/1536 up, so a 2:1 phone widens them by 1.5 against a 4:3 tablet. They are
+# drawn that much narrower than their true shape, so they look right on the
+# phones most players hold (16:9 to 20:9).
+WIDE = 1.5
+
+
+def squeeze(img, factor=WIDE):
+    """An image drawn at its true shape, made `factor` times narrower."""
+    return img.resize((max(1, round(img.width / factor)), img.height), Image.LANCZOS)
+
+
 def seeded(*parts):
     """A random generator whose sequence depends only on the given names."""
     key = "/".join(str(p) for p in parts).encode()
@@ -77,7 +89,9 @@ def jpeg_bytes(img, quality=88):
 
 def encode(img, name):
     if name.endswith((".jpg", ".jpeg")):
-        return jpeg_bytes(img)
+        # The 1080 small items are most of the assets' size; a little more
+        # compression keeps them sharp and the whole set small.
+        return jpeg_bytes(img, 84 if name.startswith("items/") else 88)
     return png_bytes(img)
 
 

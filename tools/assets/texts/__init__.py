@@ -6,11 +6,18 @@ build(out, jobs) writes into the assets folder `out`, for each language xx:
     descriptions/item_description_xx          item names, keys "1".."1080", "big_1".."big_105"
     subdescriptions/item_subdescription_xx    the second line under each name, same keys
 
-Item texts come from the content table (content.load_items()): its English name
-and second line, translated through vocabulary.tsv (one row per distinct English
-string, one column per language). A string without a translation stops the build
-with a list of what is missing, so a new item never reaches a player as its number:
-add a row for it to vocabulary.tsv, the English text and its thirteen translations.
+Item names are built from two tables: things.tsv names every source picture's
+thing in each language (as it stands inside a sentence: "teddy bear", "Teddybär"),
+and variants.tsv holds, per language, the whole phrase of each variant around it
+("{n} in original box", "{n} in Originalverpackung"). The phrases are worded so
+that the thing's name stands unchanged in them (a preposition or a genitive, never
+an adjective that would have to agree with it), and the first letter of the result
+is made a capital. Every name must come out different from every other in its
+language, and the English one must be the name the content table holds.
+
+The second lines come from vocabulary.tsv (one row per distinct English line, one
+column per language). A string without a translation stops the build with a list
+of what is missing, so a new item never reaches a player as its number.
 
 Each line of a file is one entry, "key" = "value"; with a line feed after it and
 nothing else. The game's reader drops any line holding "//" or "/*", keeps only
@@ -26,11 +33,15 @@ import os
 import pathlib
 import re
 import sys
+from typing import NamedTuple
+
 from assetio import write_if_changed
 
 HERE = pathlib.Path(__file__).resolve().parent
 INTERFACE = HERE / "interface.tsv"
 VOCABULARY = HERE / "vocabulary.tsv"
+THINGS = HERE / "things.tsv"
+VARIANTS = HERE / "variants.tsv"
 
 # File suffixes in column order of both tables; English comes first.
 LANGUAGES = ("en", "lt", "de", "it", "ru", "pl", "fr", "es", "pt", "no", "jp", "ko", "cn", "cn_traditional")
@@ -115,12 +126,12 @@ def render(entries: list[tuple[str, str]], name: str) -> bytes:
 # --- the tables --------------------------------------------------------------
 
 
-def read_table(path: pathlib.Path, first: str) -> list[dict[str, str]]:
-    """Rows of a tab-separated table whose header is `first` and the fourteen languages."""
+def read_table(path: pathlib.Path, first: str, extra: tuple[str, ...] = ()) -> list[dict[str, str]]:
+    """Rows of a tab-separated table whose header is `first`, `extra` and the fourteen languages."""
     with open(path, encoding="utf-8", newline="") as f:
         rows = list(csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
     header = tuple(rows[0]) if rows else ()
-    expected = (first,) + LANGUAGES if first != "en" else LANGUAGES
+    expected = (first,) + extra + LANGUAGES if first != "en" else LANGUAGES
     if header != expected:
         raise TextError(f"{path.name}:1: header must be {' '.join(expected)}")
     out = []
@@ -187,11 +198,95 @@ def _load_items():
     return content.load_items()
 
 
+class Thing(NamedTuple):
+    picture: str  # as in the content table
+    kind: str  # "small" or "big"
+    category: str  # which variants suit it, and which second lines
+    tier: int  # the value band of the plain thing
+    names: dict[str, str]  # language -> its name as it stands inside a sentence
+
+
+def things() -> dict[str, Thing]:
+    """Source picture -> the thing it shows."""
+    out: dict[str, Thing] = {}
+    for row in read_table(THINGS, "picture", extra=("kind", "category", "tier")):
+        picture = row["picture"]
+        if picture in out:
+            raise TextError(f"{THINGS.name}: {picture!r} appears twice")
+        out[picture] = Thing(picture, row["kind"], row["category"], int(row["tier"]),
+                             {s: row[s] for s in LANGUAGES})
+    return out
+
+
+def variants() -> dict[str, dict[str, str]]:
+    """Variant -> {language: its phrase, "{n}" standing for the thing's name}."""
+    out: dict[str, dict[str, str]] = {}
+    for row in read_table(VARIANTS, "variant"):
+        for suffix in LANGUAGES:
+            if row[suffix].count("{n}") != 1:
+                raise TextError(f"{VARIANTS.name} {row['variant']} {suffix}: needs {{n}} once")
+        out[row["variant"]] = {s: row[s] for s in LANGUAGES}
+    return out
+
+
+def capitalised(text: str) -> str:
+    return text[:1].upper() + text[1:]
+
+
+def item_name(thing: Thing, phrases: dict[str, dict[str, str]], variant: str, suffix: str) -> str:
+    """The name of `thing` shown as `variant`, in one language."""
+    if variant not in phrases:
+        raise TextError(f"{VARIANTS.name}: no variant {variant!r}")
+    return capitalised(phrases[variant][suffix].replace("{n}", thing.names[suffix]))
+
+
+# Names and second lines longer than this many characters are shown on two lines,
+# so that they stay large between the item's picture and the next button.
+LONG = {"jp": 9, "ko": 12, "cn": 9, "cn_traditional": 9}
+LONG_OTHERS = 22
+NO_SPACES = ("jp", "cn", "cn_traditional")
+
+
+def _break_at(text: str, at: int) -> str:
+    """`text` with a line break at `at`, dropping a space there."""
+    head, tail = text[:at].rstrip(" "), text[at:].lstrip(" ")
+    return f"{head}\\n{tail}" if head and tail else text
+
+
+def two_lines(text: str, suffix: str, join: int | None = None) -> str:
+    """A long text on two lines: at `join` (where a variant's phrase meets the
+    thing's name) when given, else at the space nearest the middle."""
+    if len(text) <= LONG.get(suffix, LONG_OTHERS):
+        return text
+    if join is not None and 0 < join < len(text):
+        return _break_at(text, join)
+    spaces = [i for i, c in enumerate(text) if c == " "]
+    if not spaces:
+        return text
+    return _break_at(text, min(spaces, key=lambda i: abs(i - len(text) / 2)))
+
+
+def shown_name(thing: Thing, phrases: dict[str, dict[str, str]], variant: str, suffix: str) -> str:
+    """The name as the string file holds it: long ones broken where the variant's
+    phrase meets the thing's name."""
+    name = item_name(thing, phrases, variant, suffix)
+    phrase = phrases[variant][suffix]
+    if phrase == "{n}":
+        return two_lines(name, suffix) if suffix not in NO_SPACES else name
+    start = phrase.index("{n}")
+    join = start + len(thing.names[suffix]) if start == 0 else start
+    if name[join:join + 1] == "の":  # a Japanese line never starts with its particle
+        join += 1
+    return two_lines(name, suffix, join)
+
+
 def item_entries(items, words: dict[str, dict[str, str]]):
     """(descriptions, sub-descriptions) per language: lists of (key, text)."""
-    wanted = []
-    for it in items:
-        wanted.extend((it.name, it.line2))
+    table, phrases = things(), variants()
+    unknown = sorted({it.picture for it in items if it.picture not in table})
+    if unknown:
+        raise TextError(f"{THINGS.name}: no row for {', '.join(unknown)}")
+    wanted = [it.line2 for it in items]
     missing = sorted({w for w in wanted if w not in words})
     blank = sorted({f"{w!r} ({s})" for w in wanted if w in words for s in LANGUAGES if not words[w][s].strip()})
     if missing or blank:
@@ -203,11 +298,22 @@ def item_entries(items, words: dict[str, dict[str, str]]):
     seconds = {s: [] for s in LANGUAGES}
     for it in items:
         key = str(it.number) if it.kind == "small" else f"big_{it.number}"
+        thing = table[it.picture]
+        english = item_name(thing, phrases, it.variant, "en")
+        if english != it.name:
+            raise TextError(f"{it.kind} item {it.number}: the content table calls it {it.name!r}, "
+                            f"{THINGS.name} and {VARIANTS.name} make {english!r}")
         for suffix in LANGUAGES:
-            for english, into in ((it.name, names), (it.line2, seconds)):
-                text = words[english][suffix]
-                check_translation(english, text, f"{VOCABULARY.name} {english!r} {suffix}")
-                into[suffix].append((key, text))
+            names[suffix].append((key, shown_name(thing, phrases, it.variant, suffix)))
+            text = words[it.line2][suffix]
+            check_translation(it.line2, text, f"{VOCABULARY.name} {it.line2!r} {suffix}")
+            seconds[suffix].append((key, two_lines(text, suffix) if suffix not in NO_SPACES else text))
+    for suffix in LANGUAGES:
+        seen: dict[str, str] = {}
+        for key, text in names[suffix]:
+            if text in seen:
+                raise TextError(f"{suffix}: items {seen[text]} and {key} are both called {text!r}")
+            seen[text] = key
     return names, seconds
 
 

@@ -1,0 +1,506 @@
+#include "game/scenes/casino/BlackJackScene.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "game/i18n/LocalizedString.h"
+#include "game/scenes/casino/Card.h"
+#include "game/ui/SceneKit.h"
+
+using game::SceneId;
+namespace ui = game::ui;
+namespace economy = game::economy;
+using Phase = blackJackScene::Phase;
+
+namespace {
+
+constexpr SceneId kScene = SceneId::BlackJack;
+constexpr int kBackgroundZ = 1;
+constexpr int kTopBarZ = 2;
+constexpr int kMenuZ = 2;
+constexpr int kCardZ = 3;  // cards lie above the menu; a card's own depth is 3 + its place
+
+constexpr float kPause = 0.65f;     // between the cards of the deal, and after the hole card turns
+constexpr float kLastPause = 1.3f;  // from the deal's last card to the player's turn
+constexpr float kFlight = 0.6f;     // a card from the deck to its side
+constexpr float kHalfTurn = 0.3f;   // a quarter turn about the vertical axis; two fill a flight
+constexpr float kFanMove = 0.25f;   // a card to its place in the fan
+constexpr float kDealerThinks = 0.3f;
+constexpr float kToStack = 0.2f;     // the shuffle's flight back to the deck
+constexpr float kResultGrow = 1.2f;  // the result label grows, then shrinks back, this long each
+constexpr float kResultScale = 2.2f;
+
+constexpr const char* kCoin = "audio/coin.wav";
+constexpr const char* kCoin2 = "audio/coin2.wav";
+constexpr const char* kShuffle = "audioCasino/SHUFFLE.WAV";
+constexpr const char* kCardFlip = "audioCasino/cardFlip.wav";
+
+constexpr eng::Color3B kBlue{0, 0, 255};
+
+// Every card on the table is one: the lists hold them as nodes for the rules.
+blackjack::Card& cardOf(const eng::NodePtr& node) {
+  return static_cast<blackjack::Card&>(*node);
+}
+
+std::shared_ptr<eng::Label> totalLabel() {
+  auto label = eng::Label::createWithTTF("0", "fonts/Marker Felt.ttf", 80);
+  label->setAnchorPoint({0.5f, 0.5f});
+  label->setScale(2 * scaleY1);
+  label->setVisible(false);
+  return label;
+}
+
+}  // namespace
+
+eng::ScenePtr blackJackScene::createScene() {
+  auto layer = std::make_shared<blackJackScene>();
+  layer->init();
+  return ui::wrapInScene(kScene, layer);
+}
+
+blackJackScene::blackJackScene()
+    : eng::LayerColor({0, 0, 0, 255}),
+      wallet_(kScene, economy::walletCopies(kScene)),
+      countdown_(kScene, economy::countdownCopies(kScene), sound3) {}
+
+blackJackScene::~blackJackScene() = default;
+
+bool blackJackScene::init() {
+  setKeyReleasedHandler([this](int keyCode) { onBackKey(keyCode); });
+  const eng::Director& director = eng::Director::instance();
+  visibleSize3 = director.visibleSize();
+  const float w = visibleSize3.width, h = visibleSize3.height;
+  setContentSize(visibleSize3);
+  wallet_.start();
+
+  // The table, stretched to the screen; cards and chips scale with it.
+  auto background = eng::Sprite::create("blackJackBackground.jpg");
+  const eng::Size picture = background->getContentSize();
+  if (picture.width > 0 && picture.height > 0) {
+    scaleX1 = w / picture.width;
+    scaleY1 = h / picture.height;
+  }
+  background->setScale(scaleX1, scaleY1);
+  background->setPosition(w / 2, h / 2);
+  addChild(background, kBackgroundZ);
+
+  // Top bar, right: the auction icon and the countdown left of it.
+  auto icon = eng::Sprite::create(economy::countdownRow(kScene).icon);
+  icon->setAnchorPoint({1, 0.5f});
+  ui::scaleToHeight(icon.get(), h / 10);
+  icon->setPosition(w, h - ui::displayedHeight(icon.get()) / 2);
+  addChild(icon, kTopBarZ);
+  countdown_.setup();
+  auto countdown = countdown_.createLabel(icon.get());
+  countdownLabel_ = countdown.get();
+  addChild(countdown, kTopBarZ);
+
+  // Top bar, left: the wallet and the balance; both open the wallet panel.
+  auto openWallet = [this](eng::Node* sender) { describeWalletCallback(sender); };
+  const char* walletPicture = wallet_.row().walletIcon;
+  auto walletButton = eng::MenuItemImage::create(walletPicture, walletPicture, openWallet);
+  walletButton->setAnchorPoint({0, 0.5f});
+  ui::scaleToHeight(walletButton.get(), h / 10);
+  walletButton->setPosition(0, h - ui::displayedHeight(walletButton.get()) / 2);
+  walletButton_ = walletButton;
+  balance_ = ui::textItem("0$", h / 18, openWallet);
+  balance_->label()->setColor(eng::colors::white);
+
+  // The three chips along the top, 5 in the middle.
+  struct Chip {
+    int stake;
+    const char *normal, *pressed, *disabled;
+    void (blackJackScene::*action)(eng::Node*);
+  };
+  auto chip = [this](const Chip& c) {
+    auto item = eng::MenuItemImage::create(
+        c.normal, c.pressed, c.disabled,
+        [this, action = c.action](eng::Node* sender) { (this->*action)(sender); });
+    item->setAnchorPoint({0.5f, 0.5f});
+    item->setScale(scaleY1);
+    item->setEnabled(blackjack::canBet(c.stake, pinigu3));
+    return item;
+  };
+  bet5_ = chip({5, "bet5.png", "bet5Sel.png", "bet5Dis.png", &blackJackScene::bet5});
+  bet5_->setPosition(w / 2, 7 * h / 8);
+  bet1_ = chip({1, "bet1.png", "bet1Sel.png", "bet1Dis.png", &blackJackScene::bet1});
+  bet1_->setPosition(w / 2 - 1.1f * ui::displayedWidth(bet1_.get()), 7 * h / 8);
+  bet10_ = chip({10, "bet10.png", "bet10Sel.png", "bet10Dis.png", &blackJackScene::bet10});
+  bet10_->setPosition(w / 2 + 1.1f * ui::displayedWidth(bet10_.get()), 7 * h / 8);
+
+  // The result of a game shows on the 5 chip.
+  resultLabel_ = eng::Label::createWithTTF("+5$", "fonts/Marker Felt.ttf", 80);
+  resultLabel_->setAnchorPoint({0.5f, 0.5f});
+  resultScale_ = bet5_->getScaleY();
+  resultLabel_->setScale(resultScale_);
+  resultLabel_->setPosition(bet5_->getPosition());
+  resultLabel_->setColor(kBlue);
+  resultLabel_->setVisible(false);
+  addChild(resultLabel_, kResultZ);
+
+  close_ = ui::textItem(LocalizedString("close", "close"), h / 18,
+                        [this](eng::Node* sender) { goBack(sender); });
+  close_->label()->setColor(eng::colors::white);  // white on the baize, like the balance
+  close_->setPosition(w - 1.5f * ui::displayedWidth(close_.get()), h / 5);
+
+  // Hit and, left of it, stand; shown only in the player's turn.
+  auto hit = eng::MenuItemImage::create("flipCardButton.png", "flipCardButtonSel.png",
+                                        [this](eng::Node* sender) {
+                                          if (phase_ == Phase::PlayerTurn) flipPlayerCard(sender);
+                                        });
+  hit->setAnchorPoint({0.5f, 0.5f});
+  hit->setScale(scaleY1);
+  hit->setPosition(2 * w / 3, h / 2);
+  auto stand =
+      eng::MenuItemImage::create("foldButton.png", "foldButtonSel.png", [this](eng::Node* sender) {
+        if (phase_ == Phase::PlayerTurn) foldPlayerCard(sender);
+      });
+  stand->setAnchorPoint({0.5f, 0.5f});
+  stand->setScale(scaleY1);
+  stand->setPosition(hit->getPositionX() - 1.1f * ui::displayedWidth(stand.get()), h / 2);
+  for (auto* button : {hit.get(), stand.get()}) {
+    button->setVisible(false);
+    button->setOpacity(250);
+  }
+  hit_ = hit;
+  stand_ = stand;
+
+  menu_ = eng::Menu::create({close_, balance_, bet1_, bet5_, bet10_, hit_, stand_, walletButton_});
+  menu_->setPosition(0, 0);
+  addChild(menu_, kMenuZ);
+  wallet_.setBalanceLabel(balance_.get(), walletButton_.get());
+  wallet_.setOnChanged([this] { updateBetButtons(); });
+
+  playerLabel_ = totalLabel();
+  playerLabel_->setPosition(w / 5, h / 4);
+  addChild(playerLabel_, kTopBarZ);
+  dealerLabel_ = totalLabel();
+  dealerLabel_->setPosition(w / 5, 3 * h / 4);
+  addChild(dealerLabel_, kTopBarZ);
+
+  for (const char* effect : {kCoin, kCoin2, kShuffle, kCardFlip}) {
+    eng::audio().preloadEffect(effect);
+  }
+
+  deck_.reserve(55);
+  playerHand_.reserve(55);
+  dealerHand_.reserve(55);
+  setupDeck();
+  frameClock_.reset();
+  millis3 = 0;
+  scheduleUpdate();
+  return true;
+}
+
+void blackJackScene::update(float dt) {
+  const int64_t ms = frameClock_.take(dt);
+  countdown_.tick(ms);
+  wallet_.onlineStep(ms);
+}
+
+void blackJackScene::playEffect(const char* file) {
+  if (sound3) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+eng::MenuItem* blackJackScene::betButton(int stake) const {
+  switch (stake) {
+    case 1:
+      return bet1_.get();
+    case 5:
+      return bet5_.get();
+    case 10:
+      return bet10_.get();
+    default:
+      return nullptr;
+  }
+}
+
+// --- the deck ---
+
+void blackJackScene::setupDeck() {
+  for (const blackjack::CardFace& face : blackjack::deckOrder()) addCard(face.picture, face.code);
+  shuffleDeck();
+}
+
+void blackJackScene::addCard(const std::string& picture, int code) {
+  auto card = blackjack::Card::create(picture, code);
+  card->setScale(scaleX1, scaleY1);
+  card->setPosition(blackjack::stackPosition(0, visibleSize3));
+  addChild(card, kCardZ);
+  deck_.push_back(card);
+}
+
+void blackJackScene::shuffleDeck() {
+  phase_ = Phase::Shuffling;
+  setPlayButtons(false, hit_->isEnabled());
+  showBetButtons(true);
+  for (eng::Label* label : {playerLabel_.get(), dealerLabel_.get()}) {
+    label->setVisible(false);
+    label->setString("0");
+  }
+  deck_ = blackjack::drawOrder(blackjack::gatherCards(dealerHand_, playerHand_, deck_));
+  for (size_t t = 0; t < deck_.size(); ++t) {
+    blackjack::Card& card = cardOf(deck_[t]);
+    if (card.getTag() == blackjack::kLowAce) card.setTag(blackjack::kAce);
+    card.setLocalZOrder(kCardZ + static_cast<int>(t));
+    card.setRotationY(0);
+    card.showBack();
+    card.stopAllActions();
+    auto move = eng::moveTo(kToStack, blackjack::stackPosition(t, visibleSize3));
+    if (t + 1 == deck_.size()) {
+      // The deck is whole again once its top card lies on it.
+      card.runAction(eng::sequence({move, eng::callFunc([this] {
+                                      if (phase_ == Phase::Shuffling) phase_ = Phase::Betting;
+                                    })}));
+    } else {
+      card.runAction(move);
+    }
+  }
+  playEffect(kShuffle);
+}
+
+// --- betting and the deal ---
+
+void blackJackScene::bet1(eng::Node*) {
+  bet(1);
+}
+void blackJackScene::bet5(eng::Node*) {
+  bet(5);
+}
+void blackJackScene::bet10(eng::Node*) {
+  bet(10);
+}
+
+void blackJackScene::bet(int stake) {
+  if (phase_ != Phase::Betting && phase_ != Phase::Shuffling) return;
+  betSum = stake;
+  startGame();
+}
+
+void blackJackScene::startGame() {
+  phase_ = Phase::Dealing;
+  showBetButtons(false);
+  for (eng::Label* label : {playerLabel_.get(), dealerLabel_.get()}) {
+    label->setVisible(true);
+    label->setColor(eng::colors::white);
+  }
+  playerSum = 0;
+  dealerSum = 0;
+  resetMoney(false, 0);
+  auto player = [this] { flipPlayerCard(nullptr); };
+  auto dealer = [this] { flipDealerCard(); };
+  runAction(eng::sequence({eng::callFunc(player), eng::delay(kPause), eng::callFunc(dealer),
+                           eng::delay(kPause), eng::callFunc(player), eng::delay(kPause),
+                           eng::callFunc(dealer), eng::delay(kLastPause),
+                           eng::callFunc([this] { endOfDeal(); })}));
+}
+
+void blackJackScene::endOfDeal() {
+  if (blackjack::standsAtEndOfDeal(playerSum)) {
+    foldPlayerCard(nullptr);
+    return;
+  }
+  phase_ = Phase::PlayerTurn;
+  setPlayButtons(true, hit_->isEnabled());
+}
+
+eng::NodePtr blackJackScene::dealTo(blackjack::CardList& hand) {
+  if (deck_.empty()) return nullptr;
+  eng::NodePtr card = deck_.back();
+  deck_.pop_back();
+  hand.push_back(card);
+  return card;
+}
+
+void blackJackScene::count(Side side, eng::Node& card) {
+  const bool player = side == Side::Player;
+  int& total = player ? playerSum : dealerSum;
+  total = blackjack::countCard(card, total);
+  if (player) {
+    checkPlayerAce();
+  } else {
+    checkDealerAce();
+  }
+  eng::Label* label = player ? playerLabel_.get() : dealerLabel_.get();
+  if (blackjack::isBust(total)) label->setColor({255, 0, 0});
+  label->setString(std::to_string(total));
+}
+
+void blackJackScene::checkPlayerAce() {
+  playerSum = blackjack::demoteAces(playerHand_, playerSum);
+}
+
+void blackJackScene::checkDealerAce() {
+  dealerSum = blackjack::demoteAces(dealerHand_, dealerSum);
+}
+
+void blackJackScene::flyAndTurn(blackjack::Card& card, eng::Vec2 to, bool faceDown,
+                                std::function<void()> landed) {
+  card.stopAllActions();
+  card.runAction(eng::spawn(
+      {eng::moveTo(kFlight, to),
+       eng::sequence({eng::rotateYTo(kHalfTurn, 90), eng::callFunc([&card, faceDown] {
+                        if (!faceDown) card.showFace();
+                      }),
+                      eng::rotateYTo(kHalfTurn, 0), eng::callFunc(std::move(landed))})}));
+}
+
+// --- the player's turn ---
+
+void blackJackScene::flipPlayerCard(eng::Node*) {
+  playEffect(kCardFlip);
+  setPlayButtons(hit_->isVisible(), false);
+  eng::NodePtr card = dealTo(playerHand_);
+  if (!card) return;
+  count(Side::Player, *card);
+  if (blackjack::standsAfterHit(playerSum, playerHand_.size())) foldPlayerCard(nullptr);
+  const eng::Size v = visibleSize3;
+  flyAndTurn(cardOf(card), {3 * v.width / 4, v.height / 4}, false, [this] { allignPlayerCards(); });
+}
+
+void blackJackScene::foldPlayerCard(eng::Node*) {
+  if (phase_ != Phase::Dealing && phase_ != Phase::PlayerTurn) return;
+  if (dealerHand_.empty()) return;
+  phase_ = Phase::DealerTurn;
+  setPlayButtons(false, hit_->isEnabled());
+  playEffect(kCardFlip);
+  blackjack::Card& hole = cardOf(dealerHand_.back());
+  hole.stopAllActions();
+  hole.runAction(
+      eng::sequence({eng::rotateYTo(kHalfTurn, 90), eng::callFunc([&hole] { hole.showFace(); }),
+                     eng::rotateYTo(kHalfTurn, 0), eng::delay(kPause),
+                     eng::callFunc([this] { thinkDealer(); })}));
+  count(Side::Dealer, hole);
+}
+
+// --- the dealer's turn ---
+
+void blackJackScene::flipDealerCard() {
+  playEffect(kCardFlip);
+  setPlayButtons(hit_->isVisible(), false);
+  eng::NodePtr card = dealTo(dealerHand_);
+  if (!card) return;
+  // The dealer's second card is the hole card: face down and not counted yet.
+  const bool hole = dealerHand_.size() == 2;
+  if (!hole) count(Side::Dealer, *card);
+  const eng::Size v = visibleSize3;
+  flyAndTurn(cardOf(card), {3 * v.width / 4, 3 * v.height / 4}, hole,
+             [this] { allignDealerCards(); });
+}
+
+void blackJackScene::thinkDealer() {
+  if (phase_ != Phase::DealerTurn) return;
+  if (blackjack::dealerTakesCard(dealerSum)) {
+    flipDealerCard();
+  } else {
+    checkWhoWon();
+  }
+}
+
+// --- the fans ---
+
+void blackJackScene::allignPlayerCards() {
+  layOut(playerHand_, visibleSize3.height / 4, false);
+}
+
+void blackJackScene::allignDealerCards() {
+  layOut(dealerHand_, 3 * visibleSize3.height / 4, dealerHand_.size() >= 3);
+}
+
+void blackJackScene::layOut(blackjack::CardList& hand, float y, bool dealerDecidesAfter) {
+  if (!hand.empty()) {
+    const eng::Node& last = *hand.back();
+    const std::vector<float> xs = blackjack::fanXs(hand.size(), visibleSize3.width,
+                                                   last.getContentSize().width * last.getScaleX());
+    for (size_t i = 0; i < hand.size(); ++i) {
+      eng::Node& card = *hand[i];
+      card.stopAllActions();
+      auto move = eng::moveTo(kFanMove, {xs[i], y});
+      if (dealerDecidesAfter && i + 1 == hand.size()) {
+        card.runAction(eng::sequence(
+            {move, eng::delay(kDealerThinks), eng::callFunc([this] { thinkDealer(); })}));
+      } else {
+        card.runAction(move);
+      }
+      card.setLocalZOrder(kCardZ + static_cast<int>(i));
+    }
+  }
+  setPlayButtons(hit_->isVisible(), true);
+}
+
+// --- the result ---
+
+int blackJackScene::checkWinnings() const {
+  return blackjack::checkWinnings(playerSum, dealerSum, betSum, playerHand_.size());
+}
+
+void blackJackScene::checkWhoWon() {
+  phase_ = Phase::Result;
+  const int amount = checkWinnings();
+  wallet_.add(amount);
+  resultLabel_->setColor(blackjack::resultColour(amount));
+  resultLabel_->setString(blackjack::resultText(amount));
+  resetMoney(false, amount > 0 ? 2 : 0);
+  resultLabel_->setScale(resultScale_);
+  resultLabel_->setVisible(true);
+  resultLabel_->runAction(eng::sequence({eng::scaleTo(kResultGrow, kResultScale * resultScale_),
+                                         eng::scaleTo(kResultGrow, resultScale_), eng::hide(),
+                                         eng::callFunc([this] { shuffleDeck(); })}));
+}
+
+// --- buttons ---
+
+void blackJackScene::updateBetButtons() {
+  bet1_->setEnabled(blackjack::canBet(1, pinigu3));
+  bet5_->setEnabled(blackjack::canBet(5, pinigu3));
+  bet10_->setEnabled(blackjack::canBet(10, pinigu3));
+}
+
+void blackJackScene::showBetButtons(bool shown) {
+  for (auto* chip : {bet1_.get(), bet5_.get(), bet10_.get()}) chip->setVisible(shown);
+}
+
+void blackJackScene::setPlayButtons(bool shown, bool enabled) {
+  for (auto* button : {hit_.get(), stand_.get()}) {
+    button->setVisible(shown);
+    button->setEnabled(enabled);
+  }
+}
+
+// --- wallet, countdown, ways out ---
+
+void blackJackScene::getOfflineMoney() {
+  wallet_.getOfflineMoney();
+  countdown_.setup();
+  wallet_.refreshLabel();
+  updateBetButtons();
+}
+
+void blackJackScene::resetMoney(bool stamp, int kind) {
+  wallet_.resetMoney(stamp, kind);
+}
+
+void blackJackScene::describeWalletCallback(eng::Node*) {
+  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+}
+
+void blackJackScene::closeLayer(eng::Node*) {
+  ui::closeLayer(kScene, this, menu_.get());
+}
+
+void blackJackScene::goBack(eng::Node*) {
+  // The scene stops with the switch: a game under way is abandoned, unsettled.
+  ui::switchScene(kScene, SceneId::MainMenu);
+}
+
+void blackJackScene::onBackKey(int keyCode) {
+  ui::handleBackKey(kScene, keyCode, this, menu_.get());
+}
+
+void blackJackScene::showNotification() {
+  economy::scheduleWaitingReminder("baggage auction is waiting for you");
+}
+
+void blackJackScene::cancelNotification() {
+  economy::cancelWaitingReminder();
+}
