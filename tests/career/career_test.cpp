@@ -242,7 +242,10 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
                            "14",
                            "15",
                            "16",
-                           "45$ / 16$",
+                           "16$",
+                           "45$",
+                           "slot stakes",
+                           "slot winnings",
                            "3:5  4:-  5:0  6:-  7:-  8:-",
                            "auctions entered",
                            "storages bought",
@@ -266,7 +269,13 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
   GameSession fresh;
   fresh.launch();
   ASSERT_TRUE(fresh.h.tap(fresh.mainMenu()->statsButton()));
-  EXPECT_TRUE(dialogShows(fresh, "0$ / 0$"));
+  // Paid, found, profit, best find, slot stakes and slot winnings.
+  eng::Node* dialog = fresh.menuDialog();
+  size_t zeros = 0;
+  for (eng::Node* n : fresh.h.findAll([](eng::Node* n) { return n->displayedText() == "0$"; })) {
+    for (eng::Node* p = n; p; p = p->getParent()) zeros += p == dialog && fresh.h.isShown(n);
+  }
+  EXPECT_EQ(zeros, 6u);
   EXPECT_TRUE(dialogShows(fresh, "3:-  4:-  5:-  6:-  7:-  8:-"));
   EXPECT_EQ(inDialog(fresh, HelloWorld::kBestFindTag), nullptr);
   ASSERT_TRUE(fresh.h.tap(fresh.findTextIn(fresh.menuDialog(), "close")));

@@ -280,21 +280,22 @@ void AuctionScene::scheduleOpponentBid(int delayMs) {
 }
 
 void AuctionScene::showBidHint() {
-  // In the dark band at the top, between the bet button and the pause button:
+  // In the band at the top, between the bet button and the pause button:
   // an arrow pointing at the bet button and the words, clear of everything else.
   const float W = visible_.width, H = visible_.height;
   const float bandY = H - H / 20;
   const float left = W / 2 + ui::displayedWidth(betButton_.get()) / 2 + W / 80;
   const float right = W - ui::displayedWidth(pauseButton_.get()) - W / 40;
   if (right <= left) return;
-  const eng::Color4F ink{1.0f, 0.9f, 0.35f, 1.0f};
+  // Dark red on the light band, like a note pinned to the board.
+  const eng::Color4F ink{150 / 255.0f, 32 / 255.0f, 40 / 255.0f, 1.0f};
   auto hint = eng::Node::create();
   const float arrow = H / 28;
   auto triangle = eng::DrawNode::create();
   triangle->drawPolygon({{0, 0}, {arrow, arrow * 0.7f}, {arrow, -arrow * 0.7f}}, ink, 0, ink);
   hint->addChild(triangle);
   auto words = ui::systemLabel(LocalizedString("tap_to_bid", "tap to bid"));
-  words->setColor({255, 230, 90});
+  words->setColor({150, 32, 40});
   words->setAnchorPoint({0, 0.5f});
   ui::scaleToHeight(words.get(), H / 20);
   ui::shrinkToWidth(words.get(), right - left - 1.5f * arrow);

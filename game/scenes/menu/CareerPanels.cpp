@@ -82,33 +82,29 @@ eng::NodePtr picture(const std::string& file, float x, float y, float width, flo
 void addHelpPictures(ui::Popup& popup, int page, float x, float y, float width, float height) {
   switch (page) {
     case 0: {
-      // The bet button over its clock, as the auction shows them.
+      // The bet button over its clock, at one scale, as the auction shows them.
+      auto bet = picture("makeBet.png", x, y, width, height);
       auto clock = eng::Sprite::create("ticker.png", eng::Rect(0, 0, 300, 300));
       clock->setAnchorPoint({0.5f, 0.5f});
-      fitInto(clock.get(), width, height);
+      clock->setScale(bet->getScale());
       clock->setPosition(x, y);
-      auto bet = picture("makeBet.png", x, y, width, height);
-      bet->setScale(clock->getScale());
       popup.addLabel(clock);
       popup.addLabel(bet);
       break;
     }
-    case 1:
-      popup.addLabel(picture("boxes/box_1.png", x, y + height / 5, width, height / 2));
-      popup.addLabel(picture("itemsBig/1.png", x, y - height / 4, width, height / 2.2f));
+    default: {
+      // Two pictures side by side: what the page is about and what it leads to.
+      static constexpr const char* kPairs[][2] = {{"boxes/box_1.png", "itemsBig/1.png"},
+                                                  {"specials/tier11.png", "specials/tier21.png"},
+                                                  {"wallet.png", "auction.png"},
+                                                  {"slot_machine.png", "hanoiBtn.png"}};
+      const int pair = std::clamp(page - 1, 0, 3);
+      for (int side = 0; side < 2; ++side) {
+        const float sx = x + (side == 0 ? -width / 4 : width / 4);
+        popup.addLabel(picture(kPairs[pair][side], sx, y, width / 2.2f, height));
+      }
       break;
-    case 2:
-      popup.addLabel(picture("specials/tier11.png", x - width / 4, y, width / 2.1f, height));
-      popup.addLabel(picture("specials/tier21.png", x + width / 4, y, width / 2.1f, height));
-      break;
-    case 3:
-      popup.addLabel(picture("wallet.png", x, y + height / 4, width, height / 2.2f));
-      popup.addLabel(picture("auction.png", x, y - height / 4, width, height / 2.2f));
-      break;
-    default:
-      popup.addLabel(picture("slot_machine.png", x, y + height / 4, width, height / 2.2f));
-      popup.addLabel(picture("hanoiBtn.png", x, y - height / 4, width, height / 2.2f));
-      break;
+    }
   }
 }
 
@@ -133,16 +129,17 @@ void HelloWorld::showHelpPage(int page) {
   auto title = ui::systemLabel(LocalizedString("how_to_play", "how to play"));
   ui::scaleToHeight(title.get(), H / 16);
   ui::shrinkToWidth(title.get(), 0.9f * w);
-  title->setPosition(w / 2, 0.87f * h);
+  title->setPosition(w / 2, 0.88f * h);
   popup.addLabel(title);
 
-  addHelpPictures(popup, page, 0.2f * w, 0.5f * h, 0.3f * w, 0.5f * h);
+  // The picture under the title, the text across the panel under it.
+  addHelpPictures(popup, page, 0.5f * w, 0.64f * h, 0.5f * w, 0.25f * h);
 
   const HelpPage& p = kHelpPages[page];
   auto text = ui::systemLabel(LocalizedString(p.key, p.english));
   text->setTag(kHelpTextTag);
-  fitInto(text.get(), 0.6f * w, 0.55f * h, H / 13 / 50);
-  text->setPosition(0.66f * w, 0.5f * h);
+  fitInto(text.get(), 0.92f * w, 0.28f * h, H / 16 / 50);
+  text->setPosition(0.5f * w, 0.36f * h);
   popup.addLabel(text);
 
   char number[16];
@@ -217,21 +214,21 @@ void HelloWorld::openStats(eng::Node*) {
     char file[32];
     std::snprintf(file, sizeof file, r.bestFindBig ? "itemsBig/%i.png" : "items/%i.jpeg",
                   r.bestFindPicture);
-    auto find = picture(file, 0.26f * w, top - 7.6f * step, 0.3f * w, 1.1f * step);
+    // Under its row, as big as the space down to the panel's foot allows.
+    const float foot = 0.04f * h, roof = top - 6.5f * step;
+    auto find = picture(file, 0.26f * w, (foot + roof) / 2, 0.3f * w, roof - foot);
     find->setTag(kBestFindTag);
     popup.addLabel(find);
   }
 
-  char text[64];
   row(1, 0, LocalizedString("stats_blackjack_won", "blackjack won"), count(r.blackJackWon));
   row(1, 1, LocalizedString("stats_blackjack_lost", "blackjack lost"), count(r.blackJackLost));
   row(1, 2, LocalizedString("stats_blackjack_pushed", "blackjack pushes"),
       count(r.blackJackPushed));
   row(1, 3, LocalizedString("stats_slot_spins", "slot spins"), count(r.slotSpins));
-  std::snprintf(text, sizeof text, "%s / %s", dollars(r.slotPaid).c_str(),
-                dollars(r.slotStaked).c_str());
-  row(1, 4, LocalizedString("stats_slot_return", "slot paid / staked"), text);
-  row(1, 5, LocalizedString("stats_hanoi", "Tower of Hanoi, best stars"), "");
+  row(1, 4, LocalizedString("stats_slot_staked", "slot stakes"), dollars(r.slotStaked));
+  row(1, 5, LocalizedString("stats_slot_paid", "slot winnings"), dollars(r.slotPaid));
+  row(1, 6, LocalizedString("stats_hanoi", "Tower of Hanoi, best stars"), "");
   std::string best;
   for (int rings = career::kHanoiFirstRings; rings <= career::kHanoiLastRings; ++rings) {
     const int i = rings - career::kHanoiFirstRings;
@@ -248,7 +245,7 @@ void HelloWorld::openStats(eng::Node*) {
   hanoiLine->setTag(kHanoiLineTag);
   ui::scaleToHeight(hanoiLine.get(), rowHeight);
   ui::shrinkToWidth(hanoiLine.get(), 0.42f * w);
-  hanoiLine->setPosition(0.74f * w, top - 6 * step);
+  hanoiLine->setPosition(0.74f * w, top - 7 * step);
   popup.addLabel(hanoiLine);
 
   auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
