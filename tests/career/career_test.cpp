@@ -18,6 +18,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
+#include "game/i18n/LocalizedString.h"
 #include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/auction/AuctionState.h"
 #include "game/scenes/menu/HelloWorld.h"
@@ -364,4 +365,56 @@ TEST(MainMenu, HelpAndRecordButtonsStandInTheBottomBandClearOfEveryOtherButton) 
       EXPECT_FALSE(overlap(stats, other->getWorldBoundingBox())) << other->typeName();
     }
   }
+}
+
+// In every language, on a small phone and on a wide one, each text of the help
+// pages and of the record stays inside its panel and clear of the others.
+TEST(CareerTexts, EveryLanguageFitsTheHelpAndTheRecord) {
+  const char* const languages[] = {"en", "lt", "de", "it", "ru", "pl", "fr",
+                                   "es", "pt", "nb", "ja", "ko", "zh", "zh_TW"};
+  const eng::Size sizes[] = {{800, 480}, {2400, 1080}};
+  for (const char* language : languages) {
+    for (const eng::Size& size : sizes) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(static_cast<int>(size.width)));
+      PurgeLocalizedStringCache();
+      eng::Harness::Options options = screen(size.width, size.height);
+      options.language = language;
+      GameSession game(options);
+      game.launch();
+      HelloWorld* menu = game.mainMenu();
+      ASSERT_NE(menu, nullptr);
+      auto check = [&](const std::string& what) {
+        eng::Node* dialog = game.menuDialog();
+        ASSERT_NE(dialog, nullptr) << what;
+        const eng::Rect panel = dialog->getWorldBoundingBox();
+        std::vector<eng::Node*> texts;
+        for (eng::Node* n : game.h.findAll([&](eng::Node* n) {
+               return !n->displayedText().empty() && game.h.isShown(n) &&
+                      !dynamic_cast<eng::MenuItem*>(n->getParent());
+             })) {
+          for (eng::Node* p = n; p; p = p->getParent())
+            if (p == dialog) texts.push_back(n);
+        }
+        ASSERT_GE(texts.size(), 3u) << what;
+        for (size_t i = 0; i < texts.size(); ++i) {
+          const eng::Rect a = texts[i]->getWorldBoundingBox();
+          EXPECT_TRUE(a.minX() >= panel.minX() && a.maxX() <= panel.maxX() &&
+                      a.minY() >= panel.minY() && a.maxY() <= panel.maxY())
+              << what << ": " << texts[i]->displayedText();
+          for (size_t j = i + 1; j < texts.size(); ++j) {
+            EXPECT_FALSE(overlap(a, texts[j]->getWorldBoundingBox()))
+                << what << ": " << texts[i]->displayedText() << " / " << texts[j]->displayedText();
+          }
+        }
+      };
+      for (int page = 0; page < HelloWorld::helpPageCount(); ++page) {
+        menu->showHelpPage(page);
+        check("help page " + std::to_string(page + 1));
+      }
+      menu->closeLayer(nullptr);
+      menu->openStats(nullptr);
+      check("record");
+    }
+  }
+  PurgeLocalizedStringCache();
 }
