@@ -24,7 +24,15 @@ bool openDevice(int frames) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(bool useDevice) : generation_(kChannels, 0) {
+SdlAudio::SdlAudio(bool useDevice, bool openNow)
+    : useDevice_(useDevice), generation_(kChannels, 0) {
+  if (openNow) open();
+}
+
+void SdlAudio::open() {
+  if (tried_) return;
+  tried_ = true;
+  const bool useDevice = useDevice_;
   std::string why = "not asked for";
   if (useDevice) {
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -54,7 +62,11 @@ SdlAudio::SdlAudio(bool useDevice) : generation_(kChannels, 0) {
   if (open_) {
     mixInit_ = Mix_Init(MIX_INIT_MP3);
     Mix_AllocateChannels(kChannels);
+    for (const std::string& file : preloads_) chunk(file);
+    for (const std::string& file : trackPreloads_) music(file);
   }
+  preloads_.clear();
+  trackPreloads_.clear();
 }
 
 SdlAudio::~SdlAudio() {
@@ -101,11 +113,15 @@ Mix_Music* SdlAudio::music(const std::string& file) {
 }
 
 void SdlAudio::preloadEffect(const std::string& file) {
-  if (open_) chunk(file);
+  if (!tried_)
+    preloads_.push_back(file);
+  else if (open_)
+    chunk(file);
 }
 
 int SdlAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
   (void)pitch;  // the mixer plays every sound at its own pitch
+  open();
   if (!open_) return 0;
   Mix_Chunk* c = chunk(file);
   if (!c) return 0;
@@ -151,10 +167,14 @@ void SdlAudio::resumeAllEffects() {
 }
 
 void SdlAudio::preloadBackgroundMusic(const std::string& file) {
-  if (open_) music(file);
+  if (!tried_)
+    trackPreloads_.push_back(file);
+  else if (open_)
+    music(file);
 }
 
 void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
+  open();
   currentTrack_ = file;
   trackLoops_ = loop;
   if (!open_) {

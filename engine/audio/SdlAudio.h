@@ -18,8 +18,12 @@ namespace eng {
 class SdlAudio : public Audio {
  public:
   // With `useDevice` false (headless runs) the mixer runs on SDL's dummy
-  // driver straight away instead of probing for a sound card first.
-  explicit SdlAudio(bool useDevice = true);
+  // driver straight away instead of probing for a sound card first. With
+  // `openNow` false the mixer opens on the first play or on open(), whichever
+  // comes first (a host opens it after its first frame); preloads asked for
+  // before then are loaded when it opens.
+  explicit SdlAudio(bool useDevice = true, bool openNow = true);
+  void open();
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -48,8 +52,11 @@ class SdlAudio : public Audio {
   Mix_Music* music(const std::string& file);
   int channelOf(int handle) const;
 
+  bool useDevice_ = true;
+  bool tried_ = false;  // open() ran
   bool open_ = false;
   bool subsystem_ = false;
+  std::vector<std::string> preloads_, trackPreloads_;  // asked for before the mixer opened
   int mixInit_ = 0;
   std::map<std::string, Mix_Chunk*> chunks_;  // null for files that cannot be read
   std::map<std::string, Mix_Music*> tracks_;

@@ -23,6 +23,7 @@ Size headlessFrameSize{1280, 720};
 
 // See Action.cpp: a transition ends in the frame whose summed time reaches it.
 constexpr double kTimeSlack = 1e-6;
+constexpr int kMostHeldFrames = 30;
 }  // namespace
 
 std::shared_ptr<View> View::create(const std::string& name) {
@@ -50,6 +51,11 @@ struct Director::Impl {
   Vec2 incomingPosition;
   uint8_t incomingOpacity = 255;
   uint8_t outgoingOpacity = 255;
+  // While the incoming scene's pictures are still being prepared, a
+  // transition waits at its start (at most kMostHeldFrames frames): nothing
+  // moves and only the outgoing scene is drawn, so no frame waits for a decode.
+  int heldFrames = 0;
+  bool holding = false;
 
   // Filled from any thread (a host callback may hop over with it), emptied by frame().
   std::mutex nextFrameMutex;
@@ -335,6 +341,7 @@ void Director::replaceScene(ScenePtr scene, Transition transition) {
     s.outgoing = std::move(old);
     s.transition = transition;
     s.transitionElapsed = 0;
+    s.heldFrames = 0;
     s.incomingPosition = s.running->getPosition();
     s.incomingOpacity = s.running->getOpacity();
     s.outgoingOpacity = s.outgoing->getOpacity();
@@ -414,9 +421,13 @@ void Director::frame(float dt) {
     for (auto& fn : due) fn();
   }
 
-  if (s.running) detail::Scheduler::instance().step(dt, s.running.get());
+  s.holding = s.outgoing && s.transitionElapsed == 0 && s.heldFrames < kMostHeldFrames &&
+              renderer_ && renderer_->picturesInPreparation() > 0;
+  if (s.holding) ++s.heldFrames;
 
-  if (s.outgoing) {
+  if (s.running && !s.holding) detail::Scheduler::instance().step(dt, s.running.get());
+
+  if (s.outgoing && !s.holding) {
     s.transitionElapsed += dt;
     if (s.transitionElapsed + kTimeSlack >= s.transition.duration) {
       s.finishTransition();
@@ -482,7 +493,7 @@ void Director::drawFrame() {
                bars ? kBarColor : Color4B{0, 0, 0, 255});
   const Mat4 identity;
   if (s.outgoing) s.outgoing->visit(r, fitInto(shownAreaOf(s.outgoing.get(), *this), area));
-  if (s.running) s.running->visit(r, identity);
+  if (s.running && !(s.holding && s.outgoing)) s.running->visit(r, identity);
   if (bars) {
     // Drawn last, so that nothing of a sliding scene shows outside its area.
     const float x0 = fit.frameOrigin.x, y0 = fit.frameOrigin.y;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -151,16 +152,37 @@ uint32_t nextCodePoint(const std::string& text, size_t& i) {
 
 }  // namespace
 
-// A font as asked for, opened at one size: its faces in fallback order.
+// A font as asked for, at one size: its faces in fallback order. The main
+// face is opened at once; a fallback face only when a text needs a letter that
+// the faces before it lack (the CJK collection is large and slow to open).
 struct FontChain {
-  std::vector<TTF_Font*> fonts;  // never empty once opened; the first is the main face
+  std::vector<FontFace> faces;
+  std::vector<TTF_Font*> fonts;  // parallel to faces; null until opened (or unopenable)
+  std::vector<bool> tried;
+  int pixels = 0;
+  std::function<TTF_Font*(const FontFace&, int)> open;
+
+  TTF_Font* font(size_t k) {
+    if (!tried[k]) {
+      tried[k] = true;
+      fonts[k] = open(faces[k], pixels);
+    }
+    return fonts[k];
+  }
+  static bool has(TTF_Font* f, uint32_t cp) {
+    return f && (cp > 0xFFFF ? TTF_GlyphIsProvided32(f, cp) : TTF_GlyphIsProvided(f, Uint16(cp)));
+  }
   // The first face that has the letter, or the main face when none has it.
-  size_t faceFor(uint32_t cp) const {
-    for (size_t k = 0; k < fonts.size(); ++k)
-      if (cp > 0xFFFF ? TTF_GlyphIsProvided32(fonts[k], cp)
-                      : TTF_GlyphIsProvided(fonts[k], Uint16(cp)))
-        return k;
-    return 0;
+  size_t faceFor(uint32_t cp) {
+    for (size_t k = 0; k < faces.size(); ++k)
+      if (has(font(k), cp)) return k;
+    return main();
+  }
+  // The first face that opens; faces.size() when none does.
+  size_t main() {
+    for (size_t k = 0; k < faces.size(); ++k)
+      if (font(k)) return k;
+    return faces.size();
   }
 };
 
@@ -228,13 +250,16 @@ struct FontCache {
     faces.insert(faces.end(), system.begin(), system.end());
     return faces;
   }
-  const FontChain& chain(const std::string& font, bool systemFont, int pixels) {
+  FontChain& chain(const std::string& font, bool systemFont, int pixels) {
     auto key = std::make_tuple(font, systemFont, pixels);
     auto it = chains.find(key);
     if (it != chains.end()) return it->second;
     FontChain c;
-    for (const auto& face : facesFor(font, systemFont))
-      if (TTF_Font* f = openFace(face, pixels)) c.fonts.push_back(f);
+    c.faces = facesFor(font, systemFont);
+    c.fonts.assign(c.faces.size(), nullptr);
+    c.tried.assign(c.faces.size(), false);
+    c.pixels = pixels;
+    c.open = [this](const FontFace& face, int px) { return openFace(face, px); };
     return chains.emplace(key, std::move(c)).first->second;
   }
 };
@@ -251,7 +276,7 @@ struct Run {
   std::string text;
 };
 
-std::vector<std::vector<Run>> splitIntoRuns(const std::string& text, const FontChain& chain) {
+std::vector<std::vector<Run>> splitIntoRuns(const std::string& text, FontChain& chain) {
   std::vector<std::vector<Run>> lines(1);
   size_t i = 0;
   while (i < text.size()) {
@@ -299,8 +324,9 @@ TextImage Fonts::render(const std::string& font, bool systemFont, float size,
   std::lock_guard lock(c.mutex);
   if (!c.ensureTtf()) return image;
   const int pixels = std::clamp(int(std::lround(size)), 1, 4096);
-  const FontChain& chain = c.chain(font, systemFont, pixels);
-  if (chain.fonts.empty()) {
+  FontChain& chain = c.chain(font, systemFont, pixels);
+  const size_t mainFace = chain.main();
+  if (mainFace == chain.faces.size()) {
     logOnce("fonts", "no-font", "no usable font for \"" + font + "\"; text is not drawn");
     return image;
   }
@@ -309,7 +335,7 @@ TextImage Fonts::render(const std::string& font, bool systemFont, float size,
   // Line metrics over the faces this text uses, so a Latin text keeps the
   // height of its own face.
   std::vector<bool> used(chain.fonts.size(), false);
-  used[0] = true;
+  used[mainFace] = true;
   for (const auto& line : lines)
     for (const auto& run : line) used[run.face] = true;
   int ascent = 0, descent = 0, skip = 0;

@@ -7,21 +7,33 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/PictureDecoder.h"
 
 namespace eng {
 
 namespace {
 
+}  // namespace
+
 // A texture of its own, or a region of a shared page (texts): then `page`
-// holds the page and the region's texture coordinates within it.
+// holds the page and the region's texture coordinates within it. A picture
+// from a file knows its size from the file's header at once; its pixels are
+// decoded on the decoder's threads and uploaded when they are done (at the
+// start of a frame) or when it is first drawn, whichever comes first.
 class GlTexture : public Texture {
  public:
   GlTexture(std::string name, int w, int h, bool placeholder, GLuint id,
-            std::shared_ptr<bool> alive)
-      : Texture(std::move(name), w, h, placeholder), id_(id), alive_(std::move(alive)) {}
+            std::shared_ptr<bool> alive, bool opaque = false)
+      : Texture(std::move(name), w, h, placeholder),
+        id_(id),
+        alive_(std::move(alive)),
+        opaque_(opaque) {}
   GlTexture(int w, int h, std::shared_ptr<GlRenderer::TextPage> page,
             GlRenderer::TextPage::Place place, float pageSize)
       : Texture("<text>", w, h, false),
@@ -40,16 +52,24 @@ class GlTexture : public Texture {
   }
   GLuint id() const { return id_; }
   bool isRegion() const { return page_ != nullptr; }
+  // Every texel has full alpha (drawn with blending off when the colour is opaque too).
+  bool isOpaque() const { return opaque_; }
+  bool isPending() const { return pending_ != nullptr; }
   float u(float u) const { return u0_ + u * du_; }
   float v(float v) const { return v0_ + v * dv_; }
 
  private:
+  friend class GlRenderer;
   GLuint id_;
   std::shared_ptr<bool> alive_;
+  bool opaque_ = false;
+  PictureDecoder::JobPtr pending_;  // the decode in flight, until uploaded
   std::shared_ptr<GlRenderer::TextPage> page_;
   GlRenderer::TextPage::Place place_{};
   float u0_ = 0, v0_ = 0, du_ = 1, dv_ = 1;
 };
+
+namespace {
 
 const char* kVertexShader = R"(
 attribute vec3 a_position;
@@ -65,18 +85,38 @@ void main() {
 }
 )";
 
-// Colours and texels are both premultiplied, so their product is too. While
-// a clip mask is drawn, fully transparent texels leave the stencil alone.
+// Colours and texels are both premultiplied, so their product is too.
 const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
-uniform float u_alphaThreshold;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
-  vec4 c = texture2D(u_texture, v_texCoord) * v_color;
-  if (c.a < u_alphaThreshold) discard;
-  gl_FragColor = c;
+  gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+// Solid colours: the colour alone, without sampling the white texture (on a
+// software rasteriser a full-screen colour costs a third less this way).
+const char* kSolidFragmentShader = R"(
+precision mediump float;
+varying vec4 v_color;
+void main() {
+  gl_FragColor = v_color;
+}
+)";
+
+// While a clip mask is drawn, fully transparent texels leave the stencil
+// alone. Only this shader discards: a discard costs every fragment it runs on
+// (on a tile-based GPU and in a software rasteriser alike).
+const char* kMaskFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+  if ((texture2D(u_texture, v_texCoord) * v_color).a < 0.01) discard;
+  gl_FragColor = vec4(1.0);
 }
 )";
 
@@ -121,8 +161,17 @@ constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
 
 }  // namespace
 
-GlRenderer::GlRenderer() : alive_(std::make_shared<bool>(true)) {
-  if (!buildProgram()) return;
+GlRenderer::GlRenderer()
+    : alive_(std::make_shared<bool>(true)), decoder_(std::make_unique<PictureDecoder>(2)) {
+#if defined(__GLIBC__)
+  // Pictures come and go in buffers of megabytes (decoded pixels, the
+  // driver's copies). glibc hands such buffers back to the system when they
+  // are freed, but after the first one it raises that threshold and keeps
+  // later ones in its heap, where freed pictures stay resident: every scene's
+  // pictures would add to the peak. A fixed threshold keeps them returned.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+  if (!buildPrograms()) return;
   glGenBuffers(1, &vbo_);
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
@@ -137,27 +186,41 @@ GlRenderer::GlRenderer() : alive_(std::make_shared<bool>(true)) {
   if (stencilBits < 8)
     logLine("render", "the surface has " + std::to_string(stencilBits) +
                           " stencil bits; clipped nodes will not be clipped");
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  maxTextureSize_ = maxSize;
 }
 
 GlRenderer::~GlRenderer() {
+  decoder_.reset();
+  pending_.clear();
   cache_.clear();
-  if (program_) glDeleteProgram(program_);
+  for (const Program& p : {draw_, solid_, mask_})
+    if (p.id) glDeleteProgram(p.id);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (white_) glDeleteTextures(1, &white_);
   *alive_ = false;
 }
 
-bool GlRenderer::buildProgram() {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+namespace {
+// Both programs take their attributes at the same places, so one vertex
+// layout serves them.
+constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
+
+GLuint link(const char* vertex, const char* fragment) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
-    return false;
+    return 0;
   }
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
+  glBindAttribLocation(program, kPosition, "a_position");
+  glBindAttribLocation(program, kTexCoord, "a_texCoord");
+  glBindAttribLocation(program, kColor, "a_color");
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -168,14 +231,27 @@ bool GlRenderer::buildProgram() {
     glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
     logLine("render", std::string("shader does not link: ") + log);
     glDeleteProgram(program);
-    return false;
+    return 0;
   }
-  program_ = program;
-  locMvp_ = glGetUniformLocation(program, "u_mvp");
-  locTexture_ = glGetUniformLocation(program, "u_texture");
-  locPos_ = glGetAttribLocation(program, "a_position");
-  locUv_ = glGetAttribLocation(program, "a_texCoord");
-  locColor_ = glGetAttribLocation(program, "a_color");
+  return program;
+}
+}  // namespace
+
+bool GlRenderer::buildPrograms() {
+  for (auto [program, fragment] : {std::pair{&draw_, kFragmentShader},
+                                    {&solid_, kSolidFragmentShader},
+                                    {&mask_, kMaskFragmentShader}}) {
+    program->id = link(kVertexShader, fragment);
+    if (!program->id) {
+      for (const Program& p : {draw_, solid_, mask_})
+        if (p.id) glDeleteProgram(p.id);
+      draw_ = solid_ = mask_ = {};
+      return false;
+    }
+    program->mvp = glGetUniformLocation(program->id, "u_mvp");
+    program->texture = glGetUniformLocation(program->id, "u_texture");
+  }
+  program_ = draw_.id;
   return true;
 }
 
@@ -195,88 +271,114 @@ unsigned GlRenderer::upload(int width, int height, GLenum format, int rowAlignme
 
 namespace {
 // Straight RGBA8 to premultiplied, in place; opaque pixels stay as they are.
-void premultiplyInPlace(uint8_t* p, size_t pixels) {
+// Returns whether every pixel was opaque.
+bool premultiplyInPlace(uint8_t* p, size_t pixels) {
+  bool opaque = true;
   for (size_t i = 0; i < pixels; ++i, p += 4) {
     const uint8_t a = p[3];
     if (a == 255) continue;
+    opaque = false;
     p[0] = premultiply(p[0], a);
     p[1] = premultiply(p[1], a);
     p[2] = premultiply(p[2], a);
   }
+  return opaque;
 }
 }  // namespace
 
 TexturePtr GlRenderer::textureFromPixels(const std::string& name, int width, int height,
                                          const uint8_t* rgba, bool placeholder) {
   GLuint id = 0;
+  bool opaque = false;
   if (width > 0 && height > 0 && rgba) {
     std::vector<uint8_t> pre(rgba, rgba + size_t(width) * height * 4);
-    premultiplyInPlace(pre.data(), size_t(width) * height);
+    opaque = premultiplyInPlace(pre.data(), size_t(width) * height);
     id = upload(width, height, GL_RGBA, 1, pre.data(), !placeholder);
   }
-  return std::make_shared<GlTexture>(name, width, height, placeholder, id, alive_);
+  return std::make_shared<GlTexture>(name, width, height, placeholder, id, alive_, opaque);
+}
+
+TexturePtr GlRenderer::placeholderFor(const std::string& picture, const std::string& why) {
+  logOnce("render", "picture:" + picture,
+          "picture \"" + picture + "\" cannot be loaded (" + why + "); showing the placeholder");
+  auto pixels = checker(kPlaceholderSize, 8);
+  return textureFromPixels(picture, kPlaceholderSize, kPlaceholderSize, pixels.data(), true);
 }
 
 TexturePtr GlRenderer::texture(const std::string& picture) {
   auto it = cache_.find(picture);
   if (it != cache_.end()) return it->second;
 
+  // The size comes from the file's header now; the pixels from the decoder.
   TexturePtr result;
-  std::string why;
-  const auto path = assetPath(picture);
-  // A picture too big for a texture is refused from its header: decoding it
-  // first could take gigabytes and seconds for nothing.
-  GLint maxSize = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  int declaredW = 0, declaredH = 0;
-  const bool tooLarge = maxSize > 0 && !picture.empty() &&
-                        readPictureSize(path.string(), declaredW, declaredH) &&
-                        (declaredW > maxSize || declaredH > maxSize);
-  SDL_Surface* s = picture.empty() || tooLarge ? nullptr : IMG_Load(path.string().c_str());
-  if (tooLarge) {
-    why = "its header declares " + std::to_string(declaredW) + " x " + std::to_string(declaredH) +
-          ", larger than the largest texture (" + std::to_string(maxSize) + ")";
-  } else if (!s) {
-    why = picture.empty() ? "no name" : IMG_GetError();
-  }
-  // Pictures without alpha (JPEG) go up as RGB as they are; the rest as
-  // premultiplied RGBA, converted first when they come in another layout.
-  const bool rgb = s && s->format->format == SDL_PIXELFORMAT_RGB24 && s->pitch % 4 == 0 &&
-                   s->pitch == ((s->w * 3 + 3) & ~3);
-  if (s && !rgb && (s->format->format != SDL_PIXELFORMAT_ABGR8888 || s->pitch != s->w * 4)) {
-    SDL_Surface* converted =
-        SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A bytes
-    SDL_FreeSurface(s);
-    s = converted;
-    if (!s) why = SDL_GetError();
-  }
-  if (s) {
-    if (maxSize > 0 && (s->w > maxSize || s->h > maxSize)) {
-      why = "larger than the largest texture (" + std::to_string(maxSize) + ")";
-    } else if (SDL_LockSurface(s) == 0) {
-      auto* pixels = static_cast<uint8_t*>(s->pixels);
-      GLuint id = 0;
-      if (rgb) {
-        id = upload(s->w, s->h, GL_RGB, 4, pixels, true);
-      } else {
-        premultiplyInPlace(pixels, size_t(s->w) * s->h);
-        id = upload(s->w, s->h, GL_RGBA, 4, pixels, true);
-      }
-      SDL_UnlockSurface(s);
-      result = std::make_shared<GlTexture>(picture, s->w, s->h, false, id, alive_);
-    } else {
-      why = SDL_GetError();
-    }
-    SDL_FreeSurface(s);
-  }
-  if (!result) {
-    logOnce("render", "picture:" + picture,
-            "picture \"" + picture + "\" cannot be loaded (" + why + "); showing the placeholder");
-    auto pixels = checker(kPlaceholderSize, 8);
-    result = textureFromPixels(picture, kPlaceholderSize, kPlaceholderSize, pixels.data(), true);
+  const auto path = assetPath(picture).string();
+  int w = 0, h = 0;
+  if (picture.empty()) {
+    result = placeholderFor(picture, "no name");
+  } else if (!readPictureSize(path, w, h)) {
+    result = placeholderFor(picture, assetExists(picture) ? "not a PNG or JPEG picture"
+                                                          : "no such file");
+  } else if (maxTextureSize_ > 0 && (w > maxTextureSize_ || h > maxTextureSize_)) {
+    // Refused from its header: decoding it first could take gigabytes and seconds for nothing.
+    result = placeholderFor(picture, "its header declares " + std::to_string(w) + " x " +
+                                         std::to_string(h) + ", larger than the largest texture (" +
+                                         std::to_string(maxTextureSize_) + ")");
+  } else {
+    auto t = std::make_shared<GlTexture>(picture, w, h, false, 0, alive_);
+    t->pending_ = decoder_->request(path);
+    pending_.push_back(t);
+    result = std::move(t);
   }
   cache_.emplace(picture, result);
   return result;
+}
+
+TexturePtr GlRenderer::preloadPicture(const std::string& picture) {
+  return texture(picture);
+}
+
+void GlRenderer::finishDecode(GlTexture& t) {
+  if (!t.pending_) return;
+  DecodedPicture d = decoder_->take(t.pending_);
+  t.pending_.reset();
+  if (!d.pixels || d.width != t.width_ || d.height != t.height_) {
+    const std::string why = !d.pixels ? d.error : "its size differs from its header";
+    logOnce("render", "picture:" + t.name_,
+            "picture \"" + t.name_ + "\" cannot be loaded (" + why + "); showing the placeholder");
+    auto pixels = checker(kPlaceholderSize, 8);
+    t.id_ = upload(kPlaceholderSize, kPlaceholderSize, GL_RGBA, 1, pixels.data(), false);
+    t.placeholder_ = true;
+    t.opaque_ = true;
+    return;
+  }
+  t.id_ = upload(d.width, d.height, d.rgb ? GL_RGB : GL_RGBA, d.rowAlignment, d.pixels, true);
+  t.opaque_ = d.opaque;
+}
+
+size_t GlRenderer::picturesInPreparation() const {
+  return size_t(std::count_if(pending_.begin(), pending_.end(), [](const auto& weak) {
+    auto t = weak.lock();
+    return t && t->pending_;
+  }));
+}
+
+void GlRenderer::uploadDecoded() {
+  // Up to about 16 MB of pixels a frame; the rest follow in the next frames
+  // (or when they are drawn first).
+  size_t budget = 16u << 20;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    auto t = it->lock();
+    if (!t || !t->pending_) {
+      it = pending_.erase(it);
+    } else if (budget > 0 && decoder_->isDone(t->pending_)) {
+      const size_t bytes = size_t(t->width_) * size_t(t->height_) * 4;
+      budget = bytes >= budget ? 0 : budget - bytes;
+      finishDecode(*t);
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 GlRenderer::TextPage::~TextPage() {
@@ -368,10 +470,12 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
   vertices_.clear();
   commands_.clear();
   clipDepth_ = refusedClips_ = 0;
+  occluder_ = {};
   viewportWidth_ = viewportWidth;
   viewportHeight_ = viewportHeight;
   projection_ = projection;
   inFrame_ = true;
+  uploadDecoded();
   glViewport(0, 0, viewportWidth, viewportHeight);
   glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
   glClearStencil(0);
@@ -380,15 +484,53 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+bool GlRenderer::coversViewport(const Vertex* v) const {
+  // Two triangles of one quad (bl, br, tl, tl, br, tr), as nodes draw them.
+  auto same = [](const Vertex& a, const Vertex& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  };
+  if (!same(v[2], v[3]) || !same(v[1], v[4])) return false;
+  const Vertex* corners[4] = {&v[0], &v[1], &v[5], &v[2]};  // around the quad
+  float x[4], y[4];
+  const auto& m = projection_.m;
+  for (int i = 0; i < 4; ++i) {
+    const Vertex& c = *corners[i];
+    const float w = m[3] * c.x + m[7] * c.y + m[11] * c.z + m[15];
+    if (!(w > 1e-6f)) return false;
+    x[i] = (m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12]) / w;
+    y[i] = (m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13]) / w;
+  }
+  // A convex quad holds the whole viewport when it holds its four corners.
+  float turn = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4, k = (i + 2) % 4;
+    const float cross = (x[j] - x[i]) * (y[k] - y[j]) - (y[j] - y[i]) * (x[k] - x[j]);
+    if (cross == 0 || (turn != 0 && (cross > 0) != (turn > 0))) return false;
+    turn = cross;
+  }
+  constexpr float kSlack = 1e-4f;
+  for (float cx : {-1.0f, 1.0f})
+    for (float cy : {-1.0f, 1.0f})
+      for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        const float side = (x[j] - x[i]) * (cy - y[i]) - (y[j] - y[i]) * (cx - x[i]);
+        if (turn > 0 ? side < -kSlack : side > kSlack) return false;
+      }
+  return true;
+}
+
 void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) {
   count -= count % 3;
   if (!inFrame_ || count == 0 || !vertices) return;
   GLuint id = white_;
+  bool opaque = true;  // solid colours are opaque when their alpha is
   const GlTexture* region = nullptr;
   if (texture) {
-    const auto* gl = static_cast<const GlTexture*>(texture);
+    auto* gl = const_cast<GlTexture*>(static_cast<const GlTexture*>(texture));
+    finishDecode(*gl);  // a picture drawn before its decode finished waits for it
     if (gl->id()) id = gl->id();
     if (gl->isRegion()) region = gl;
+    opaque = gl->isOpaque() || !gl->id();
   }
   const size_t first = vertices_.size();
   vertices_.resize(first + count);
@@ -396,6 +538,7 @@ void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, s
   for (size_t i = 0; i < count; ++i) {
     const Vertex& v = vertices[i];
     const uint8_t a = v.color.a;
+    opaque = opaque && a == 255;
     out[i] = {v.x,
               v.y,
               v.z,
@@ -406,14 +549,20 @@ void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, s
               premultiply(v.color.b, a),
               a};
   }
+  bool merged = false;
   if (!commands_.empty()) {
     Command& last = commands_.back();
-    if (last.op == Op::Draw && last.texture == id && last.first + last.count == first) {
+    if (last.op == Op::Draw && last.texture == id && last.blend == !opaque &&
+        last.first + last.count == first) {
       last.count += count;
-      return;
+      merged = true;
     }
   }
-  commands_.push_back({Op::Draw, id, first, count});
+  if (!merged) commands_.push_back({Op::Draw, id, first, count, !opaque});
+  // An opaque picture over the whole screen, outside every clip, hides all
+  // that was drawn before it: those draws are skipped.
+  if (opaque && count == 6 && clipDepth_ == 0 && refusedClips_ == 0 && coversViewport(vertices))
+    occluder_ = {commands_.size() - 1, first, true};
 }
 
 void GlRenderer::beginClipMask() {
@@ -443,13 +592,23 @@ void GlRenderer::endClip() {
 }
 
 void GlRenderer::drawFullScreen() {
-  // The last six vertices of the frame's buffer cover the viewport in clip space.
+  // The last six vertices of the frame's buffer cover the viewport in clip
+  // space. Only the stencil is written, so neither blending nor discarding.
   static const Mat4 identity;
-  glUniformMatrix4fv(locMvp_, 1, GL_FALSE, identity.m.data());
+  glDisable(GL_BLEND);
+  useProgram(solid_);
+  glUniformMatrix4fv(solid_.mvp, 1, GL_FALSE, identity.m.data());
   glDrawArrays(GL_TRIANGLES, GLint(vertices_.size() - 6), 6);
-  glUniformMatrix4fv(locMvp_, 1, GL_FALSE, projection_.m.data());
+  glUniformMatrix4fv(solid_.mvp, 1, GL_FALSE, projection_.m.data());
+  blending_ = false;
   ++stats_.drawCalls;
   stats_.triangles += 2;
+}
+
+void GlRenderer::useProgram(const Program& p) {
+  if (current_ == p.id) return;
+  glUseProgram(p.id);
+  current_ = p.id;
 }
 
 void GlRenderer::endFrame() {
@@ -471,12 +630,20 @@ void GlRenderer::endFrame() {
       {-1, -1, 0, 0, 0, 255, 255, 255, 255}, {1, -1, 0, 0, 0, 255, 255, 255, 255},
       {1, 1, 0, 0, 0, 255, 255, 255, 255},   {-1, -1, 0, 0, 0, 255, 255, 255, 255},
       {1, 1, 0, 0, 0, 255, 255, 255, 255},   {-1, 1, 0, 0, 0, 255, 255, 255, 255}};
-  const bool anyClip = std::any_of(commands_.begin(), commands_.end(),
+  // What an opaque full-screen picture hides is not drawn at all; the clips
+  // before it are closed (it lies outside every clip), so they go too.
+  const size_t start = occluder_.set ? occluder_.command : 0;
+  const bool anyClip = std::any_of(commands_.begin() + ptrdiff_t(start), commands_.end(),
                                    [](const Command& c) { return c.op != Op::Draw; });
   if (commands_.empty()) return;
   if (anyClip) vertices_.insert(vertices_.end(), std::begin(corner), std::end(corner));
 
-  glUseProgram(program_);
+  current_ = 0;
+  for (const Program& p : {solid_, mask_, draw_}) {
+    useProgram(p);
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, projection_.m.data());
+    if (p.texture >= 0) glUniform1i(p.texture, 0);
+  }
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   // The buffer keeps its storage from frame to frame and only grows: allocating
   // it anew every frame costs more than the copy.
@@ -486,59 +653,77 @@ void GlRenderer::endFrame() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboCapacity_), nullptr, GL_DYNAMIC_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
-  glEnableVertexAttribArray(locPos_);
-  glEnableVertexAttribArray(locUv_);
-  glEnableVertexAttribArray(locColor_);
-  glVertexAttribPointer(locPos_, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+  glEnableVertexAttribArray(kPosition);
+  glEnableVertexAttribArray(kTexCoord);
+  glEnableVertexAttribArray(kColor);
+  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                         reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
-  glVertexAttribPointer(locUv_, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+  glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                         reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
-  glVertexAttribPointer(locColor_, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
                         reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
-  glUniformMatrix4fv(locMvp_, 1, GL_FALSE, projection_.m.data());
-  glUniform1i(locTexture_, 0);
-  const GLint locThreshold = glGetUniformLocation(program_, "u_alphaThreshold");
-  glUniform1f(locThreshold, 0.0f);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_STENCIL_TEST);
-  glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  blending_ = false;
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
   GLuint bound = 0;
   int level = 0;
+  bool masking = false;        // drawing a clip mask: stencil only
   std::vector<int> enclosing;  // the level each open clip started from
-  for (const Command& c : commands_) {
+  auto bindWhite = [&] {
+    if (bound != white_) {
+      glBindTexture(GL_TEXTURE_2D, white_);
+      bound = white_;
+      ++stats_.textureBinds;
+    }
+  };
+  for (size_t index = start; index < commands_.size(); ++index) {
+    const Command& c = commands_[index];
     switch (c.op) {
-      case Op::Draw:
+      case Op::Draw: {
+        size_t first = c.first, count = c.count;
+        if (occluder_.set && index == occluder_.command) {  // the part before it is hidden
+          count -= occluder_.vertex - first;
+          first = occluder_.vertex;
+        }
         if (c.texture != bound) {
           glBindTexture(GL_TEXTURE_2D, c.texture);
           bound = c.texture;
           ++stats_.textureBinds;
         }
-        glDrawArrays(GL_TRIANGLES, GLint(c.first), GLsizei(c.count));
+        if (!masking) useProgram(c.texture == white_ ? solid_ : draw_);
+        const bool blend = c.blend && !masking;
+        if (blend != blending_) {
+          if (blend)
+            glEnable(GL_BLEND);
+          else
+            glDisable(GL_BLEND);
+          blending_ = blend;
+        }
+        glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
         ++stats_.drawCalls;
-        stats_.triangles += int(c.count / 3);
+        stats_.triangles += int(count / 3);
         break;
+      }
       case Op::MaskBegin:
         enclosing.push_back(level);
+        masking = true;
+        useProgram(mask_);
         glEnable(GL_STENCIL_TEST);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glStencilFunc(GL_EQUAL, level, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        glUniform1f(locThreshold, 0.01f);
         break;
       case Op::ContentBegin:
       case Op::ContentBeginInverted:
         if (enclosing.empty() || level != enclosing.back()) break;  // content already begun
-        glUniform1f(locThreshold, 0.0f);
-        if (bound != white_) {
-          glBindTexture(GL_TEXTURE_2D, white_);
-          bound = white_;
-          ++stats_.textureBinds;
-        }
+        masking = false;
+        bindWhite();
         if (c.op == Op::ContentBeginInverted) {
           glStencilFunc(GL_EQUAL, level + 1, 0xFF);
           glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
@@ -558,12 +743,8 @@ void GlRenderer::endFrame() {
         if (enclosing.empty()) break;
         const int base = enclosing.back();
         enclosing.pop_back();
-        glUniform1f(locThreshold, 0.0f);
-        if (bound != white_) {
-          glBindTexture(GL_TEXTURE_2D, white_);
-          bound = white_;
-          ++stats_.textureBinds;
-        }
+        masking = false;
+        bindWhite();
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glStencilFunc(GL_LESS, base, kLevelBits);  // passes where base < the level bits
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
@@ -580,6 +761,7 @@ void GlRenderer::endFrame() {
     }
   }
   glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 

@@ -1,11 +1,19 @@
 #pragma once
-// The OpenGL ES 2 renderer. One shader draws every triangle (a picture's
-// texels times the vertex colour; solid colours use a 1x1 white texture), with
-// premultiplied alpha. Texts share larger textures (pages), so labels batch
-// too. A frame's vertices are gathered into one buffer and
-// uploaded once at endFrame, then drawn as runs: a run ends where the texture
-// or the clip state changes. Clipping uses the stencil buffer, one stencil
+// The OpenGL ES 2 renderer. One shader draws pictures (their texels times the
+// vertex colour) with premultiplied alpha, one solid colours (their runs are
+// bound to a 1x1 white texture, which that shader does not sample), and a
+// third, the only one that discards, draws clip masks. Texts share larger textures (pages), so labels batch too. A frame's
+// vertices are gathered into one buffer and uploaded once at endFrame, then
+// drawn as runs: a run ends where the texture, the clip state or the blending
+// changes. Opaque pictures in opaque colours are drawn with blending off, and
+// nothing drawn before an opaque picture that covers the whole screen (outside
+// any clip) is drawn at all. Clipping uses the stencil buffer, one stencil
 // value per nesting level.
+//
+// Pictures are decoded on two threads of the renderer's own: texture() gives
+// the picture at once with its size read from the file's header, and its
+// pixels are uploaded at the start of the first frame after they are decoded,
+// or when it is first drawn (which then waits for them).
 //
 // Create it with the GL context current; every call must happen with that
 // context current. Textures handed out stay valid objects after the renderer
@@ -19,6 +27,9 @@
 
 namespace eng {
 
+class GlTexture;
+class PictureDecoder;
+
 class GlRenderer : public Renderer {
  public:
   GlRenderer();
@@ -30,6 +41,8 @@ class GlRenderer : public Renderer {
   bool isUsable() const { return program_ != 0; }
 
   TexturePtr texture(const std::string& picture) override;
+  TexturePtr preloadPicture(const std::string& picture) override;
+  size_t picturesInPreparation() const override;
   TexturePtr textTexture(const TextImage& image) override;
   void releaseUnusedTextures() override;
   size_t cachedTextureCount() const override { return cache_.size(); }
@@ -76,9 +89,27 @@ class GlRenderer : public Renderer {
     Op op;
     unsigned texture = 0;  // GL name, for Draw
     size_t first = 0, count = 0;
+    bool blend = true;  // false: every texel and colour of the run is opaque
+  };
+  struct Program {
+    unsigned id = 0;
+    int mvp = -1, texture = -1;
+  };
+  // The last opaque full-screen quad of the frame: the command holding it and
+  // its first vertex; nothing before it is drawn.
+  struct Occluder {
+    size_t command = 0, vertex = 0;
+    bool set = false;
   };
 
-  bool buildProgram();
+  bool buildPrograms();
+  void useProgram(const Program& p);
+  TexturePtr placeholderFor(const std::string& picture, const std::string& why);
+  // Takes a picture's decoded pixels (waiting for them if need be) and uploads them.
+  void finishDecode(GlTexture& t);
+  // Uploads every picture whose decoding has finished.
+  void uploadDecoded();
+  bool coversViewport(const Vertex* quad) const;
   // A new texture from rows of premultiplied pixels (GL_RGBA or GL_RGB); returns its GL name.
   unsigned upload(int width, int height, unsigned format, int rowAlignment, const void* pixels,
                   bool smooth);
@@ -86,11 +117,15 @@ class GlRenderer : public Renderer {
   void applyStencilForContent();
 
   std::shared_ptr<bool> alive_;
+  std::unique_ptr<PictureDecoder> decoder_;
+  Program draw_, mask_, solid_;
   unsigned program_ = 0, vbo_ = 0, white_ = 0;
+  unsigned current_ = 0;  // the program in use while replaying
+  bool blending_ = false;
+  int maxTextureSize_ = 0;
   size_t vboCapacity_ = 0;  // bytes of storage the vertex buffer has
-  int locMvp_ = -1, locTexture_ = -1;
-  int locPos_ = -1, locUv_ = -1, locColor_ = -1;
   std::map<std::string, TexturePtr> cache_;
+  std::vector<std::weak_ptr<GlTexture>> pending_;  // pictures still being decoded
   std::weak_ptr<TextPage> page_;  // the page new texts go to; their textures keep it
   int pageSize_ = 0;
   int pagesMade_ = 0;
@@ -102,6 +137,7 @@ class GlRenderer : public Renderer {
   int refusedClips_ = 0;  // clips nested deeper than the stencil can count
   int viewportWidth_ = 0, viewportHeight_ = 0;
   Mat4 projection_;
+  Occluder occluder_;
   bool inFrame_ = false;
   bool frameDrawn_ = false;
 

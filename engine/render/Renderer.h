@@ -60,8 +60,15 @@ class Renderer {
   // A picture from the assets folder, loaded on first use and cached by name.
   // A missing or unreadable picture gives a placeholder texture (and one log line).
   virtual TexturePtr texture(const std::string& picture) = 0;
+  // The same picture, its decoding started now, ahead of its first showing
+  // (off the game thread where the renderer can); hold the result until then,
+  // so that the frame that shows it only uploads it, if even that.
+  virtual TexturePtr preloadPicture(const std::string& picture) { return texture(picture); }
   // A texture for rendered text; not cached (the label owns it).
   virtual TexturePtr textTexture(const TextImage& image) = 0;
+  // Pictures asked for whose pixels are not on the GPU yet (decoding off the
+  // game thread, or waiting for their upload).
+  virtual size_t picturesInPreparation() const { return 0; }
   // Drops cached pictures that no node uses any more (after a scene switch).
   virtual void releaseUnusedTextures() = 0;
   virtual size_t cachedTextureCount() const = 0;

@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <charconv>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Png.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
@@ -100,52 +100,10 @@ bool parseCount(const std::string& text, long& n) {
   return n > 0;
 }
 
-// SDL writes the PNG into memory; the file is replaced only once the whole
-// picture is on disk, so a full disk leaves the old one.
-size_t SDLCALL appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-  static_cast<std::string*>(rw->hidden.unknown.data1)
-      ->append(static_cast<const char*>(data), size * count);
-  return count;
-}
-
-Sint64 SDLCALL stringSize(SDL_RWops* rw) {
-  return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
-}
-
-Sint64 SDLCALL stringSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-  // Only asking where the end is; the encoder writes straight through.
-  return whence == RW_SEEK_CUR && offset == 0 ? stringSize(rw) : -1;
-}
-
-bool writePng(const std::string& file, std::vector<uint8_t>& rgba, int width, int height,
-              std::string& error) {
+bool writeScreenshot(const std::string& file, std::vector<uint8_t>& rgba, int width, int height,
+                     std::string& error) {
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32,
-                                                            width * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (!surface) {
-    error = SDL_GetError();
-    return false;
-  }
-  std::string png;
-  SDL_RWops* out = SDL_AllocRW();
-  bool encoded = false;
-  if (out) {
-    out->type = SDL_RWOPS_UNKNOWN;
-    out->hidden.unknown.data1 = &png;
-    out->write = appendToString;
-    out->size = stringSize;
-    out->seek = stringSeek;
-    out->read = nullptr;
-    out->close = nullptr;
-    encoded = IMG_SavePNG_RW(surface, out, 0) == 0;
-    SDL_FreeRW(out);
-  }
-  SDL_FreeSurface(surface);
-  if (!encoded) {
-    error = SDL_GetError();
-    return false;
-  }
-  return eng::replaceFile(file, png, &error);
+  return eng::writePng(file, rgba, width, height, &error);
 }
 
 // For the start-up benchmark: CRATELOFT_STARTUP_STAMP holds the wall-clock
@@ -425,7 +383,10 @@ int Host::start() {
     return 1;
   }
 
-  eng::setAudio(std::make_unique<eng::SdlAudio>(!options_.headless));
+  // The mixer opens after the first frame (or at the first sound, if sooner).
+  auto audio = std::make_unique<eng::SdlAudio>(!options_.headless, false);
+  audio_ = audio.get();
+  eng::setAudio(std::move(audio));
   eng::setSettings(std::make_unique<eng::SettingsStore>(settingsFile));
   auto renderer = std::make_unique<eng::GlRenderer>();
   if (!renderer->isUsable()) {
@@ -476,7 +437,7 @@ int Host::loop() {
       int w = 0, h = 0;
       std::string error = "the frame cannot be read back";
       if (!director.renderer().readPixels(rgba, w, h) ||
-          !writePng(options_.screenshot, rgba, w, h, error)) {
+          !writeScreenshot(options_.screenshot, rgba, w, h, error)) {
         std::fprintf(stderr, "crateloft: cannot write the screenshot %s (%s)\n",
                      options_.screenshot.c_str(), error.c_str());
         exitCode = 1;
@@ -486,7 +447,10 @@ int Host::loop() {
     // The offscreen driver's swap does not wait for anything, and Mesa would
     // keep queueing frames (hundreds of megabytes within a minute): wait here.
     if (options_.headless) glFinish();
-    if (frames == 1) reportStartup();
+    if (frames == 1) {
+      reportStartup();
+      if (!lastFrame && audio_) audio_->open();
+    }
     if (lastFrame) break;
 
     if (!asFastAsPossible) {
@@ -500,6 +464,24 @@ int Host::loop() {
   return exitCode;
 }
 
+int Host::end(int code) {
+#if !CRATELOFT_LEAK_CHECKED
+  // What must outlive the process is the player's progress: the scenes go
+  // (they may still write settings) and the store closes after its last
+  // flush. The GL context, the mixer and SDL are the system's to take down;
+  // closing the mixer alone waits out its buffers.
+  eng::Director::instance().reset();
+  app_.reset();
+  eng::setSettings(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+#else
+  shutDown();
+  return code;
+#endif
+}
+
 void Host::shutDown() {
   // The renderer and every node go while the GL context is still current.
   rememberPlace();
@@ -507,6 +489,7 @@ void Host::shutDown() {
   eng::View::setFactory(nullptr);
   app_.reset();
   eng::setAudio(nullptr);
+  audio_ = nullptr;
   eng::setSettings(nullptr);
   eng::Fonts::instance().clear();
   if (context_) SDL_GL_DeleteContext(context_);

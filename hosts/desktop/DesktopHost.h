@@ -13,6 +13,10 @@
 
 #include "engine/platform/Application.h"
 
+namespace eng {
+class SdlAudio;
+}
+
 namespace desktop {
 
 struct Options {
@@ -57,6 +61,10 @@ class Host {
     const int code = start();
     return code != 0 ? code : loop();
   }
+  // Ends the process with `code` as soon as the player's progress is safe,
+  // without taking the window, the GL context and the mixer down one by one
+  // (builds under the leak checker shut down fully and return the code).
+  int end(int code);
   // One input or window event, as the loop hands them over.
   void handle(const SDL_Event& event);
   bool inBackground() const { return background_; }
@@ -89,6 +97,7 @@ class Host {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::unique_ptr<eng::Application> app_;
+  eng::SdlAudio* audio_ = nullptr;  // the installed audio, until shut down
   bool sdlStarted_ = false;
   bool quit_ = false;
   bool background_ = false;

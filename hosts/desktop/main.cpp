@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
   desktop::Host host(std::move(options), [demo] {
     return demo ? eng::makeDemoApplication() : game::makeApplication();
   });
-  return host.run();
+  return host.end(host.run());
 }

@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/Harness.h"
 
@@ -134,6 +135,42 @@ TEST(Director, MoveInFromBottomSlidesTheNewSceneUpAndThenReleasesTheOldOne) {
   EXPECT_EQ(second->getPosition(), Vec2(0, 0));
   EXPECT_EQ(exits, 1);
   EXPECT_TRUE(firstWatch.expired());
+}
+
+// A renderer still preparing pictures for `pending` more frames.
+class PreparingRenderer : public NullRenderer {
+ public:
+  explicit PreparingRenderer(int frames) : pending_(frames) {}
+  size_t picturesInPreparation() const override { return pending_ > 0 ? 1 : 0; }
+  void beginFrame(int w, int h, const Mat4& p, Color4B c) override {
+    --pending_;
+    NullRenderer::beginFrame(w, h, p, c);
+  }
+
+ private:
+  int pending_;
+};
+
+// While the incoming scene's pictures are prepared the transition waits at
+// its start with nothing moving; it never waits longer than half a second.
+TEST(Director, TransitionWaitsAtItsStartForPicturesBeingPrepared) {
+  for (auto [frames, held] : {std::pair{5, 5}, {1000, 30}}) {
+    Harness h;
+    h.runScene(Scene::create());
+    Director::instance().setRenderer(std::make_unique<PreparingRenderer>(frames));
+    auto second = Scene::create();
+    auto mover = Node::create();
+    second->addChild(mover);
+    mover->runAction(moveTo(1.0f, {600, 0}));
+    const float height = Director::instance().visibleSize().height;
+    Director::instance().replaceScene(second, Transition::moveInFromBottom(0.5f));
+    h.step(held);
+    EXPECT_NEAR(second->getPositionY(), -height, 1e-2f) << frames;
+    EXPECT_EQ(mover->getPositionX(), 0) << frames;
+    h.step(30);
+    EXPECT_FALSE(Director::instance().isInTransition()) << frames;
+    EXPECT_NEAR(mover->getPositionX(), 300, 1.0f) << frames;
+  }
 }
 
 TEST(Director, TransitionsMoveOrFadeTheScenes) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,18 +18,6 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
 #include "tests/render/GlContext.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// GCC 12's leak checker crashes now and then in its own thread scan at exit
-// ("Tracer caught signal 11"), inside the software rasteriser's worker
-// threads: a crash of the checker, not of the program, that failed runs at
-// random. The GL programs therefore keep AddressSanitizer's and
-// UndefinedBehaviorSanitizer's checks but skip the leak check at exit; every
-// other test program keeps it.
-extern "C" const char* __asan_default_options() {
-  return "intercept_tls_get_addr=0:detect_leaks=0";
-}
-#endif
 
 namespace {
 
@@ -231,7 +220,11 @@ class PictureTest : public GlRendererTest {
  protected:
   void SetUp() override {
     GlRendererTest::SetUp();
-    dir_ = std::filesystem::path(RENDER_TEST_OUTPUT_DIR) / "pictures";
+    // A folder of each test's own: ctest runs the tests of this file side by
+    // side, and one must never read a picture another is still writing.
+    dir_ = std::filesystem::path(RENDER_TEST_OUTPUT_DIR) /
+           (std::string("pictures-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     eng::setAssetsRoot(dir_);
     // 4 x 2: left half opaque green, right half half-transparent red.
@@ -420,3 +413,87 @@ TEST_F(GlRendererTest, ChangingTextsReuseTheirPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// What an opaque picture over the whole screen hides is not drawn; a
+// translucent one, one inside a clip or one short of an edge hides nothing.
+struct CoverCase {
+  const char* name;
+  Color4B top;
+  float left;  // the covering quad's left edge (0: the screen's)
+  bool insideClip;
+  int triangles;  // drawn in the whole frame
+  Pixel under;    // at the red square
+  Pixel away;     // where only the clear colour was
+};
+
+class CoverTest : public GlRendererTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoverTest, OnlyAnOpaqueFullScreenQuadHidesWhatIsUnderIt) {
+  const CoverCase& c = GetParam();
+  begin();
+  rect(10, 10, 30, 30, kRed);
+  if (c.insideClip) {
+    renderer_->beginClipMask();
+    rect(0, 0, kW, kH, kWhite);
+    renderer_->beginClipContent(false);
+  }
+  rect(c.left, 0, kW, kH, c.top);
+  if (c.insideClip) renderer_->endClip();
+  end();
+  EXPECT_EQ(renderer_->stats().triangles, c.triangles);
+  EXPECT_TRUE(isColor(at(20, 20), c.under.r, c.under.g, c.under.b, 2));
+  EXPECT_TRUE(isColor(at(100, 50), c.away.r, c.away.g, c.away.b, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, CoverTest,
+    ::testing::Values(
+        CoverCase{"Opaque", kGreen, 0, false, 2, {0, 255, 0, 255}, {0, 255, 0, 255}},
+        CoverCase{
+            "Translucent", {0, 255, 0, 128}, 0, false, 4, {127, 128, 0, 255}, {0, 128, 127, 255}},
+        CoverCase{"ShortOfTheEdge", kGreen, 1, false, 4, {0, 255, 0, 255}, {0, 255, 0, 255}},
+        // red, the mask, green inside, the stencil put back
+        CoverCase{"InsideAClip", kGreen, 0, true, 8, {0, 255, 0, 255}, {0, 255, 0, 255}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// An opaque picture in a translucent colour still blends; a translucent
+// picture in an opaque colour too.
+TEST_F(PictureTest, OpaquePicturesBlendOnlyWhenTheirColourIsTranslucent) {
+  const uint8_t green[4] = {0, 255, 0, 255};
+  auto opaque = renderer_->textureFromPixels("green", 1, 1, green);
+  auto translucent = renderer_->texture("two.png");
+  begin({255, 255, 255, 255});
+  rect(0, 0, 100, kH, {255, 255, 255, 128}, opaque.get());
+  rect(100, 0, kW, kH, kWhite, opaque.get());
+  end();
+  EXPECT_TRUE(isColor(at(50, 50), 127, 255, 127, 2));
+  EXPECT_TRUE(isColor(at(150, 50), 0, 255, 0, 0));
+  begin({255, 255, 255, 255});
+  rect(0, 0, kW, kH, kWhite, translucent.get());
+  end();
+  EXPECT_TRUE(isColor(at(180, 50), 255, 127, 127, 3));
+}
+
+// A picture knows its size before its pixels are decoded; a file whose header
+// is fine but whose pixels are not shows the placeholder once drawn.
+TEST_F(PictureTest, SizeFromTheHeaderAndThePlaceholderForBrokenPixels) {
+  {
+    std::ifstream in(dir_ / "two.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir_ / "cut.png", std::ios::binary) << bytes.substr(0, 40);
+  }
+  auto t = renderer_->preloadPicture("cut.png");
+  EXPECT_EQ(t->width(), 4);
+  EXPECT_EQ(t->height(), 2);
+  begin();
+  rect(0, 0, 64, 64, kWhite, t.get());
+  end();
+  EXPECT_TRUE(t->isPlaceholder());
+  bool magenta = false;
+  for (int x = 0; x < 64; ++x) magenta |= at(x, 32).r > 200 && at(x, 32).b > 200;
+  EXPECT_TRUE(magenta);
+}

@@ -38,7 +38,9 @@ class SceneRenderTest : public ::testing::Test {
   void SetUp() override {
     auto& context = testing_gl::OffscreenContext::current(kW, kH);
     ASSERT_TRUE(context.ok()) << context.error();
-    const auto assets = kOut / "scene-assets";
+    // Each test writes its pictures into a folder of its own: ctest runs them side by side.
+    const auto assets = kOut / (std::string("scene-assets-") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(assets);
     writeSolidPng(assets / "green.png", 64, 64, {0, 255, 0, 255});
     eng::setAssetsRoot(assets);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
 
 #include "engine/audio/SdlAudio.h"
 #include "engine/platform/Files.h"
@@ -36,8 +37,12 @@ void writeTone(const std::filesystem::path& file, double seconds) {
 
 class SdlAudioTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    auto dir = std::filesystem::path(RENDER_TEST_OUTPUT_DIR) / "sounds";
+  void SetUp() override {
+    // A folder of each test's own: ctest runs these tests side by side, and
+    // one must never read a sound another is still writing.
+    auto dir =
+        std::filesystem::path(RENDER_TEST_OUTPUT_DIR) /
+        (std::string("sounds-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "audio");
     writeTone(dir / "audio" / "tone.wav", 5.0);
     std::ofstream(dir / "audio" / "broken.wav") << "not a sound";
@@ -91,3 +96,15 @@ TEST_F(SdlAudioTest, BackgroundTrackPausesResumesAndStops) {
 }
 
 }  // namespace
+
+// A host that opens the mixer late: silent until the first play opens it,
+// and an effect preloaded before then still plays.
+TEST_F(SdlAudioTest, OpensAtTheFirstPlayWhenAskedToWait) {
+  eng::SdlAudio audio(false, false);
+  audio.preloadEffect("audio/tone.wav");
+  EXPECT_TRUE(audio.isSilent());
+  const int handle = audio.playEffect("audio/tone.wav");
+  EXPECT_FALSE(audio.isSilent());
+  EXPECT_NE(handle, 0);
+  EXPECT_TRUE(audio.isEffectPlaying(handle));
+}

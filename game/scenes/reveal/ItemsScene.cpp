@@ -552,8 +552,8 @@ void ItemsScene::update(float dt) {
 
 void ItemsScene::prefetchNext() {
   if (entries_.empty() || !eng::Director::instance().hasRenderer()) return;
-  // The next entry's pictures are read in a quiet frame before the tap that shows
-  // them, one a frame: its box first, then its own picture.
+  // The next entry's pictures (its box and its own) are decoded ahead while the
+  // player reads this one, so the tap that shows them only draws them.
   const Item& next = *entries_.back();
   std::string wanted[2];
   if (!next.isBigItem()) wanted[0] = number("boxes/box_%i.png", next.getBagNr());
@@ -566,9 +566,8 @@ void ItemsScene::prefetchNext() {
   }
   for (int i = 0; i < 2; ++i) {
     if (wanted[i].empty() || prefetchedNames_[i] == wanted[i]) continue;
-    prefetched_[i] = eng::Director::instance().renderer().texture(wanted[i]);
+    prefetched_[i] = eng::Director::instance().renderer().preloadPicture(wanted[i]);
     prefetchedNames_[i] = wanted[i];
-    return;
   }
 }
 

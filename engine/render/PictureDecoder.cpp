@@ -1,0 +1,138 @@
+#include "engine/render/PictureDecoder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+uint8_t premultiply(uint8_t c, uint8_t a) {
+  return uint8_t((unsigned(c) * a + 127) / 255);
+}
+}  // namespace
+
+DecodedPicture decodePicture(const std::string& path) {
+  DecodedPicture out;
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) {
+    out.error = IMG_GetError();
+    return out;
+  }
+  // Pictures without alpha (JPEG) stay RGB when their rows are padded to four
+  // bytes as GL reads them; the rest become R, G, B, A bytes.
+  out.rgb = s->format->format == SDL_PIXELFORMAT_RGB24 && s->pitch == ((s->w * 3 + 3) & ~3);
+  if (!out.rgb && (s->format->format != SDL_PIXELFORMAT_ABGR8888 || s->pitch != s->w * 4)) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    s = converted;
+    if (!s) {
+      out.error = SDL_GetError();
+      return out;
+    }
+  }
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
+    out.error = SDL_GetError();
+    SDL_FreeSurface(s);
+    return out;
+  }
+  out.storage = std::shared_ptr<void>(s, [](void* p) {
+    auto* surface = static_cast<SDL_Surface*>(p);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+  });
+  out.width = s->w;
+  out.height = s->h;
+  out.rowAlignment = out.rgb ? 4 : 1;
+  auto* pixels = static_cast<uint8_t*>(s->pixels);
+  out.pixels = pixels;
+  out.opaque = true;
+  if (!out.rgb) {
+    const size_t bytes = size_t(s->w) * s->h * 4;
+    for (size_t i = 0; i < bytes; i += 4) {
+      uint8_t* p = pixels + i;
+      const uint8_t a = p[3];
+      if (a == 255) continue;
+      out.opaque = false;
+      p[0] = premultiply(p[0], a);
+      p[1] = premultiply(p[1], a);
+      p[2] = premultiply(p[2], a);
+    }
+  }
+  return out;
+}
+
+PictureDecoder::PictureDecoder(int workers) : workers_(workers < 1 ? 1 : workers) {
+  // The image library may load its decoders on first use, which is not safe
+  // from two threads at once: load them here, before any worker runs.
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+PictureDecoder::~PictureDecoder() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+PictureDecoder::JobPtr PictureDecoder::request(const std::string& path) {
+  auto job = std::make_shared<Job>();
+  job->path = path;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(job);
+    // Threads start with the first request, so a renderer that never loads a
+    // picture never starts any.
+    if (threads_.size() < size_t(workers_) && threads_.size() < queue_.size())
+      threads_.emplace_back([this] { work(); });
+  }
+  wake_.notify_one();
+  return job;
+}
+
+bool PictureDecoder::isDone(const JobPtr& job) {
+  std::lock_guard lock(mutex_);
+  return job->done;
+}
+
+DecodedPicture PictureDecoder::take(const JobPtr& job) {
+  std::unique_lock lock(mutex_);
+  if (!job->done) {
+    // Not started yet: decode it here rather than wait behind the queue.
+    auto it = std::find_if(queue_.begin(), queue_.end(),
+                           [&](const std::weak_ptr<Job>& w) { return w.lock() == job; });
+    if (it != queue_.end()) {
+      queue_.erase(it);
+      lock.unlock();
+      job->result = decodePicture(job->path);
+      lock.lock();
+      job->done = true;
+    }
+    finished_.wait(lock, [&] { return job->done; });
+  }
+  return std::move(job->result);
+}
+
+void PictureDecoder::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    JobPtr job = queue_.front().lock();
+    queue_.pop_front();
+    if (!job) continue;  // no one wants it any more
+    lock.unlock();
+    DecodedPicture result = decodePicture(job->path);
+    lock.lock();
+    job->result = std::move(result);
+    job->done = true;
+    finished_.notify_all();
+  }
+}
+
+}  // namespace eng
