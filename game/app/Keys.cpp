@@ -30,6 +30,12 @@ void write(eng::SettingsStore& store, const std::string& key, const Value& value
 std::string tier(int code) {
   return format("tier%i", code);
 }
+std::string statsHanoiBest(int rings) {
+  return format("statsHanoiBest%i", rings);
+}
+std::string statsHanoiGames(int rings) {
+  return format("statsHanoiGames%i", rings);
+}
 std::string storageTotalBoxes(int n) {
   return format("storage%itotal_boxes", n);
 }

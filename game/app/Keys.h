@@ -19,6 +19,8 @@
 //   "ringsOfHanoi"      int   rings of the next Tower of Hanoi game, 3..8 (read with default 3)
 //   "not_first_read"    bool  the first-run defaults have been written
 //   "stars"             int   rating of the last finished Tower of Hanoi game
+//   "stats*"            int   the player's career record (game/economy/Career.h)
+//   "bidHintShown"      bool  the first auction's "tap to bid" hint has had its turn
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +47,25 @@ inline constexpr const char* kRingsOfHanoi = "ringsOfHanoi";
 inline constexpr const char* kNotFirstRead = "not_first_read";
 inline constexpr const char* kStars = "stars";
 
+// The career record: counters that only ever grow, none written on first run
+// (a missing one reads as 0).
+inline constexpr const char* kStatsAuctions = "statsAuctions";                // auctions entered
+inline constexpr const char* kStatsStoragesBought = "statsStoragesBought";    // storages bought
+inline constexpr const char* kStatsTotalPaid = "statsTotalPaid";              // $ paid for them
+inline constexpr const char* kStatsTotalFound = "statsTotalFound";            // $ of all finds
+inline constexpr const char* kStatsBestFindValue = "statsBestFindValue";      // $ of the best find
+inline constexpr const char* kStatsBestFindPicture = "statsBestFindPicture";  // its picture number
+inline constexpr const char* kStatsBestFindBig = "statsBestFindBig";          // bool: a big item
+inline constexpr const char* kStatsSpecials = "statsSpecials";                // specials found
+inline constexpr const char* kStatsBlackJackWon = "statsBlackJackWon";
+inline constexpr const char* kStatsBlackJackLost = "statsBlackJackLost";
+inline constexpr const char* kStatsBlackJackPushed = "statsBlackJackPushed";
+inline constexpr const char* kStatsSlotSpins = "statsSlotSpins";
+inline constexpr const char* kStatsSlotStaked = "statsSlotStaked";  // $ put into the slot
+inline constexpr const char* kStatsSlotPaid = "statsSlotPaid";      // $ it paid out
+// Whether the first auction's bid hint has been shown (set when it appears).
+inline constexpr const char* kBidHintShown = "bidHintShown";
+
 inline constexpr int32_t kStartingMoney = 500;
 inline constexpr int32_t kDefaultRingsOfHanoi = 3;
 inline constexpr int32_t kMaxTotalBagsBought = 1000;
@@ -56,6 +77,11 @@ inline constexpr int kBigItemPlaces = 3;
 
 // "tier%i" of a special's two-digit code (11..14, 21..24, 31..34).
 std::string tier(int code);
+
+// "statsHanoiBest%i" (best star rating) and "statsHanoiGames%i" (games
+// finished) of a ring count 3..8.
+std::string statsHanoiBest(int rings);
+std::string statsHanoiGames(int rings);
 
 // The lot record of storage n (1..4).
 std::string storageTotalBoxes(int n);                   // "storage%itotal_boxes"

@@ -600,3 +600,45 @@ TEST(Road, TheBetButtonStaysInsideTheScreenAndClearOfTheTopButtons) {
     }
   }
 }
+
+TEST(Road, TheCareerRecordCountsTheAuctionItsTwoPurchasesAndTheirReveal) {
+  FourStorages lots;
+  Road road({{"money", 37}, {"tier11", 1}, {"tier12", 1}, {"tier13", 1}, {"totalBagsBought", 4}});
+  for (uint32_t d : lots.untilStorageTwo()) road.h.random().push(d);
+  for (uint32_t d : lots.rest()) road.h.random().push(d);
+  const size_t scripted = road.h.random().pending();
+  road.startAuction();
+  EXPECT_EQ(road.h.saved().getInt("statsAuctions", -1), 1)
+      << "saved with the auction's fresh lot record";
+  playFourStorages(road, lots, scripted);
+  if (HasFatalFailure()) return;
+
+  // The finds in the order the reveal shows them: the best is the first of the
+  // highest value.
+  struct Find {
+    int value, picture;
+    bool big;
+  };
+  const Find finds[] = {{20, lots.big20, true},
+                        {vertes[5], 5, false},
+                        {vertes[3], 3, false},
+                        {10, lots.big10, true},
+                        {vertes[2], 2, false}};
+  Find best{0, 0, false};
+  int found = 0;
+  for (const Find& f : finds) {
+    found += f.value;
+    if (f.value > best.value) best = f;
+  }
+  const eng::SavedSettings disk = road.h.saved();
+  EXPECT_EQ(disk.getInt("statsAuctions", -1), 1);
+  EXPECT_EQ(disk.getInt("statsStoragesBought", -1), 2);
+  EXPECT_EQ(disk.getInt("statsTotalPaid", -1), 37);
+  EXPECT_EQ(disk.getInt("statsTotalFound", -1), found);
+  EXPECT_EQ(found, totalValue) << "the record agrees with the reveal's own total";
+  EXPECT_EQ(disk.getInt("statsBestFindValue", -1), best.value);
+  EXPECT_EQ(disk.getInt("statsBestFindPicture", -1), best.picture);
+  EXPECT_EQ(disk.getBool("statsBestFindBig", !best.big), best.big);
+  EXPECT_EQ(disk.getInt("statsSpecials", -1), 1);
+  EXPECT_EQ(disk.getInt("totalBagsBought", -1), 6);
+}

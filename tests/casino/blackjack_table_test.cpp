@@ -394,3 +394,44 @@ TEST(BlackJackTable, BackFromTheBackgroundCreditsOfflineMoney) {
   EXPECT_EQ(t->countdownLabel()->getColor(), kGreen);
   EXPECT_EQ(g.game.played("audio/coin.wav"), 1);
 }
+
+// A win, a loss and a push, each counted in the career record with the settled
+// money; a game left unfinished counts nothing.
+TEST(BlackJackTable, TheCareerRecordCountsEachSettledGame) {
+  Game g(500, startsWith({1, 10, 10, 7}));
+  ASSERT_TRUE(g.arranged && g.entered);
+  blackJackScene* t = g.table();
+  struct Round {
+    std::vector<int> next;  // the deal after this one, arranged while this one shows
+    bool stand;
+    int won, lost, pushed;
+  };
+  const Round rounds[] = {{{10, 10, 6, 9}, false, 1, 0, 0},
+                          {{10, 10, 8, 8}, true, 1, 1, 0},
+                          {{10, 10, 6, 9}, true, 1, 1, 1}};
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(r.won + 10 * r.lost + 100 * r.pushed);
+    ASSERT_TRUE(g.until(Phase::Betting, 5));
+    ASSERT_TRUE(g.tapBet(5));
+    if (r.stand) {
+      ASSERT_TRUE(g.until(Phase::PlayerTurn, 4));
+      ASSERT_TRUE(g.h.tap(t->standButton()));
+    }
+    ASSERT_TRUE(g.until(Phase::Result, 10));
+    const eng::SavedSettings disk = g.h.saved();
+    EXPECT_EQ(disk.getInt("statsBlackJackWon"), r.won);
+    EXPECT_EQ(disk.getInt("statsBlackJackLost"), r.lost);
+    EXPECT_EQ(disk.getInt("statsBlackJackPushed"), r.pushed);
+    ASSERT_TRUE(arrangeNextDeal(*t, startsWith(r.next)));
+  }
+  ASSERT_TRUE(g.until(Phase::Betting, 5));
+  ASSERT_TRUE(g.tapBet(5));
+  ASSERT_TRUE(g.until(Phase::PlayerTurn, 4));
+  ASSERT_TRUE(g.h.tap(t->closeButton()));
+  g.game.finishTransition();
+  const eng::SavedSettings disk = g.h.saved();
+  EXPECT_EQ(disk.getInt("statsBlackJackWon") + disk.getInt("statsBlackJackLost") +
+                disk.getInt("statsBlackJackPushed"),
+            3);
+  EXPECT_EQ(disk.getInt("money"), 505);
+}

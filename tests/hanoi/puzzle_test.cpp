@@ -374,3 +374,27 @@ TEST(Hanoi, MoneyRegeneratesWithoutALabelAndNothingIsCreditedOnReturn) {
   game.h.step(1);
   EXPECT_EQ(storedOnDisk(game, "money"), 503);
 }
+
+TEST(Hanoi, TheCareerRecordKeepsTheBestRatingOfEachRingCount) {
+  GameSession game;
+  HanoiScene* s = openPuzzle(game, 3);
+  ASSERT_NE(s, nullptr);
+  play(game, solution(3));
+  EXPECT_EQ(storedOnDisk(game, "statsHanoiBest3"), 5);
+  EXPECT_EQ(storedOnDisk(game, "statsHanoiGames3"), 1);
+  game.h.advance(1.1);
+  game.finishTransition();
+  ASSERT_NE(game.mainMenu(), nullptr);
+
+  // A worse second game counts, but the best rating stands.
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->hanoiButton()));
+  ASSERT_TRUE(game.h.tap(playButton(game)));
+  game.finishTransition();
+  ASSERT_NE(puzzle(game), nullptr);
+  play(game, detours(3));
+  play(game, solution(3));
+  EXPECT_EQ(storedOnDisk(game, "stars"), 3);
+  EXPECT_EQ(storedOnDisk(game, "statsHanoiBest3"), 5);
+  EXPECT_EQ(storedOnDisk(game, "statsHanoiGames3"), 2);
+  EXPECT_EQ(storedOnDisk(game, "statsHanoiGames4"), -1) << "no other ring count is written";
+}

@@ -41,7 +41,7 @@ constexpr int64_t kClockSetBackSteps = 3;  // 15 minutes counted over 5-minute p
 constexpr int32_t kVideoReward = 100;
 constexpr int32_t kSpecialSale = 50;
 constexpr int32_t kHighestCasinoWin = 150;  // a slot machine line; blackjack pays at most 20
-constexpr int kSlotMachineTag = 33, kBlackJackTag = 44, kRevealTag = 66;
+constexpr int kMainMenuTag = 11, kSlotMachineTag = 33, kBlackJackTag = 44, kRevealTag = 66;
 
 const char* const kLanguages[] = {"en", "lt", "de", "ru", "ja", "zh_TW", "zh", "fr",
                                   "es", "it", "ko", "pl", "pt", "no",    "xx"};
@@ -363,6 +363,9 @@ class Player {
     lastScene_ = s;
     lastTag_ = tag;
     ++figures_.scenesEntered[tag];
+    // Every start of the main menu credits the time since "lastMoneyTime", and
+    // a clock jump in another scene leaves that time behind it.
+    if (tag == kMainMenuTag) ++allowance_.catchUps;
     // The reveal opens the lot bought; anywhere else nothing of it can be credited.
     revealValues_ = tag == kRevealTag ? lotValues(h().saved()) : std::multiset<int64_t>{};
   }

@@ -355,3 +355,22 @@ TEST(SlotMachine, AHitchMidSpinLeavesEveryReelWhole) {
   EXPECT_EQ(s.moneyOnDisk(),
             99 + slot::checkWinnings(s.result(1), s.result(2), s.result(3)).amount);
 }
+
+TEST(SlotMachine, TheCareerRecordCountsTheSpinItsStakeAndItsWin) {
+  SlotGame s({800, 480});
+  s.enter({{"money", 100}});
+  s.game.h.random().push({0, 375, 225, 75});  // all three reels on the 7: 150$
+  ASSERT_TRUE(s.spin());
+  {
+    const eng::SavedSettings disk = s.game.h.saved();
+    EXPECT_EQ(disk.getInt("statsSlotSpins", -1), 1) << "saved with the stake";
+    EXPECT_EQ(disk.getInt("statsSlotStaked", -1), 1);
+    EXPECT_EQ(disk.getInt("statsSlotPaid", -1), -1);
+  }
+  ASSERT_TRUE(s.untilPhase(Phase::Idle));
+  const eng::SavedSettings disk = s.game.h.saved();
+  EXPECT_EQ(disk.getInt("money"), 249);
+  EXPECT_EQ(disk.getInt("statsSlotSpins", -1), 1);
+  EXPECT_EQ(disk.getInt("statsSlotStaked", -1), 1);
+  EXPECT_EQ(disk.getInt("statsSlotPaid", -1), 150) << "saved with the winnings";
+}

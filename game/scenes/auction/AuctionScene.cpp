@@ -6,11 +6,14 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/nodes/DrawNode.h"
+#include "engine/nodes/Label.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/content/ContentTables.h"
 #include "game/content/Pictures.h"
+#include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/auction/AuctionState.h"
@@ -71,7 +74,10 @@ eng::Node* AuctionScene::gate(int n) const {
 }
 
 bool AuctionScene::init() {
-  // A fresh record: storages never generated or never knocked down read as not bought.
+  // One more auction in the career record, saved with the fresh lot record:
+  // storages never generated or never knocked down read as not bought.
+  game::career::auctionEntered(eng::settings());
+  const bool hintDue = game::career::takeFirstAuctionHint(eng::settings());
   lot::resetLotRecord();
 
   setKeyReleasedHandler([this](int key) { onKeyReleased(key); });
@@ -117,6 +123,8 @@ bool AuctionScene::init() {
   menu_->addItem(pauseButton);
   addChild(menu_, kMenuZ);
   wallet_.setBalanceLabel(moneyLabel.get(), walletButton.get());
+
+  if (hintDue) showBidHint();
 
   // The clock face: nine 300 x 300 frames of "ticker.png", row by row.
   for (int row = 0; row < 3; ++row)
@@ -271,12 +279,45 @@ void AuctionScene::scheduleOpponentBid(int delayMs) {
   opponentBit = true;
 }
 
+void AuctionScene::showBidHint() {
+  // In the band at the top, between the bet button and the pause button:
+  // an arrow pointing at the bet button and the words, clear of everything else.
+  const float W = visible_.width, H = visible_.height;
+  const float bandY = H - H / 20;
+  const float left = W / 2 + ui::displayedWidth(betButton_.get()) / 2 + W / 80;
+  const float right = W - ui::displayedWidth(pauseButton_.get()) - W / 40;
+  if (right <= left) return;
+  // Dark red on the light band, like a note pinned to the board.
+  const eng::Color4F ink{150 / 255.0f, 32 / 255.0f, 40 / 255.0f, 1.0f};
+  auto hint = eng::Node::create();
+  const float arrow = H / 28;
+  auto triangle = eng::DrawNode::create();
+  triangle->drawPolygon({{0, 0}, {arrow, arrow * 0.7f}, {arrow, -arrow * 0.7f}}, ink, 0, ink);
+  hint->addChild(triangle);
+  auto words = ui::systemLabel(LocalizedString("tap_to_bid", "tap to bid"));
+  words->setColor({150, 32, 40});
+  words->setAnchorPoint({0, 0.5f});
+  ui::scaleToHeight(words.get(), H / 20);
+  ui::shrinkToWidth(words.get(), right - left - 1.5f * arrow);
+  words->setPosition(1.5f * arrow, 0);
+  hint->addChild(words);
+  hint->setPosition(left, bandY);
+  hint->setOpacity(250);
+  addChild(hint, kMenuZ);
+  bidHint_ = hint;
+}
+
 void AuctionScene::updateBetButton() {
   betButton_->setEnabled(pinigu4 > 0 && playerBit < pinigu4);
 }
 
 void AuctionScene::makeBet(eng::Node*) {
   if (playerWinning || biddingTime <= 0 || isHalted()) return;
+  // The first bid is made: the hint has done its job.
+  if (bidHint_) {
+    bidHint_->removeFromParent();
+    bidHint_.reset();
+  }
   stopChant();
   playEffect("audio/CLICK18C.WAV");
   restartChant();
@@ -323,6 +364,7 @@ void AuctionScene::makeOpponentBit() {
 void AuctionScene::update(float dt) {
   // The bet button breathes between 150 and 250.
   ui::pulseOpacity(betButton_.get(), pulseRising_, dt);
+  if (bidHint_) ui::pulseOpacity(bidHint_.get(), hintRising_, dt);
 
   if (!pendingPictures_.empty()) {
     pendingPictures_.front().first->setPicture(pendingPictures_.front().second);
@@ -408,6 +450,7 @@ void AuctionScene::settleKnockedDown() {
     resetMoney(false, 0);
     store.setBool(game::keys::storageWon(currentBag), true);
     store.setInt(game::keys::storagePrice(currentBag), playerBit);
+    game::career::storageBought(store, playerBit);
     if (totalBagsBought <= 999) {
       ++totalBagsBought;
       store.setInt(game::keys::kTotalBagsBought, totalBagsBought);

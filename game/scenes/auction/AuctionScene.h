@@ -82,6 +82,8 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   const std::vector<OpponentPtr>& bidders() const { return bidders_; }
   Opponent* bidder(int n) const;
   eng::MenuItem* betButton() const { return betButton_.get(); }
+  // The first auction's "tap to bid" hint until the first bid, else null.
+  eng::Node* bidHint() const { return bidHint_.get(); }
   eng::MenuItem* walletButton() const { return walletButton_.get(); }
   eng::MenuItem* moneyLabel() const { return moneyLabel_.get(); }
   eng::MenuItem* pauseButton() const { return pauseButton_.get(); }
@@ -112,6 +114,9 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   Phase phase_ = Phase::GateOpening;
   bool paused_ = false;
   bool pulseRising_ = false;
+  void showBidHint();
+  eng::NodePtr bidHint_;
+  bool hintRising_ = false;
   eng::Size visible_;
   std::vector<eng::NodePtr> travelling_;  // storage backgrounds, interiors, gates, boxes, big items
   std::vector<OpponentPtr> bidders_;      // in the order they are asked

@@ -3,6 +3,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/store/SettingsStore.h"
+#include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/casino/Card.h"
 #include "game/ui/SceneKit.h"
@@ -438,6 +440,12 @@ void blackJackScene::checkWhoWon() {
   phase_ = Phase::Result;
   const int amount = checkWinnings();
   wallet_.add(amount);
+  // The career record counts the game; it is saved with the settled money below.
+  using game::career::BlackJackOutcome;
+  const BlackJackOutcome outcome = amount > 0   ? BlackJackOutcome::Won
+                                   : amount < 0 ? BlackJackOutcome::Lost
+                                                : BlackJackOutcome::Pushed;
+  game::career::blackJackSettled(eng::settings(), outcome);
   resultLabel_->setColor(blackjack::resultColour(amount));
   resultLabel_->setString(blackjack::resultText(amount));
   resetMoney(false, amount > 0 ? 2 : 0);

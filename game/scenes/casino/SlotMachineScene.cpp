@@ -5,6 +5,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/store/SettingsStore.h"
+#include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/ui/Pulse.h"
 #include "game/ui/SceneKit.h"
@@ -277,7 +279,8 @@ void slotMachineScene::spin(eng::Node*) {
   spinButton_->setEnabled(false);
   handle_->setEnabled(false);
   slot::SlotReels::armForcedWin();
-  resetMoney(false, 0);  // the stake is saved at once, silently
+  game::career::slotSpun(eng::settings(), slot::kSpinCost);
+  resetMoney(false, 0);  // the stake is saved at once, silently (the record with it)
   handle_->runAction(eng::sequence({eng::moveBy(kHandleSeconds, {0, -handleTravel_}),
                                     eng::moveBy(kHandleSeconds, {0, handleTravel_}),
                                     eng::callFunc([this] { reelStart(); })}));
@@ -303,6 +306,8 @@ void slotMachineScene::checkWinnings() {
       reels_->reel(1).reelResult, reels_->reel(2).reelResult, reels_->reel(3).reelResult);
   wonRound_ = payout.wonRound;
   wallet_.add(payout.amount);
+  // Saved with the winnings at the end of the spin.
+  game::career::slotPaid(eng::settings(), payout.amount);
   char text[32];
   std::snprintf(text, sizeof text, "+ %i$", payout.amount);
   resultLabel_->setString(text);

@@ -7,6 +7,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
+#include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/ui/SceneKit.h"
 
@@ -285,6 +286,7 @@ void HanoiScene::gameOver() {
   state_ = State::Finished;
   const int stars = hanoi::starRating(board_.rings(), board_.moves());
   eng::settings().setInt(keys::kStars, stars);
+  game::career::hanoiFinished(eng::settings(), board_.rings(), stars);
   eng::settings().flush();
   if (soundH) eng::audio().playEffect(kFound, false, 1.0f, 0.0f, 1.0f);
   runAction(eng::sequence({eng::delay(kLeaveDelay), eng::callFunc([this] { leave(); })}));

@@ -1,5 +1,6 @@
 #include "game/scenes/menu/HelloWorld.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/audio/Audio.h"
@@ -154,12 +155,28 @@ bool HelloWorld::init() {
   hanoi->setPosition(origin.x + W / 2, origin.y + H / 6);
   hanoiButton_ = hanoi.get();
 
+  // How to play and the career record, in the same band at the columns' x. On
+  // a wide screen the band is low, so they shrink to stay clear of the column
+  // buttons above them and of the bottom edge.
+  const float bandY = origin.y + H / 6;
+  const float above = std::min(moreApps->getPositionY() - ui::displayedHeight(moreApps.get()) / 2,
+                               specials->getPositionY() - ui::displayedHeight(specials.get()) / 2);
+  const float side = std::min({W / 10, 1.8f * (above - bandY), 1.8f * (bandY - origin.y)});
+  auto help = imageButton("helpBtn.png", "helpBtnSel.png", &HelloWorld::openHelp);
+  ui::scaleToWidth(help.get(), side);
+  help->setPosition(leftX, bandY);
+  helpButton_ = help.get();
+  auto stats = imageButton("statsBtn.png", "statsBtnSel.png", &HelloWorld::openStats);
+  ui::scaleToWidth(stats.get(), side);
+  stats->setPosition(rightX, bandY);
+  statsButton_ = stats.get();
+
   specialsButton_ = specials.get();
   leaderboardButton_ = leaderboard.get();
   moreAppsButton_ = moreApps.get();
   privacyButton_ = privacy.get();
   menu_ = eng::Menu::create({walletItem, balance, soundSwitch, auction, casino, shop, moreApps,
-                             leaderboard, specials, privacy, hanoi});
+                             leaderboard, specials, privacy, hanoi, help, stats});
   menu_->setPosition(0, 0);
   addChild(menu_, 1);
 

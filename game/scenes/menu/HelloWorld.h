@@ -58,6 +58,20 @@ class HelloWorld : public eng::LayerGradient {
   void plusRings(eng::Node* sender);
   void enterTowerOfHanoi(eng::Node* sender);
 
+  // How to play: a paged help (the pages 0 .. helpPageCount() - 1).
+  void openHelp(eng::Node* sender);
+  void showHelpPage(int page);
+  static int helpPageCount();
+  int helpPage() const { return helpPage_; }
+  // The career record, read from the settings store each time it opens.
+  void openStats(eng::Node* sender);
+  // Tags inside the help and record panels.
+  static constexpr int kHelpTextTag = 41;
+  static constexpr int kHelpPreviousTag = 42;
+  static constexpr int kHelpNextTag = 43;
+  static constexpr int kBestFindTag = 44;
+  static constexpr int kHanoiLineTag = 45;
+
   // Recomputes the three tiers from the specials held and stores them.
   void checkSpecials();
   // Offline catch-up (scene start and return to the foreground) and the countdown set-up.
@@ -81,6 +95,8 @@ class HelloWorld : public eng::LayerGradient {
   eng::MenuItemImage* moreAppsButton() const { return moreAppsButton_; }
   eng::MenuItemImage* privacyButton() const { return privacyButton_; }
   eng::MenuItemImage* hanoiButton() const { return hanoiButton_; }
+  eng::MenuItemImage* helpButton() const { return helpButton_; }
+  eng::MenuItemImage* statsButton() const { return statsButton_; }
   // The chooser's parts while it is open (null once it is closed).
   eng::Node* ringsLayer() const { return ringsLayer_.lock().get(); }
   eng::MenuItemImage* minusButton() const { return minusButton_.lock().get(); }
@@ -109,6 +125,9 @@ class HelloWorld : public eng::LayerGradient {
   eng::MenuItemImage* moreAppsButton_ = nullptr;
   eng::MenuItemImage* privacyButton_ = nullptr;
   eng::MenuItemImage* hanoiButton_ = nullptr;
+  eng::MenuItemImage* helpButton_ = nullptr;
+  eng::MenuItemImage* statsButton_ = nullptr;
+  int helpPage_ = 0;
   // The ring-count chooser's panel, buttons and preview; they expire with the panel.
   std::weak_ptr<eng::Node> ringsLayer_;
   std::weak_ptr<eng::MenuItemImage> minusButton_;

@@ -11,6 +11,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/content/Pictures.h"
+#include "game/economy/Career.h"
 #include "game/economy/Countdown.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
@@ -366,6 +367,7 @@ void ItemsScene::bringItem() {
   creditDue_ = false;
   if (currentBag1 != kNoBag + entry->getBagNr()) replaceBag();
   currentItem1 = entry->getItem();
+  game::career::itemFound(eng::settings(), entry->getValue(), entry->getItem(), false);
   credit(entry->getValue());
   const std::string key = number("%i", entry->getItem());
   description_->setString(LocalizedItemDescription(key, "item"));
@@ -385,6 +387,7 @@ void ItemsScene::bringBigItem() {
   storageValue_->setVisible(true);
   currentItem1 = 20000 + entry->getItem();
   // Big items are credited and saved like small ones.
+  game::career::itemFound(eng::settings(), entry->getValue(), entry->getItem(), true);
   credit(entry->getValue());
   const std::string key = number("big_%i", entry->getItem());
   description_->setString(LocalizedItemDescription(key, "item"));
@@ -538,6 +541,7 @@ void ItemsScene::onKeyReleased(int keyCode) {
 }
 
 void ItemsScene::checkSpecials(int code) {
+  game::career::specialFound(eng::settings());
   game::economy::recordFoundSpecial(eng::settings(), code);
 }
 

@@ -164,6 +164,22 @@ def privacy_button():
     return shapes.button(160, 172, STEEL, shield)
 
 
+def help_button():
+    """How to play: a big question mark."""
+    mark = shapes.label(120, 158, "?", 150, fill="#ffffff")
+    return shapes.button(240, 240, TEAL, mark)
+
+
+def stats_button():
+    """Career record: three rising bars on a base line."""
+    bars = ""
+    for i, (x, h, c) in enumerate(((58, 50, GREEN), (102, 86, GOLD), (146, 122, ORANGE))):
+        bars += (f'<rect x="{x}" y="{176 - h}" width="36" height="{h}" rx="6" fill="{hexc(c)}" '
+                 f'stroke="{INKC}" stroke-width="7" stroke-linejoin="round"/>')
+    bars += (f'<path d="M44 180 L196 180" stroke="{INKC}" stroke-width="9" stroke-linecap="round"/>')
+    return shapes.button(240, 240, NAVY, bars)
+
+
 def _slot_art():
     defs = lin("cab", [(0, (232, 76, 80)), (1, (150, 30, 40))]) + lin("win", [(0, (255, 255, 255)), (1, (225, 225, 235))])
     body = (f'<rect x="40" y="70" width="210" height="220" rx="30" fill="url(#cab)" stroke="{INKC}" stroke-width="9"/>'
@@ -216,6 +232,7 @@ def build_all():
     for name, img in (("inn-app", shop_button()), ("moreAppsPlay", more_apps_button()),
                       ("play-games", leaderboard_button()), ("specialBtn", specials_button()),
                       ("privacyBtn", privacy_button()), ("slot_machine", _slot_art()),
-                      ("black_jack", _blackjack_art())):
+                      ("black_jack", _blackjack_art()), ("helpBtn", help_button()),
+                      ("statsBtn", stats_button())):
         yield name + ".png", img
         yield name + "Sel.png", pressed(img)

@@ -1,0 +1,116 @@
+#include "game/economy/Career.h"
+
+#include <limits>
+
+#include "engine/store/SettingsStore.h"
+#include "game/app/Keys.h"
+#include "game/content/ContentTables.h"
+
+namespace game::career {
+
+namespace {
+
+constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+constexpr int kStars = 5;
+
+int32_t counter(const eng::SettingsStore& store, const std::string& key) {
+  return keys::readInRange(store, key, 0, kTop);
+}
+
+// Adds `amount` (0 or more) to a counter, stopping at the top of the range.
+void add(eng::SettingsStore& store, const std::string& key, int32_t amount) {
+  if (amount <= 0) return;
+  const int32_t held = counter(store, key);
+  store.setInt(key, held > kTop - amount ? kTop : held + amount);
+}
+
+bool validPicture(int picture, bool big) {
+  return picture >= 1 &&
+         picture <= (big ? viso_dideliu_daiktu_paveiksliuku : viso_daiktu_paveiksliuku);
+}
+
+}  // namespace
+
+void auctionEntered(eng::SettingsStore& store) {
+  add(store, keys::kStatsAuctions, 1);
+}
+
+void storageBought(eng::SettingsStore& store, int32_t price) {
+  add(store, keys::kStatsStoragesBought, 1);
+  add(store, keys::kStatsTotalPaid, price);
+}
+
+void itemFound(eng::SettingsStore& store, int32_t value, int picture, bool big) {
+  add(store, keys::kStatsTotalFound, value);
+  if (value <= counter(store, keys::kStatsBestFindValue)) return;
+  store.setInt(keys::kStatsBestFindValue, value);
+  store.setInt(keys::kStatsBestFindPicture, picture);
+  store.setBool(keys::kStatsBestFindBig, big);
+}
+
+void specialFound(eng::SettingsStore& store) {
+  add(store, keys::kStatsSpecials, 1);
+}
+
+void blackJackSettled(eng::SettingsStore& store, BlackJackOutcome outcome) {
+  switch (outcome) {
+    case BlackJackOutcome::Won:
+      add(store, keys::kStatsBlackJackWon, 1);
+      break;
+    case BlackJackOutcome::Lost:
+      add(store, keys::kStatsBlackJackLost, 1);
+      break;
+    case BlackJackOutcome::Pushed:
+      add(store, keys::kStatsBlackJackPushed, 1);
+      break;
+  }
+}
+
+void slotSpun(eng::SettingsStore& store, int32_t stake) {
+  add(store, keys::kStatsSlotSpins, 1);
+  add(store, keys::kStatsSlotStaked, stake);
+}
+
+void slotPaid(eng::SettingsStore& store, int32_t amount) {
+  add(store, keys::kStatsSlotPaid, amount);
+}
+
+void hanoiFinished(eng::SettingsStore& store, int rings, int stars) {
+  if (rings < kHanoiFirstRings || rings > kHanoiLastRings) return;
+  add(store, keys::statsHanoiGames(rings), 1);
+  const std::string best = keys::statsHanoiBest(rings);
+  if (stars > keys::readInRange(store, best, 0, kStars)) store.setInt(best, stars);
+}
+
+bool takeFirstAuctionHint(eng::SettingsStore& store) {
+  if (store.getBool(keys::kBidHintShown, false)) return false;
+  store.setBool(keys::kBidHintShown, true);
+  return keys::readTotalBagsBought(store) == 0;
+}
+
+Record readRecord(const eng::SettingsStore& store) {
+  Record r;
+  r.auctions = counter(store, keys::kStatsAuctions);
+  r.storagesBought = counter(store, keys::kStatsStoragesBought);
+  r.totalPaid = counter(store, keys::kStatsTotalPaid);
+  r.totalFound = counter(store, keys::kStatsTotalFound);
+  r.bestFindValue = counter(store, keys::kStatsBestFindValue);
+  r.bestFindBig = store.getBool(keys::kStatsBestFindBig, false);
+  const int picture = store.getInt(keys::kStatsBestFindPicture, 0);
+  r.bestFindPicture = r.bestFindValue > 0 && validPicture(picture, r.bestFindBig) ? picture : 0;
+  r.specials = counter(store, keys::kStatsSpecials);
+  r.blackJackWon = counter(store, keys::kStatsBlackJackWon);
+  r.blackJackLost = counter(store, keys::kStatsBlackJackLost);
+  r.blackJackPushed = counter(store, keys::kStatsBlackJackPushed);
+  r.slotSpins = counter(store, keys::kStatsSlotSpins);
+  r.slotStaked = counter(store, keys::kStatsSlotStaked);
+  r.slotPaid = counter(store, keys::kStatsSlotPaid);
+  for (int rings = kHanoiFirstRings; rings <= kHanoiLastRings; ++rings) {
+    r.hanoiBest[rings - kHanoiFirstRings] =
+        keys::readInRange(store, keys::statsHanoiBest(rings), 0, kStars);
+    r.hanoiGames[rings - kHanoiFirstRings] = counter(store, keys::statsHanoiGames(rings));
+  }
+  return r;
+}
+
+}  // namespace game::career
