@@ -127,16 +127,8 @@ int main(int argc, char** argv) {
     }
   }
   const int W = 1280, H = 720;
-  bench::OffscreenGl gl;
-  if (!null) {
-    gl = bench::openOffscreenGl(W, H);
-    if (!gl) {
-      std::printf("no GL context (%s): the null renderer instead\n", gl.failure.c_str());
-      null = true;
-    } else {
-      gGl = &gl;
-    }
-  }
+  const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(W, H, null);
+  if (gl) gGl = &gl;
   bench::BenchGame session({"bench_blackjack", assets, null});
   const std::filesystem::path& data = session.dataDir();
   eng::settings().setInt(game::keys::kMoney, 100000);

@@ -77,16 +77,10 @@ int main(int argc, char** argv) {
   }
 
   const int width = 1280, height = 720;
-  bench::OffscreenGl gl;
-  if (useGl) {
-    gl = bench::openOffscreenGl(width, height);
-    if (gl) {
-      gGl = &gl;
-    } else {
-      std::printf("no GL ES context (%s): the null renderer instead\n", gl.failure.c_str());
-      useGl = false;
-    }
-  }
+  bool null = !useGl;
+  const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(width, height, null, "GL ES context");
+  if (gl) gGl = &gl;
+  useGl = !null;
 
   double peak = 0;
   {

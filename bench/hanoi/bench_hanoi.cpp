@@ -63,14 +63,7 @@ int main(int argc, char** argv) {
     }
   }
   const int W = 1280, H = 720;
-  bench::OffscreenGl gl;
-  if (!null) {
-    gl = bench::openOffscreenGl(W, H);
-    if (!gl) {
-      std::printf("no GL context (%s): the null renderer instead\n", gl.failure.c_str());
-      null = true;
-    }
-  }
+  const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(W, H, null);
   bench::GameSetUp setUp{"bench_hanoi", assets, null};
   setUp.firstRunTime = 0;
   bench::BenchGame session(setUp);

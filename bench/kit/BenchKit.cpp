@@ -134,6 +134,16 @@ OffscreenGl openOffscreenGl(int width, int height, OffscreenGl::Ask ask) {
   return gl;
 }
 
+OffscreenGl openOffscreenGlOrNull(int width, int height, bool& null, const char* what) {
+  if (null) return {};
+  OffscreenGl gl = openOffscreenGl(width, height);
+  if (!gl) {
+    std::printf("no %s (%s): the null renderer instead\n", what, gl.failure.c_str());
+    null = true;
+  }
+  return gl;
+}
+
 BenchGame::BenchGame(const GameSetUp& setUp)
     : data_(fs::temp_directory_path() / (setUp.name + "_" + std::to_string(getpid()))) {
   fs::create_directories(data_);

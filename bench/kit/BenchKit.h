@@ -78,6 +78,10 @@ struct OffscreenGl {
   bool sdlStarted = false;
 };
 OffscreenGl openOffscreenGl(int width, int height, OffscreenGl::Ask ask = {});
+// The same unless `null` is already set; when no context can be made, says so
+// ("no <what> (why): the null renderer instead") and sets `null`.
+OffscreenGl openOffscreenGlOrNull(int width, int height, bool& null,
+                                  const char* what = "GL context");
 
 // The game on a headless director: assets, English texts, a settings store
 // (a file in a temporary folder of its own, or in memory), a first run's
