@@ -12,41 +12,30 @@
 // The frame figures are the director's frame (game, engine and the GL calls);
 // the swap, where the software rasterizer draws, is reported apart.
 // Usage: bench_auction [--null] [--memory-store] [--runs N] [assets folder]
-#include <GLES2/gl2.h>
-#include <SDL.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/kit/BenchKit.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/NullRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/Keys.h"
-#include "game/platform/HostBridge.h"
 #include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/auction/AuctionState.h"
 #include "game/scenes/reveal/ItemsScene.h"
 #include "game/ui/SceneKit.h"
 
-namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-SDL_Window* gWindow = nullptr;
+const bench::OffscreenGl* gGl = nullptr;
 std::vector<double> gSwaps;  // every swap, ms
 
 // One frame as the desktop host runs it: the director's frame (updates,
@@ -56,41 +45,22 @@ double frameMs() {
   const auto start = SteadyClock::now();
   eng::Director::instance().frame(kFrame);
   const auto drawn = SteadyClock::now();
-  if (gWindow) {
-    SDL_GL_SwapWindow(gWindow);
-    // The offscreen driver's swap does not wait for the rasterizer the way a
-    // display's does; without the wait, llvmpipe queues frame after frame.
-    glFinish();
-  }
-  if (gWindow)
+  if (gGl && *gGl) {
+    gGl->present();
     gSwaps.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - drawn).count());
+  }
   return std::chrono::duration<double, std::milli>(drawn - start).count();
 }
 void step() {
   frameMs();
 }
 
-struct Figures {
-  std::vector<double> v;
-  void add(double x) { v.push_back(x); }
-  double at(double p) const {
-    if (v.empty()) return 0;
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[static_cast<size_t>(p * static_cast<double>(s.size() - 1) + 0.5)];
-  }
-  double max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-  void print(const char* what) const {
-    std::printf("%-58s median %6.3f  p99 %6.3f  max %6.3f ms  (%zu)\n", what, at(0.5), at(0.99),
-                max(), v.size());
-  }
+// Figures lines, labels padded to one width.
+struct Figures : bench::Samples {
+  Figures() = default;
+  explicit Figures(std::vector<double> samples) : Samples{std::move(samples)} {}
+  void print(const char* what) const { Samples::print(what, 58); }
 };
-
-long peakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 AuctionScene* runningAuction() {
   eng::Scene* s = eng::Director::instance().runningScene();
@@ -173,52 +143,15 @@ int main(int argc, char** argv) {
       assets = arg;
     }
   }
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
   const int W = 1280, H = 720;
-  if (!null) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-      SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-      window = SDL_CreateWindow("bench", 0, 0, W, H, SDL_WINDOW_OPENGL);
-      if (window) context = SDL_GL_CreateContext(window);
-    }
-    if (!context) {
-      std::printf("no GL context (%s): the null renderer instead\n", SDL_GetError());
-      null = true;
-    } else {
-      SDL_GL_MakeCurrent(window, context);
-      gWindow = window;
-    }
-  }
-  const fs::path data = fs::temp_directory_path() / ("bench_auction_" + std::to_string(getpid()));
-  fs::create_directories(data);
-  eng::setAssetsRoot(assets);
-  eng::setLanguageOverride("en");
-  if (memoryStore) {
-    eng::setSettings(eng::SettingsStore::inMemory());
-  } else {
-    eng::setSettings(std::make_unique<eng::SettingsStore>(data / "settings"));
-  }
-  game::keys::writeFirstRunDefaultsIfFresh(eng::settings(), eng::clock().nowSeconds());
-  game::setHostBridge(std::make_unique<game::RecordingBridge>());
-
+  const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(W, H, null);
+  if (gl) gGl = &gl;
+  bench::BenchGame session({"bench_auction", assets, null, memoryStore});
+  const std::filesystem::path& data = session.dataDir();
   auto& d = eng::Director::instance();
-  if (null) {
-    d.setRenderer(std::make_unique<eng::NullRenderer>());
-  } else {
-    d.setRenderer(std::make_unique<eng::GlRenderer>());
-  }
-  eng::View::setHeadlessFrameSize({W, H});
-  d.setView(eng::View::create("bench"));
-  d.setDesignResolution({W, H}, eng::FitPolicy::FillAndCrop);
   game::ui::registerScene(game::SceneId::Auction, &AuctionScene::createScene);
   game::ui::registerScene(game::SceneId::Reveal, &ItemsScene::createScene);
-  game::ui::registerScene(game::SceneId::MainMenu, [] {
-    return game::ui::wrapInScene(game::SceneId::MainMenu, eng::Layer::create());
-  });
+  bench::registerStandInMainMenu();
   d.runWithScene(eng::Scene::create());
 
   // --warm: every box and big-item picture loaded ahead, to see what the
@@ -235,11 +168,11 @@ int main(int argc, char** argv) {
       warm.push_back(d.renderer().texture(name));
     }
   }
-  const long before = peakKilobytes();
+  const double before = bench::peakResidentMegabytes();
   Figures bidding, train, change, entry, after;
   for (int run = 0; run < runs; ++run) {
     oneAuction(bidding, train, change, entry, after);
-    std::printf("after auction %d: peak %.1f MB\n", run + 1, peakKilobytes() / 1024.0);
+    std::printf("after auction %d: peak %.1f MB\n", run + 1, bench::peakResidentMegabytes());
   }
   std::printf("renderer: %s, %dx%d, settings %s\n", null ? "null" : "OpenGL ES (offscreen)", W, H,
               memoryStore ? "in memory (flushes cost nothing)" : ("in " + data.string()).c_str());
@@ -253,14 +186,6 @@ int main(int argc, char** argv) {
   std::printf("pictures cached at the end of the reveals: %zu\n",
               d.renderer().cachedTextureCount());
   std::printf("peak resident memory: %.1f MB (%.1f MB before the auctions)\n",
-              peakKilobytes() / 1024.0, before / 1024.0);
-  d.reset();
-  game::setHostBridge(nullptr);
-  eng::setSettings(nullptr);
-  std::error_code ec;
-  fs::remove_all(data, ec);
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
+              bench::peakResidentMegabytes(), before);
   return 0;
 }

@@ -11,49 +11,33 @@
 // A frame's time is the director's frame (game, engine and the GL calls);
 // the swap, where the software rasterizer draws, is reported apart.
 // Usage: bench_blackjack [--null] [--games N] [--entries N] [assets folder]
-#include <GLES2/gl2.h>
-#include <SDL.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/NullRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/GameApplication.h"
 #include "game/app/Keys.h"
-#include "game/platform/HostBridge.h"
 #include "game/scenes/casino/BlackJackScene.h"
 #include "game/scenes/menu/HelloWorld.h"
 
-namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 using Phase = blackJackScene::Phase;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-SDL_Window* gWindow = nullptr;
+const bench::OffscreenGl* gGl = nullptr;
 std::vector<double> gSwaps;  // every swap, ms
-
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using bench::threadCpuMs;
 
 struct Times {
   double cpu;   // game-thread CPU, ms
@@ -70,28 +54,18 @@ Times frame(const std::function<void()>& input = {}) {
   const auto drawn = SteadyClock::now();
   const Times t{threadCpuMs() - cpu,
                 std::chrono::duration<double, std::milli>(drawn - start).count()};
-  if (gWindow) {
-    SDL_GL_SwapWindow(gWindow);
-    glFinish();  // the offscreen swap does not wait for llvmpipe; without this it queues frames
+  if (gGl && *gGl) {
+    gGl->present();
     gSwaps.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - drawn).count());
   }
   return t;
 }
 
-struct Figures {
-  std::vector<double> v;
-  void add(double x) { v.push_back(x); }
-  double at(double p) const {
-    if (v.empty()) return 0;
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[static_cast<size_t>(p * static_cast<double>(s.size() - 1) + 0.5)];
-  }
-  double max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-  void print(const char* what) const {
-    std::printf("%-62s median %6.3f  p99 %6.3f  max %6.3f ms  (%zu)\n", what, at(0.5), at(0.99),
-                max(), v.size());
-  }
+// Figures lines, labels padded to one width.
+struct Figures : bench::Samples {
+  Figures() = default;
+  explicit Figures(std::vector<double> samples) : Samples{std::move(samples)} {}
+  void print(const char* what) const { Samples::print(what, 62); }
 };
 
 template <typename T>
@@ -152,45 +126,15 @@ int main(int argc, char** argv) {
       assets = arg;
     }
   }
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
   const int W = 1280, H = 720;
-  if (!null) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-      SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-      window = SDL_CreateWindow("bench", 0, 0, W, H, SDL_WINDOW_OPENGL);
-      if (window) context = SDL_GL_CreateContext(window);
-    }
-    if (!context) {
-      std::printf("no GL context (%s): the null renderer instead\n", SDL_GetError());
-      null = true;
-    } else {
-      SDL_GL_MakeCurrent(window, context);
-      gWindow = window;
-    }
-  }
-  const fs::path data = fs::temp_directory_path() / ("bench_blackjack_" + std::to_string(getpid()));
-  fs::create_directories(data);
-  eng::setAssetsRoot(assets);
-  eng::setLanguageOverride("en");
-  eng::setSettings(std::make_unique<eng::SettingsStore>(data / "settings"));
-  game::keys::writeFirstRunDefaultsIfFresh(eng::settings(), eng::clock().nowSeconds());
+  const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(W, H, null);
+  if (gl) gGl = &gl;
+  bench::BenchGame session({"bench_blackjack", assets, null});
+  const std::filesystem::path& data = session.dataDir();
   eng::settings().setInt(game::keys::kMoney, 100000);
   eng::settings().flush();
-  game::setHostBridge(std::make_unique<game::RecordingBridge>());
 
   auto& d = eng::Director::instance();
-  if (null) {
-    d.setRenderer(std::make_unique<eng::NullRenderer>());
-  } else {
-    d.setRenderer(std::make_unique<eng::GlRenderer>());
-  }
-  eng::View::setHeadlessFrameSize({W, H});
-  d.setView(eng::View::create("bench"));
-  d.setDesignResolution({W, H}, eng::FitPolicy::FillAndCrop);
   game::registerScenes();
   d.runWithScene(HelloWorld::createScene());
 
@@ -213,13 +157,5 @@ int main(int argc, char** argv) {
   laterEntries.print("longest frame entering the table, later entries, wall");
   laterEntriesCpu.print("  the same, game-thread CPU");
   if (!gSwaps.empty()) Figures{gSwaps}.print("swap: the software rasterizer's share, every frame");
-  d.reset();
-  game::setHostBridge(nullptr);
-  eng::setSettings(nullptr);
-  std::error_code ec;
-  fs::remove_all(data, ec);
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
   return 0;
 }

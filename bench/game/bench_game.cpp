@@ -9,10 +9,6 @@
 //     600 in the specials scene.
 // Start-up to the first drawn frame is timed by bench/run.sh on the real program.
 // Usage: bench_game [--null] [--frames N]
-#include <GLES2/gl2.h>
-#include <SDL.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/testing/Harness.h"
@@ -34,7 +31,7 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-SDL_Window* gWindow = nullptr;
+const bench::OffscreenGl* gGl = nullptr;
 
 // One frame as a presenting host runs it: the director's frame, then the swap.
 // On the offscreen driver the swap does not wait for the frame, and the driver
@@ -44,10 +41,7 @@ double runFrame() {
   const auto t0 = std::chrono::steady_clock::now();
   eng::Director::instance().frame(kFrame);
   const auto t1 = std::chrono::steady_clock::now();
-  if (gWindow) {
-    SDL_GL_SwapWindow(gWindow);
-    glFinish();
-  }
+  if (gGl) gGl->present();
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
@@ -56,30 +50,15 @@ void runFrames(int n) {
 }
 
 double processCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  return bench::clockMs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
-struct Figures {
-  std::vector<double> v;
-  double at(double p) const {
-    if (v.empty()) return 0;
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[static_cast<size_t>(p * static_cast<double>(s.size() - 1) + 0.5)];
-  }
+// Figures lines: labels indented and padded to one width, numbers as they come.
+struct Figures : bench::Samples {
   void print(const char* what) const {
-    std::printf("  %-44s median %.3f  p99 %.3f  max %.3f ms  (%zu frames)\n", what, at(0.5),
-                at(0.99), at(1.0), v.size());
+    Samples::print(("  " + std::string(what)).c_str(), 46, {0, "frames"});
   }
 };
-
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
 
 }  // namespace
 
@@ -97,25 +76,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
   const int width = 1280, height = 720;
-  if (useGl) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-      SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-      window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL);
-      if (window) context = SDL_GL_CreateContext(window);
-      gWindow = context ? window : nullptr;
-    }
-    if (!context) {
-      std::printf("no GL ES context (%s): the null renderer instead\n", SDL_GetError());
-      useGl = false;
-    }
-  }
+  bool null = !useGl;
+  const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(width, height, null, "GL ES context");
+  if (gl) gGl = &gl;
+  useGl = !null;
 
   double peak = 0;
   {
@@ -133,9 +98,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_game: the main menu did not start\n");
       return 1;
     }
-    std::printf("  resident after launch %.1f MB\n", peakMegabytes());
+    std::printf("  resident after launch %.1f MB\n", bench::peakResidentMegabytes());
     runFrames(30);  // warm-up: pictures and texts uploaded
-    std::printf("  resident after 30 frames %.1f MB\n", peakMegabytes());
+    std::printf("  resident after 30 frames %.1f MB\n", bench::peakResidentMegabytes());
     menu->describeWalletCallback(nullptr);
     runFrames(30);
 
@@ -149,21 +114,19 @@ int main(int argc, char** argv) {
     wall.print("director frame, wall time");
     cpu.print("whole frame, process CPU (incl. rasteriser)");
 
-    std::printf("  peak after the dialog frames %.1f MB\n", peakMegabytes());
+    std::printf("  peak after the dialog frames %.1f MB\n", bench::peakResidentMegabytes());
     menu->closeLayer(nullptr);
     runFrames(frames);
-    std::printf("  peak after %d more main-menu frames %.1f MB\n", frames, peakMegabytes());
+    std::printf("  peak after %d more main-menu frames %.1f MB\n", frames,
+                bench::peakResidentMegabytes());
     menu->openSpecials(nullptr);
     runFrames(frames);
     const bool inSpecials = h.scene()->getChildByTag(22) != nullptr;
-    peak = peakMegabytes();
+    peak = bench::peakResidentMegabytes();
     std::printf("peak memory after %d frames in the main menu and %d in the specials scene%s:\n",
                 frames * 2 + 60, frames, inSpecials ? "" : " (specials did not open!)");
     std::printf("  maximum resident set %.1f MB\n", peak);
     game::setHostBridge(nullptr);
   }
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
   return 0;
 }

@@ -9,60 +9,34 @@
 // 99th percentile and maximum; the swap, where the software rasterizer draws,
 // is reported apart.
 // Usage: bench_hanoi [--null] [--runs N] [--frames N] [assets folder]
-#include <GLES2/gl2.h>
-#include <SDL.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/NullRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
-#include "game/platform/HostBridge.h"
 #include "game/scenes/hanoi/HanoiScene.h"
 #include "game/ui/SceneKit.h"
 
-namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using bench::threadCpuMs;
 
-struct Figures {
-  std::vector<double> v;
-  void add(double x) { v.push_back(x); }
-  double at(double p) const {
-    if (v.empty()) return 0;
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[static_cast<size_t>(p * static_cast<double>(s.size() - 1) + 0.5)];
-  }
-  double max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-  void print(const char* what) const {
-    std::printf("%-46s median %6.3f  p99 %6.3f  max %6.3f ms  (%zu)\n", what, at(0.5), at(0.99),
-                max(), v.size());
-  }
+// Figures lines, labels padded to one width.
+struct Figures : bench::Samples {
+  void print(const char* what) const { Samples::print(what, 46); }
 };
 
 HanoiScene* runningHanoi() {
@@ -88,48 +62,17 @@ int main(int argc, char** argv) {
       assets = arg;
     }
   }
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
   const int W = 1280, H = 720;
-  if (!null) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-      SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-      window = SDL_CreateWindow("bench", 0, 0, W, H, SDL_WINDOW_OPENGL);
-      if (window) context = SDL_GL_CreateContext(window);
-    }
-    if (!context) {
-      std::printf("no GL context (%s): the null renderer instead\n", SDL_GetError());
-      null = true;
-    } else {
-      SDL_GL_MakeCurrent(window, context);
-    }
-  }
-  const fs::path data = fs::temp_directory_path() / ("bench_hanoi_" + std::to_string(getpid()));
-  fs::create_directories(data);
-  eng::setAssetsRoot(assets);
-  eng::setLanguageOverride("en");
-  eng::setSettings(std::make_unique<eng::SettingsStore>(data / "settings"));
-  game::keys::writeFirstRunDefaultsIfFresh(eng::settings(), 0);
+  const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(W, H, null);
+  bench::GameSetUp setUp{"bench_hanoi", assets, null};
+  setUp.firstRunTime = 0;
+  bench::BenchGame session(setUp);
   eng::settings().setInt(game::keys::kRingsOfHanoi, 8);
   eng::settings().flush();
-  game::setHostBridge(std::make_unique<game::RecordingBridge>());
 
   auto& d = eng::Director::instance();
-  if (null) {
-    d.setRenderer(std::make_unique<eng::NullRenderer>());
-  } else {
-    d.setRenderer(std::make_unique<eng::GlRenderer>());
-  }
-  eng::View::setHeadlessFrameSize({W, H});
-  d.setView(eng::View::create("bench"));
-  d.setDesignResolution({W, H}, eng::FitPolicy::FillAndCrop);
   game::ui::registerScene(game::SceneId::Hanoi, &HanoiScene::createScene);
-  game::ui::registerScene(game::SceneId::MainMenu, [] {
-    return game::ui::wrapInScene(game::SceneId::MainMenu, eng::Layer::create());
-  });
+  bench::registerStandInMainMenu();
 
   Figures cpu, wall, swaps;
   for (int run = 0; run < runs; ++run) {
@@ -150,9 +93,8 @@ int main(int argc, char** argv) {
       d.frame(kFrame);
       const double c1 = threadCpuMs();
       const auto w1 = SteadyClock::now();
-      if (window) {
-        SDL_GL_SwapWindow(window);
-        glFinish();  // the offscreen swap does not wait for the rasterizer
+      if (gl) {
+        gl.present();
         swaps.add(std::chrono::duration<double, std::milli>(SteadyClock::now() - w1).count());
       }
       cpu.add(c1 - c0);
@@ -169,13 +111,5 @@ int main(int argc, char** argv) {
   cpu.print("drag frame, game-thread CPU");
   wall.print("drag frame, wall time");
   if (!swaps.v.empty()) swaps.print("swap: the software rasterizer's share");
-  d.reset();
-  game::setHostBridge(nullptr);
-  eng::setSettings(nullptr);
-  std::error_code ec;
-  fs::remove_all(data, ec);
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
   return 0;
 }

@@ -20,11 +20,8 @@
 //   --busy-disk  a second thread writes and syncs a file in the data folder
 //                for the whole session, as another program's disk traffic
 //   --data-dir   where the settings file goes (default: a new folder in /tmp)
-#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
@@ -64,31 +62,12 @@ namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60;
 
-double nowMs(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using bench::clockMs;
+using bench::peakResidentMegabytes;
 
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;
-}
-
-struct Figures {
-  std::vector<double> v;
-  double at(double p) const {
-    if (v.empty()) return 0;
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[size_t(p * double(s.size() - 1) + 0.5)];
-  }
-  double max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-  void print(const char* what) const {
-    std::printf("%-46s median %6.3f  p99 %6.3f  max %6.3f ms  (%zu frames)\n", what, at(0.5),
-                at(0.99), max(), v.size());
-  }
+// Figures lines, labels padded to one width.
+struct Figures : bench::Samples {
+  void print(const char* what) const { Samples::print(what, 46, {6, "frames"}); }
 };
 
 // Another program's disk traffic: 4 MB written and synced, over and over.
@@ -121,24 +100,23 @@ class BusyDisk {
 
 class Session {
  public:
-  Session(eng::Harness& h, SDL_Window* window) : h_(h), window_(window) {}
+  Session(eng::Harness& h, const bench::OffscreenGl& gl) : h_(h), gl_(gl) {}
 
   // One frame: `input` (taps of this frame), the director's frame, the swap
   // and the wait for the rasteriser.
   void frame(const std::function<void()>& input = {}) {
-    const double wall0 = nowMs(CLOCK_MONOTONIC), cpu0 = nowMs(CLOCK_THREAD_CPUTIME_ID);
-    const double process0 = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double wall0 = clockMs(CLOCK_MONOTONIC), cpu0 = clockMs(CLOCK_THREAD_CPUTIME_ID);
+    const double process0 = clockMs(CLOCK_PROCESS_CPUTIME_ID);
     if (input) input();
     h_.step(1);
-    const double wall = nowMs(CLOCK_MONOTONIC) - wall0;
-    cpu_.v.push_back(nowMs(CLOCK_THREAD_CPUTIME_ID) - cpu0);
-    SDL_GL_SwapWindow(window_);
-    glFinish();
-    const double whole = nowMs(CLOCK_MONOTONIC) - wall0;
+    const double wall = clockMs(CLOCK_MONOTONIC) - wall0;
+    cpu_.v.push_back(clockMs(CLOCK_THREAD_CPUTIME_ID) - cpu0);
+    gl_.present();
+    const double whole = clockMs(CLOCK_MONOTONIC) - wall0;
     wall_.v.push_back(wall);
     whole_.v.push_back(whole);
     if (whole > kBudgetMs) ++wholeOver_;
-    if (bidding_) processBidding_.v.push_back(nowMs(CLOCK_PROCESS_CPUTIME_ID) - process0);
+    if (bidding_) processBidding_.v.push_back(clockMs(CLOCK_PROCESS_CPUTIME_ID) - process0);
     if (wall > kBudgetMs) {
       ++over_;
       auto it = std::find_if(overAt_.begin(), overAt_.end(),
@@ -189,7 +167,7 @@ class Session {
   }
 
   eng::Harness& h_;
-  SDL_Window* window_;
+  const bench::OffscreenGl& gl_;
   Figures wall_, cpu_, whole_, processBidding_;
   int wholeOver_ = 0;  // frames over budget with the rasteriser's share
   bool bidding_ = false;
@@ -330,23 +308,11 @@ int main(int argc, char** argv) {
   }
 
   const int width = 1280, height = 720;
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "bench_playthrough: %s\n", SDL_GetError());
+  const bench::OffscreenGl gl = bench::openOffscreenGl(width, height, {true, 24});
+  if (!gl) {
+    std::fprintf(stderr, "bench_playthrough: no GL ES 2 context (%s)\n", gl.failure.c_str());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) {
-    std::fprintf(stderr, "bench_playthrough: no GL ES 2 context (%s)\n", SDL_GetError());
-    return 1;
-  }
-  SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(0);
 
   int over = 0;
@@ -370,11 +336,11 @@ int main(int argc, char** argv) {
     std::printf("GL ES 2 on the offscreen driver, %dx%d, settings in %s%s\n", width, height,
                 (dataDir / "settings").c_str(), busyDisk ? ", disk busy" : "");
 
-    Session s(h, window);
+    Session s(h, gl);
     game::GameApplication app;
     s.frame([&] { h.launch(app); });
     s.frames(120);
-    std::printf("  after the main menu: peak %.1f MB\n", peakMegabytes());
+    std::printf("  after the main menu: peak %.1f MB\n", peakResidentMegabytes());
 
     auto* menu = s.layer<HelloWorld>(SceneId::MainMenu);
     if (menu) {
@@ -397,11 +363,11 @@ int main(int argc, char** argv) {
     visitCasinoGame(s, SceneId::SlotMachine, "slot");
     visitCasinoGame(s, SceneId::BlackJack, "black");
     visitHanoi(s);
-    std::printf("  before the auction: peak %.1f MB\n", peakMegabytes());
+    std::printf("  before the auction: peak %.1f MB\n", peakResidentMegabytes());
     const bool played = auctionAndReveal(s);
     s.at("main menu after the reveal");
     s.frames(120);
-    std::printf("  after the auction and its reveal: peak %.1f MB%s\n", peakMegabytes(),
+    std::printf("  after the auction and its reveal: peak %.1f MB%s\n", peakResidentMegabytes(),
                 played ? "" : " (the session did not finish)");
 
     std::printf("frames through the whole session:\n");
@@ -412,16 +378,13 @@ int main(int argc, char** argv) {
     for (const auto& o : s.overAt_)
       std::printf("  over 16.7 ms: %d frames at %s (longest %.1f ms)\n", o.frames, o.where.c_str(),
                   o.longest);
-    std::printf("peak memory: %.1f MB (maximum resident set)\n", peakMegabytes());
+    std::printf("peak memory: %.1f MB (maximum resident set)\n", peakResidentMegabytes());
     over = s.over_;
     total = s.wall_.v.size();
     std::printf("frames over 16.7 ms with the rasteriser's share: %d of %zu\n", s.wholeOver_,
                 total);
     game::setHostBridge(nullptr);
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   std::printf("frames over 16.7 ms: %d of %zu\n", over, total);
   return 0;
 }

@@ -11,48 +11,30 @@
 //     second: from the measured stop shares and forced-win rate, and as
 //     paid out, over batches of spins (median, range, spread).
 // Usage: bench_slot [--null] [--spins N] [--batches N] [assets folder]
-#include <GLES2/gl2.h>
-#include <SDL.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/NullRenderer.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/Keys.h"
-#include "game/platform/HostBridge.h"
 #include "game/scenes/casino/SlotMachineScene.h"
 #include "game/ui/SceneKit.h"
 #include "tests/slot/SpinStats.h"
 
-namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-SDL_Window* gWindow = nullptr;
-
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+const bench::OffscreenGl* gGl = nullptr;
+using bench::threadCpuMs;
 
 struct Timing {
   double cpu, wall;
@@ -67,36 +49,13 @@ Timing frame() {
   eng::Director::instance().frame(kFrame);
   const auto drawn = SteadyClock::now();
   const double cpu1 = threadCpuMs();
-  if (gWindow) {
-    SDL_GL_SwapWindow(gWindow);
-    glFinish();
-  }
+  if (gGl) gGl->present();
   return {cpu1 - cpu0, std::chrono::duration<double, std::milli>(drawn - start).count()};
 }
 
-struct Figures {
-  std::vector<double> v;
-  void add(double x) { v.push_back(x); }
-  double at(double p) const {
-    if (v.empty()) return 0;
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[static_cast<size_t>(p * static_cast<double>(s.size() - 1) + 0.5)];
-  }
-  double min() const { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-  double max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-  double spread() const {
-    if (v.size() < 2) return 0;
-    double mean = 0, sq = 0;
-    for (double x : v) mean += x;
-    mean /= static_cast<double>(v.size());
-    for (double x : v) sq += (x - mean) * (x - mean);
-    return std::sqrt(sq / static_cast<double>(v.size() - 1));
-  }
-  void print(const char* what) const {
-    std::printf("%-58s median %6.3f  p99 %6.3f  max %6.3f ms  (%zu)\n", what, at(0.5), at(0.99),
-                max(), v.size());
-  }
+// Figures lines, labels padded to one width.
+struct Figures : bench::Samples {
+  void print(const char* what) const { Samples::print(what, 58); }
 };
 
 slotMachineScene* runningSlot() {
@@ -190,49 +149,17 @@ int main(int argc, char** argv) {
       assets = arg;
     }
   }
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
   const int W = 1280, H = 720;
-  if (!null) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-      SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-      window = SDL_CreateWindow("bench", 0, 0, W, H, SDL_WINDOW_OPENGL);
-      if (window) context = SDL_GL_CreateContext(window);
-    }
-    if (!context) {
-      std::printf("no GL context (%s): the null renderer instead\n", SDL_GetError());
-      null = true;
-    } else {
-      SDL_GL_MakeCurrent(window, context);
-      gWindow = window;
-    }
-  }
-  const fs::path data = fs::temp_directory_path() / ("bench_slot_" + std::to_string(getpid()));
-  fs::create_directories(data);
-  eng::setAssetsRoot(assets);
-  eng::setLanguageOverride("en");
-  eng::setSettings(std::make_unique<eng::SettingsStore>(data / "settings"));
-  game::keys::writeFirstRunDefaultsIfFresh(eng::settings(), eng::clock().nowSeconds());
+  const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(W, H, null);
+  if (gl) gGl = &gl;
+  bench::BenchGame session({"bench_slot", assets, null});
+  const std::filesystem::path& data = session.dataDir();
   eng::settings().setInt("money", 900);
   eng::settings().flush();
-  game::setHostBridge(std::make_unique<game::RecordingBridge>());
 
   auto& d = eng::Director::instance();
-  if (null) {
-    d.setRenderer(std::make_unique<eng::NullRenderer>());
-  } else {
-    d.setRenderer(std::make_unique<eng::GlRenderer>());
-  }
-  eng::View::setHeadlessFrameSize({W, H});
-  d.setView(eng::View::create("bench"));
-  d.setDesignResolution({W, H}, eng::FitPolicy::FillAndCrop);
   game::ui::registerScene(game::SceneId::SlotMachine, &slotMachineScene::createScene);
-  game::ui::registerScene(game::SceneId::MainMenu, [] {
-    return game::ui::wrapInScene(game::SceneId::MainMenu, eng::Layer::create());
-  });
+  bench::registerStandInMainMenu();
   d.runWithScene(eng::Scene::create());
 
   Figures entry, transition, cpu, wall, draws;
@@ -252,13 +179,5 @@ int main(int argc, char** argv) {
 
   eng::setRandomSource(nullptr);  // the system's draws
   for (float h : {720.0f, 1536.0f}) returnFigures(h, batches, spins);
-
-  game::setHostBridge(nullptr);
-  eng::setSettings(nullptr);
-  std::error_code ec;
-  fs::remove_all(data, ec);
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/kit/BenchKit.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
@@ -27,14 +28,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using bench::percentile;
+
 double microseconds(Clock::duration d) {
   return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-  return v[i];
 }
 
 const char* fileSystemKind(const fs::path& dir) {
