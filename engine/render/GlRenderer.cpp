@@ -170,6 +170,12 @@ GlRenderer::GlRenderer()
   // later ones in its heap, where freed pictures stay resident: every scene's
   // pictures would add to the peak. A fixed threshold keeps them returned.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  // Fixing it also pins the heap's trim threshold at 128 KB, and the software
+  // rasteriser takes and frees a couple of hundred KB at the heap's top every
+  // frame: the heap would shrink and grow again each frame (brk calls and fresh
+  // zeroed pages on the game thread, doubling a slot-machine frame). Pictures go
+  // through mmap and back whatever this says, so the heap may keep a few MB.
+  mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 #endif
   if (!buildPrograms()) return;
   glGenBuffers(1, &vbo_);
