@@ -108,6 +108,15 @@ void addHelpPictures(ui::Popup& popup, int page, float x, float y, float width, 
   }
 }
 
+// A panel's title: H/16 high, at most 90 % of the panel wide, centred at `y`.
+void addTitle(ui::Popup& popup, const char* key, const char* english, float H, float y) {
+  auto title = ui::systemLabel(LocalizedString(key, english));
+  ui::scaleToHeight(title.get(), H / 16);
+  ui::shrinkToWidth(title.get(), 0.9f * popup.size().width);
+  title->setPosition(popup.size().width / 2, y);
+  popup.addLabel(title);
+}
+
 }  // namespace
 
 int HelloWorld::helpPageCount() {
@@ -126,11 +135,7 @@ void HelloWorld::showHelpPage(int page) {
   const float w = popup.size().width, h = popup.size().height;
   const float H = visibleSize.height;
 
-  auto title = ui::systemLabel(LocalizedString("how_to_play", "how to play"));
-  ui::scaleToHeight(title.get(), H / 16);
-  ui::shrinkToWidth(title.get(), 0.9f * w);
-  title->setPosition(w / 2, 0.88f * h);
-  popup.addLabel(title);
+  addTitle(popup, "how_to_play", "how to play", H, 0.88f * h);
 
   // The picture under the title, the text across the panel under it.
   addHelpPictures(popup, page, 0.5f * w, 0.64f * h, 0.5f * w, 0.25f * h);
@@ -174,11 +179,7 @@ void HelloWorld::openStats(eng::Node*) {
   const float w = popup.size().width, h = popup.size().height;
   const float H = visibleSize.height;
 
-  auto title = ui::systemLabel(LocalizedString("career_record", "career record"));
-  ui::scaleToHeight(title.get(), H / 16);
-  ui::shrinkToWidth(title.get(), 0.9f * w);
-  title->setPosition(w / 2, 0.9f * h);
-  popup.addLabel(title);
+  addTitle(popup, "career_record", "career record", H, 0.9f * h);
 
   // Two columns of rows: a name on the left of its column, its value on the right.
   const float rowHeight = H / 26;
