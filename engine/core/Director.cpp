@@ -421,11 +421,19 @@ void Director::frame(float dt) {
     for (auto& fn : due) fn();
   }
 
-  s.holding = s.outgoing && s.transitionElapsed == 0 && s.heldFrames < kMostHeldFrames &&
-              renderer_ && renderer_->picturesInPreparation() > 0;
-  if (s.holding) ++s.heldFrames;
-
-  if (s.running && !s.holding) detail::Scheduler::instance().step(dt, s.running.get());
+  auto hold = [&] {
+    s.holding = s.outgoing && s.transitionElapsed == 0 && s.heldFrames < kMostHeldFrames &&
+                renderer_ && renderer_->picturesInPreparation() > 0;
+    if (s.holding) ++s.heldFrames;
+  };
+  hold();
+  if (s.running && !s.holding) {
+    detail::Scheduler::instance().step(dt, s.running.get());
+    // A switch asked for by this frame's updates (a button's press animation
+    // ending, say) waits for its pictures too, instead of decoding them all
+    // on this frame when it draws the incoming scene.
+    hold();
+  }
 
   if (s.outgoing && !s.holding) {
     s.transitionElapsed += dt;

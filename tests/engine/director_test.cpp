@@ -173,6 +173,27 @@ TEST(Director, TransitionWaitsAtItsStartForPicturesBeingPrepared) {
   }
 }
 
+// The same when the switch is asked for by an action during the frame, as a
+// button's press animation asks for it when it ends.
+TEST(Director, TransitionAskedForDuringTheFrameWaitsForItsPictures) {
+  Harness h;
+  auto first = Scene::create();
+  h.runScene(first);
+  auto second = Scene::create();
+  const float height = Director::instance().visibleSize().height;
+  first->runAction(sequence({delay(0.1f), callFunc([&] {
+    Director::instance().setRenderer(std::make_unique<PreparingRenderer>(5));
+    Director::instance().replaceScene(second, Transition::moveInFromBottom(0.5f));
+  })}));
+  for (int i = 0; i < 10 && !Director::instance().isInTransition(); ++i) h.step(1);
+  ASSERT_TRUE(Director::instance().isInTransition());
+  h.step(4);  // the renderer is still preparing for these frames
+  EXPECT_NEAR(second->getPositionY(), -height, 1e-2f);
+  h.step(31);
+  EXPECT_FALSE(Director::instance().isInTransition());
+  EXPECT_EQ(second->getPositionY(), 0);
+}
+
 TEST(Director, TransitionsMoveOrFadeTheScenes) {
   Harness h;
   const float height = Director::instance().visibleSize().height;
