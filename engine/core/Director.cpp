@@ -23,7 +23,11 @@ Size headlessFrameSize{1280, 720};
 
 // See Action.cpp: a transition ends in the frame whose summed time reaches it.
 constexpr double kTimeSlack = 1e-6;
-constexpr int kMostHeldFrames = 30;
+// The longest a switch waits for its pictures. Drawing the incoming scene
+// before they are decoded would decode them on the frame anyway, so a long
+// wait is still the smoother one; the limit only guards against a decode that
+// never ends.
+constexpr double kLongestHold = 2.0;
 }  // namespace
 
 std::shared_ptr<View> View::create(const std::string& name) {
@@ -52,9 +56,10 @@ struct Director::Impl {
   uint8_t incomingOpacity = 255;
   uint8_t outgoingOpacity = 255;
   // While the incoming scene's pictures are still being prepared, a
-  // transition waits at its start (at most kMostHeldFrames frames): nothing
-  // moves and only the outgoing scene is drawn, so no frame waits for a decode.
-  int heldFrames = 0;
+  // transition waits at its start (at most kLongestHold seconds of frames):
+  // nothing moves and only the outgoing scene is drawn, so no frame waits for
+  // a decode.
+  double heldTime = 0;
   bool holding = false;
 
   // Filled from any thread (a host callback may hop over with it), emptied by frame().
@@ -341,7 +346,7 @@ void Director::replaceScene(ScenePtr scene, Transition transition) {
     s.outgoing = std::move(old);
     s.transition = transition;
     s.transitionElapsed = 0;
-    s.heldFrames = 0;
+    s.heldTime = 0;
     s.incomingPosition = s.running->getPosition();
     s.incomingOpacity = s.running->getOpacity();
     s.outgoingOpacity = s.outgoing->getOpacity();
@@ -422,9 +427,9 @@ void Director::frame(float dt) {
   }
 
   auto hold = [&] {
-    s.holding = s.outgoing && s.transitionElapsed == 0 && s.heldFrames < kMostHeldFrames &&
+    s.holding = s.outgoing && s.transitionElapsed == 0 && s.heldTime + kTimeSlack < kLongestHold &&
                 renderer_ && renderer_->picturesInPreparation() > 0;
-    if (s.holding) ++s.heldFrames;
+    if (s.holding) s.heldTime += dt;
   };
   hold();
   if (s.running && !s.holding) {

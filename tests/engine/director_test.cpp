@@ -152,9 +152,9 @@ class PreparingRenderer : public NullRenderer {
 };
 
 // While the incoming scene's pictures are prepared the transition waits at
-// its start with nothing moving; it never waits longer than half a second.
+// its start with nothing moving; it never waits longer than two seconds.
 TEST(Director, TransitionWaitsAtItsStartForPicturesBeingPrepared) {
-  for (auto [frames, held] : {std::pair{5, 5}, {1000, 30}}) {
+  for (auto [frames, held] : {std::pair{5, 5}, {90, 90}, {1000, 120}}) {
     Harness h;
     h.runScene(Scene::create());
     Director::instance().setRenderer(std::make_unique<PreparingRenderer>(frames));

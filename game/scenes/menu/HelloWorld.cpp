@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/economy/Tiers.h"
@@ -193,7 +195,24 @@ bool HelloWorld::init() {
   millis = 0;
   scheduleUpdate();
   getOfflineMoney();
+  // Coming back from another scene, they are decoded during the switch; at
+  // launch, a second into the menu, so that the first frame comes first.
+  if (eng::Director::instance().runningScene()) {
+    preloadChooserPictures();
+  } else {
+    runAction(
+        eng::sequence({eng::delay(1.0f), eng::callFunc([this] { preloadChooserPictures(); })}));
+  }
   return true;
+}
+
+// The choosers' pictures are decoded while the player looks at the menu, so a
+// chooser opens without decoding them on its first frame (the ring previews
+// alone are 1536 x 1024). They stay on the GPU until the menu goes.
+void HelloWorld::preloadChooserPictures() {
+  auto& renderer = eng::Director::instance().renderer();
+  for (const char* picture : {kRingPreviews, "slot_machine.png", "black_jack.png"})
+    chooserPictures_.push_back(renderer.preloadPicture(picture));
 }
 
 void HelloWorld::update(float dt) {

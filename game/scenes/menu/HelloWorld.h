@@ -7,10 +7,12 @@
 // tag 2 at z-order 5, the ring-count chooser under 777.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Renderer.h"
 #include "game/economy/Countdown.h"
 #include "game/economy/FrameClock.h"
 #include "game/economy/Wallet.h"
@@ -107,8 +109,12 @@ class HelloWorld : public eng::LayerGradient {
   std::string typeName() const override { return "HelloWorld"; }
 
  private:
+  // The ring-count chooser's previews: 3 x 2 of 512 x 512.
+  static constexpr const char* kRingPreviews = "aprasymai.png";
+
   void onBackKey(int keyCode);
   void showRingsPreview(int rings);
+  void preloadChooserPictures();
   std::shared_ptr<eng::MenuItemImage> imageButton(const std::string& normal,
                                                   const std::string& pressed,
                                                   void (HelloWorld::*action)(eng::Node*));
@@ -137,4 +143,5 @@ class HelloWorld : public eng::LayerGradient {
   eng::Label* countdownLabel_ = nullptr;
   eng::Sprite* auctionIcon_ = nullptr;
   std::string prices_[3];  // the shop's three price texts
+  std::vector<eng::TexturePtr> chooserPictures_;  // kept decoded while the menu shows
 };

@@ -23,7 +23,7 @@ constexpr int kMenuTag = 66;
 constexpr int kMinusTag = 3;
 constexpr int kPreviewTag = 7;
 constexpr int kPlusTag = 8;
-constexpr float kPreviewSide = 512;  // "aprasymai.png": 3 x 2 previews of 512 x 512
+constexpr float kPreviewSide = 512;
 constexpr uint8_t kPlayOpacity = 140;
 
 // The preview of n rings: picture n - 3, left to right, top row first.
@@ -76,7 +76,7 @@ void HelloWorld::towerOfHanoiSelect() {
   plus->setTag(kPlusTag);
   plus->setEnabled(n <= 7);
 
-  auto preview = eng::Sprite::create("aprasymai.png", previewRect(n));
+  auto preview = eng::Sprite::create(kRingPreviews, previewRect(n));
   ui::scaleToHeight(preview.get(), h / 2);
   preview->setPosition(w / 2, h / 2);
   popup.panel()->addChild(preview, 1, kPreviewTag);
