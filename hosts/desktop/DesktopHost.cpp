@@ -364,8 +364,9 @@ int Host::start() {
     }
   }
 
-  // Fontconfig reads its configuration while the GL driver starts up.
-  std::thread fontWarmUp([] { eng::Fonts::instance().resolveSystemFont("arial"); });
+  // The font libraries load and fontconfig reads its configuration while the
+  // GL driver starts up.
+  std::thread fontWarmUp([] { eng::Fonts::instance().warmUp("arial"); });
   struct Joiner {
     std::thread& t;
     ~Joiner() {
