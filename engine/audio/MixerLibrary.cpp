@@ -6,18 +6,9 @@
 
 namespace eng {
 
-namespace {
-
-struct Loaded {
-  std::unique_ptr<MixerLibrary> table;  // null when it cannot be used
-  std::string why;
-};
-
-}  // namespace
-
 const std::string& mixerLibraryFile() {
 #if CRATELOFT_MEDIA_LINKED
-  static const std::string file = "linked";
+  static const std::string file;  // linked: there is nothing to open
 #else
   static const std::string file = CRATELOFT_MIXER_LIBRARY;
 #endif
@@ -25,32 +16,22 @@ const std::string& mixerLibraryFile() {
 }
 
 const MixerLibrary* loadMixerLibrary(const std::string& file, std::string& why) {
+  // One load per file name; the lock makes a second caller wait for the first.
   static std::mutex mutex;
-  static std::map<std::string, Loaded> loaded;
+  static std::map<std::string, std::unique_ptr<LoadedLibrary<MixerLibrary>>> loaded;
   std::lock_guard lock(mutex);
-  auto it = loaded.find(file);
-  if (it == loaded.end()) {
-    Loaded entry;
-    auto table = std::make_unique<MixerLibrary>();
-    std::string error;
-#if CRATELOFT_MEDIA_LINKED
-    void* handle = nullptr;
-#else
-    void* handle = openSharedLibrary(file, error);
-    if (handle)
-#endif
-    {
-#define ENG_MIXER_FILL(name) ENG_LIBRARY_FILL(*table, handle, error, Mix_, name)
-      ENG_MIXER_FUNCTIONS(ENG_MIXER_FILL)
+  auto& entry = loaded[file];
+  if (!entry) {
+    entry = std::make_unique<LoadedLibrary<MixerLibrary>>(
+        file.c_str(),
+        [](MixerLibrary& table, [[maybe_unused]] void* handle,
+           [[maybe_unused]] std::string& error) {
+#define ENG_MIXER_FILL(name) ENG_LIBRARY_FILL(table, handle, error, Mix_, name)
+          ENG_MIXER_FUNCTIONS(ENG_MIXER_FILL)
 #undef ENG_MIXER_FILL
-      (void)handle;
-    }
-    if (error.empty()) entry.table = std::move(table);
-    entry.why = error;
-    it = loaded.emplace(file, std::move(entry)).first;
+        });
   }
-  why = it->second.why;
-  return it->second.table.get();
+  return entry->get(&why);
 }
 
 }  // namespace eng

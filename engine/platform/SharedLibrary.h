@@ -18,7 +18,44 @@ void* openSharedLibrary(const std::string& file, std::string& why);
 // One function of an open library, or null with the reason in `why`.
 void* sharedLibrarySymbol(void* library, const char* name, std::string& why);
 
+// A library's table of functions, filled once by `fill(table, handle, why)`
+// from the library `file` (not opened where the libraries are linked, and
+// `handle` then null). Usable only when nothing went wrong.
+template <class Table>
+class LoadedLibrary {
+ public:
+  template <class Fill>
+  LoadedLibrary([[maybe_unused]] const char* file, Fill fill) {
+#if CRATELOFT_MEDIA_LINKED
+    void* handle = nullptr;
+#else
+    void* handle = openSharedLibrary(file, why_);
+    if (!handle) return;
+#endif
+    fill(table_, handle, why_);
+    usable_ = why_.empty();
+  }
+
+  // The table, or null with the reason in `why`.
+  const Table* get(std::string* why) const {
+    if (why) *why = why_;
+    return usable_ ? &table_ : nullptr;
+  }
+
+ private:
+  Table table_;
+  bool usable_ = false;
+  std::string why_;
+};
+
 }  // namespace eng
+
+// The library file a build names as CRATELOFT_<NAME>_LIBRARY (none where linked).
+#if CRATELOFT_MEDIA_LINKED
+#define ENG_LIBRARY_FILE(macro) nullptr
+#else
+#define ENG_LIBRARY_FILE(macro) macro
+#endif
 
 // A table field for the library function `prefix##name`, typed after its declaration.
 #define ENG_LIBRARY_FIELD(prefix, name) decltype(&::prefix##name) name = nullptr;
