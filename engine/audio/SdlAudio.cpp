@@ -1,11 +1,11 @@
 #include "engine/audio/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/MixerLibrary.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 
@@ -18,28 +18,55 @@ constexpr int kChannelBits = 6;  // a handle keeps its channel in the low bits
 
 // A sound card gets a buffer of 1024 frames (23 ms); the dummy driver a small
 // one, because closing it waits out a few buffers.
-bool openDevice(int frames) {
-  return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, frames) == 0;
+bool openDevice(const MixerLibrary& mix, int frames) {
+  return mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, frames) == 0;
 }
 
 }  // namespace
 
-SdlAudio::SdlAudio(bool useDevice, bool openNow)
-    : useDevice_(useDevice), generation_(kChannels, 0) {
+SdlAudio::SdlAudio(bool useDevice, bool openNow, std::string library)
+    : useDevice_(useDevice),
+      libraryFile_(library.empty() ? mixerLibraryFile() : std::move(library)),
+      generation_(kChannels, 0) {
   if (openNow) open();
+}
+
+void SdlAudio::loadInBackground() {
+  if (tried_ || loader_.joinable()) return;
+  loader_ = std::thread([this] {
+    loadedTable_ = loadMixerLibrary(libraryFile_, loadError_);
+    loaded_.store(true, std::memory_order_release);
+  });
+}
+
+void SdlAudio::openWhenLoaded() {
+  if (!tried_ && loaded_.load(std::memory_order_acquire)) open();
 }
 
 void SdlAudio::open() {
   if (tried_) return;
   tried_ = true;
+  if (loader_.joinable()) {
+    loader_.join();
+  } else {
+    loadedTable_ = loadMixerLibrary(libraryFile_, loadError_);
+  }
+  mix_ = loadedTable_;
+  if (!mix_) {
+    logLine("audio", "no sound library (" + loadError_ + "); the game stays silent");
+    preloads_.clear();
+    trackPreloads_.clear();
+    return;
+  }
+  const MixerLibrary& mix = *mix_;
   const bool useDevice = useDevice_;
   std::string why = "not asked for";
   if (useDevice) {
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (subsystem_ && openDevice(1024)) {
+    if (subsystem_ && openDevice(mix, 1024)) {
       open_ = true;
     } else {
-      why = subsystem_ ? Mix_GetError() : SDL_GetError();
+      why = SDL_GetError();  // the mixer reports through SDL's error too
       if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
       subsystem_ = false;
     }
@@ -49,7 +76,7 @@ void SdlAudio::open() {
     // handles behave as on a device.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (subsystem_ && openDevice(256)) {
+    if (subsystem_ && openDevice(mix, 256)) {
       open_ = true;
       if (useDevice)
         logLine("audio", "no audio device (" + why + "); mixing into the dummy driver");
@@ -60,8 +87,8 @@ void SdlAudio::open() {
     }
   }
   if (open_) {
-    mixInit_ = Mix_Init(MIX_INIT_MP3);
-    Mix_AllocateChannels(kChannels);
+    mixInit_ = mix.Init(MIX_INIT_MP3);
+    mix.AllocateChannels(kChannels);
     for (const std::string& file : preloads_) chunk(file);
     for (const std::string& file : trackPreloads_) music(file);
   }
@@ -70,17 +97,19 @@ void SdlAudio::open() {
 }
 
 SdlAudio::~SdlAudio() {
+  if (loader_.joinable()) loader_.join();
+  if (!mix_) return;  // nothing was loaded, so nothing was opened
   if (open_) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix_->HaltChannel(-1);
+    mix_->HaltMusic();
   }
   for (auto& [name, c] : chunks_)
-    if (c) Mix_FreeChunk(c);
+    if (c) mix_->FreeChunk(c);
   for (auto& [name, m] : tracks_)
-    if (m) Mix_FreeMusic(m);
+    if (m) mix_->FreeMusic(m);
   if (open_) {
-    Mix_CloseAudio();
-    if (mixInit_) Mix_Quit();
+    mix_->CloseAudio();
+    if (mixInit_) mix_->Quit();
   }
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -92,12 +121,12 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
   // handed when the contents turn out not to be a sound.
   Mix_Chunk* c = nullptr;
   if (SDL_RWops* rw = SDL_RWFromFile(assetPath(file).string().c_str(), "rb")) {
-    c = Mix_LoadWAV_RW(rw, 0);
+    c = mix_->LoadWAV_RW(rw, 0);
     SDL_RWclose(rw);
   }
   if (!c)
     logOnce("audio", "effect:" + file,
-            "sound \"" + file + "\" cannot be played: " + Mix_GetError());
+            "sound \"" + file + "\" cannot be played: " + SDL_GetError());
   chunks_.emplace(file, c);
   return c;
 }
@@ -105,9 +134,9 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
 Mix_Music* SdlAudio::music(const std::string& file) {
   auto it = tracks_.find(file);
   if (it != tracks_.end()) return it->second;
-  Mix_Music* m = Mix_LoadMUS(assetPath(file).string().c_str());
+  Mix_Music* m = mix_->LoadMUS(assetPath(file).string().c_str());
   if (!m)
-    logOnce("audio", "music:" + file, "music \"" + file + "\" cannot be played: " + Mix_GetError());
+    logOnce("audio", "music:" + file, "music \"" + file + "\" cannot be played: " + SDL_GetError());
   tracks_.emplace(file, m);
   return m;
 }
@@ -125,13 +154,13 @@ int SdlAudio::playEffect(const std::string& file, bool loop, float pitch, float 
   if (!open_) return 0;
   Mix_Chunk* c = chunk(file);
   if (!c) return 0;
-  const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  const int channel = mix_->PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
   if (channel < 0 || channel >= kChannels) return 0;
-  Mix_Volume(channel, int(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  mix_->Volume(channel, int(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
   pan = std::clamp(std::isfinite(pan) ? pan : 0.0f, -1.0f, 1.0f);
   const auto left = Uint8(std::lround(255 * std::min(1.0f, 1.0f - pan)));
   const auto right = Uint8(std::lround(255 * std::min(1.0f, 1.0f + pan)));
-  Mix_SetPanning(channel, left, right);
+  mix_->SetPanning(channel, left, right);
   // Wrap the generation before the handle could overflow an int.
   if (++generation_[channel] >= (1 << (30 - kChannelBits))) generation_[channel] = 1;
   return (generation_[channel] << kChannelBits) | (channel + 1);
@@ -149,21 +178,21 @@ int SdlAudio::channelOf(int handle) const {
 bool SdlAudio::isEffectPlaying(int handle) const {
   if (!open_) return false;
   const int channel = channelOf(handle);
-  return channel >= 0 && Mix_Playing(channel);
+  return channel >= 0 && mix_->Playing(channel);
 }
 
 void SdlAudio::stopEffect(int handle) {
   if (!open_) return;
   const int channel = channelOf(handle);
-  if (channel >= 0) Mix_HaltChannel(channel);
+  if (channel >= 0) mix_->HaltChannel(channel);
 }
 
 void SdlAudio::pauseAllEffects() {
-  if (open_) Mix_Pause(-1);
+  if (open_) mix_->Pause(-1);
 }
 
 void SdlAudio::resumeAllEffects() {
-  if (open_) Mix_Resume(-1);
+  if (open_) mix_->Resume(-1);
 }
 
 void SdlAudio::preloadBackgroundMusic(const std::string& file) {
@@ -184,19 +213,19 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
   }
   Mix_Music* m = music(file);
   if (!m) {
-    Mix_HaltMusic();
+    mix_->HaltMusic();
     return;
   }
-  Mix_PlayMusic(m, loop ? -1 : 1);
+  mix_->PlayMusic(m, loop ? -1 : 1);
 }
 
 void SdlAudio::rewindBackgroundMusic() {
   if (!open_ || currentTrack_.empty()) return;
-  if (!Mix_PlayingMusic()) return;
-  const bool paused = Mix_PausedMusic();
+  if (!mix_->PlayingMusic()) return;
+  const bool paused = mix_->PausedMusic();
   Mix_Music* m = music(currentTrack_);
   // Starting the track again rewinds every format, which Mix_RewindMusic does not.
-  if (m && Mix_PlayMusic(m, trackLoops_ ? -1 : 1) == 0 && paused) Mix_PauseMusic();
+  if (m && mix_->PlayMusic(m, trackLoops_ ? -1 : 1) == 0 && paused) mix_->PauseMusic();
 }
 
 void SdlAudio::pauseBackgroundMusic() {
@@ -204,7 +233,7 @@ void SdlAudio::pauseBackgroundMusic() {
     silentPaused_ = silentPlaying_;
     return;
   }
-  if (Mix_PlayingMusic()) Mix_PauseMusic();
+  if (mix_->PlayingMusic()) mix_->PauseMusic();
 }
 
 void SdlAudio::resumeBackgroundMusic() {
@@ -212,17 +241,17 @@ void SdlAudio::resumeBackgroundMusic() {
     silentPaused_ = false;
     return;
   }
-  if (Mix_PausedMusic()) Mix_ResumeMusic();
+  if (mix_->PausedMusic()) mix_->ResumeMusic();
 }
 
 void SdlAudio::stopBackgroundMusic() {
   silentPlaying_ = silentPaused_ = false;
-  if (open_) Mix_HaltMusic();
+  if (open_) mix_->HaltMusic();
 }
 
 bool SdlAudio::isBackgroundMusicPlaying() const {
   if (!open_) return silentPlaying_ && !silentPaused_;
-  return Mix_PlayingMusic() && !Mix_PausedMusic();
+  return mix_->PlayingMusic() && !mix_->PausedMusic();
 }
 
 }  // namespace eng

@@ -2,10 +2,13 @@
 // Audio through SDL2_mixer: effects are decoded once and cached, each play
 // takes a free mixer channel; one background track streams through the
 // mixer's music channel. Pitch is not supported by the mixer and is ignored;
-// pan and gain are applied per play. When no audio device can be opened the
-// object stays silent (one log line) and keeps only the music state.
+// pan and gain are applied per play. When no audio device can be opened, or
+// the mixer library cannot be loaded, the object stays silent (one log line)
+// and keeps only the music state.
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -15,15 +18,26 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace eng {
 
+struct MixerLibrary;
+
 class SdlAudio : public Audio {
  public:
   // With `useDevice` false (headless runs) the mixer runs on SDL's dummy
   // driver straight away instead of probing for a sound card first. With
   // `openNow` false the mixer opens on the first play or on open(), whichever
   // comes first (a host opens it after its first frame); preloads asked for
-  // before then are loaded when it opens.
-  explicit SdlAudio(bool useDevice = true, bool openNow = true);
+  // before then are loaded when it opens. `library` names the mixer library
+  // to load (empty: the one this build plays through).
+  explicit SdlAudio(bool useDevice = true, bool openNow = true, std::string library = {});
+  // Opens the mixer now, loading its library first (or waiting for a load
+  // begun by loadInBackground()).
   void open();
+  // Starts loading the mixer library on a helper thread, so that no frame
+  // waits for it; openWhenLoaded() then opens the mixer once it is in. A play
+  // asked for before then waits for the load.
+  void loadInBackground();
+  // Opens the mixer if the background load has finished; nothing otherwise.
+  void openWhenLoaded();
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -53,6 +67,12 @@ class SdlAudio : public Audio {
   int channelOf(int handle) const;
 
   bool useDevice_ = true;
+  std::string libraryFile_;
+  const MixerLibrary* mix_ = nullptr;  // set once open() has loaded the library
+  std::thread loader_;                 // the background load, until open() joins it
+  std::atomic<bool> loaded_{false};    // the background load has finished
+  const MixerLibrary* loadedTable_ = nullptr;  // what it found (read after the join)
+  std::string loadError_;
   bool tried_ = false;  // open() ran
   bool open_ = false;
   bool subsystem_ = false;

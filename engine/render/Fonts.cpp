@@ -1,10 +1,5 @@
 #include "engine/render/Fonts.h"
 
-#include <SDL_ttf.h>
-#ifndef __ANDROID__
-#include <fontconfig/fontconfig.h>
-#endif
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -19,10 +14,23 @@
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/FontLibraries.h"
 
 namespace eng {
 
 namespace {
+
+// The libraries' functions, for code that runs only once they are loaded:
+// the rasteriser's after FontCache::ensureTtf(), fontconfig's inside
+// lookUpSystemFonts().
+const TtfLibrary& ttf() {
+  return *ttfLibrary();
+}
+#ifndef __ANDROID__
+const FontconfigLibrary& fc() {
+  return *fontconfigLibrary();
+}
+#endif
 
 struct FontFace {
   std::string file;
@@ -67,10 +75,10 @@ constexpr const char* kLanguages[] = {"en", "ru", "lt", "pl", "ja", "ko", "zh-cn
 FontFace faceOf(FcPattern* font) {
   FontFace face;
   FcChar8* file = nullptr;
-  if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file)
+  if (fc().PatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file)
     face.file = reinterpret_cast<const char*>(file);
   int index = 0;
-  if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
+  if (fc().PatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
   return face;
 }
 
@@ -91,39 +99,44 @@ std::string pinnedFamily(const std::string& name) {
 
 std::vector<FontFace> lookUpSystemFonts(const std::string& requested) {
   std::vector<FontFace> chain;
-  if (!FcInit()) return chain;
+  std::string why;
+  if (!fontconfigLibrary(&why)) {
+    logOnce("fonts", "fontconfig", "no system fonts (" + why + ")");
+    return chain;
+  }
+  if (!fc().Init()) return chain;
   const std::string name = pinnedFamily(requested);
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPattern* pattern = fc().NameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
   if (!pattern) return chain;
-  FcLangSet* langs = FcLangSetCreate();
-  for (const char* l : kLanguages) FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(l));
-  FcPatternAddLangSet(pattern, FC_LANG, langs);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcLangSet* langs = fc().LangSetCreate();
+  for (const char* l : kLanguages) fc().LangSetAdd(langs, reinterpret_cast<const FcChar8*>(l));
+  fc().PatternAddLangSet(pattern, FC_LANG, langs);
+  fc().PatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  fc().ConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  fc().DefaultSubstitute(pattern);
 
   FcResult res = FcResultNoMatch;
-  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &res);
+  FcFontSet* sorted = fc().FontSort(nullptr, pattern, FcFalse, nullptr, &res);
   if (sorted) {
     std::vector<FcChar32> missing(std::begin(kRequiredLetters), std::end(kRequiredLetters));
     for (int i = 0; i < sorted->nfont && !missing.empty(); ++i) {
       FcCharSet* have = nullptr;
-      if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &have) != FcResultMatch || !have)
+      if (fc().PatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &have) != FcResultMatch || !have)
         continue;
       FcBool outline = FcTrue;
-      FcPatternGetBool(sorted->fonts[i], FC_OUTLINE, 0, &outline);
+      fc().PatternGetBool(sorted->fonts[i], FC_OUTLINE, 0, &outline);
       if (!outline) continue;  // bitmap-only faces do not scale to every size
       auto covered = std::remove_if(missing.begin(), missing.end(),
-                                    [&](FcChar32 c) { return FcCharSetHasChar(have, c); });
+                                    [&](FcChar32 c) { return fc().CharSetHasChar(have, c); });
       if (covered == missing.end()) continue;
       missing.erase(covered, missing.end());
       FontFace face = faceOf(sorted->fonts[i]);
       if (!face.file.empty()) chain.push_back(face);
     }
-    FcFontSetDestroy(sorted);
+    fc().FontSetDestroy(sorted);
   }
-  FcLangSetDestroy(langs);
-  FcPatternDestroy(pattern);
+  fc().LangSetDestroy(langs);
+  fc().PatternDestroy(pattern);
   return chain;
 }
 
@@ -170,7 +183,7 @@ struct FontChain {
     return fonts[k];
   }
   static bool has(TTF_Font* f, uint32_t cp) {
-    return f && (cp > 0xFFFF ? TTF_GlyphIsProvided32(f, cp) : TTF_GlyphIsProvided(f, Uint16(cp)));
+    return f && (cp > 0xFFFF ? ttf().GlyphIsProvided32(f, cp) : ttf().GlyphIsProvided(f, Uint16(cp)));
   }
   // The first face that has the letter, or the main face when none has it.
   size_t faceFor(uint32_t cp) {
@@ -195,20 +208,25 @@ struct FontCache {
 
   ~FontCache() {
     closeAll();
-    if (ttfReady) TTF_Quit();
+    if (ttfReady) ttf().Quit();
   }
   void closeAll() {
     chains.clear();
     for (auto& [face, sizes] : open)
       for (auto& [px, font] : sizes)
-        if (font) TTF_CloseFont(font);
+        if (font) ttf().CloseFont(font);
     open.clear();
   }
   bool ensureTtf() {
     if (!ttfReady) {
-      if (TTF_Init() != 0) {
+      std::string why;
+      if (!ttfLibrary(&why)) {
+        logOnce("fonts", "ttf-library", "cannot load the font rasteriser: " + why);
+        return false;
+      }
+      if (ttf().Init() != 0) {
         logOnce("fonts", "ttf-init",
-                std::string("cannot start the font rasteriser: ") + TTF_GetError());
+                std::string("cannot start the font rasteriser: ") + SDL_GetError());
         return false;
       }
       ttfReady = true;
@@ -224,10 +242,10 @@ struct FontCache {
     auto& sizes = open[face];
     auto it = sizes.find(pixels);
     if (it != sizes.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), pixels, face.index);
+    TTF_Font* f = ttf().OpenFontIndex(face.file.c_str(), pixels, face.index);
     if (!f)
       logOnce("fonts", "open:" + face.file,
-              "cannot open font " + face.file + ": " + TTF_GetError());
+              "cannot open font " + face.file + ": " + SDL_GetError());
     sizes.emplace(pixels, f);
     return f;
   }
@@ -310,6 +328,13 @@ std::string Fonts::resolveSystemFont(const std::string& name) {
   return faces.empty() ? std::string() : faces.front().file;
 }
 
+void Fonts::warmUp(const std::string& systemFont) {
+  auto& c = cache();
+  std::lock_guard lock(c.mutex);
+  c.ensureTtf();
+  c.systemFaces(systemFont);
+}
+
 void Fonts::clear() {
   auto& c = cache();
   std::lock_guard lock(c.mutex);
@@ -341,9 +366,9 @@ TextImage Fonts::render(const std::string& font, bool systemFont, float size,
   int ascent = 0, descent = 0, skip = 0;
   for (size_t k = 0; k < chain.fonts.size(); ++k) {
     if (!used[k]) continue;
-    ascent = std::max(ascent, TTF_FontAscent(chain.fonts[k]));
-    descent = std::max(descent, -TTF_FontDescent(chain.fonts[k]));
-    skip = std::max(skip, TTF_FontLineSkip(chain.fonts[k]));
+    ascent = std::max(ascent, ttf().FontAscent(chain.fonts[k]));
+    descent = std::max(descent, -ttf().FontDescent(chain.fonts[k]));
+    skip = std::max(skip, ttf().FontLineSkip(chain.fonts[k]));
   }
   const int lineHeight = ascent + descent;
   skip = std::max(skip, lineHeight);
@@ -359,13 +384,13 @@ TextImage Fonts::render(const std::string& font, bool systemFont, float size,
   for (size_t l = 0; l < lines.size(); ++l) {
     for (const auto& run : lines[l]) {
       TTF_Font* f = chain.fonts[run.face];
-      SDL_Surface* raw = TTF_RenderUTF8_Blended(f, run.text.c_str(), white);
+      SDL_Surface* raw = ttf().RenderUTF8_Blended(f, run.text.c_str(), white);
       if (!raw) continue;
       SDL_Surface* s =
           SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
       SDL_FreeSurface(raw);
       if (!s) continue;
-      pieces.push_back({s, l, lineWidths[l], int(l) * skip + ascent - TTF_FontAscent(f)});
+      pieces.push_back({s, l, lineWidths[l], int(l) * skip + ascent - ttf().FontAscent(f)});
       lineWidths[l] += s->w;
     }
   }

@@ -17,6 +17,10 @@ class Fonts {
   TextImage render(const std::string& font, bool systemFont, float size, const std::string& text);
   // The file a system font name resolves to (empty if none).
   std::string resolveSystemFont(const std::string& name);
+  // Loads and starts the rasteriser and resolves a system font name, so that
+  // the first label waits for neither (a host may call it from a thread of
+  // its own while the GL driver loads).
+  void warmUp(const std::string& systemFont);
   void clear();  // close every cached font
 };
 

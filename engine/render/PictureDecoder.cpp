@@ -1,10 +1,11 @@
 #include "engine/render/PictureDecoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "engine/render/ImageLibrary.h"
 
 namespace eng {
 
@@ -16,9 +17,15 @@ uint8_t premultiply(uint8_t c, uint8_t a) {
 
 DecodedPicture decodePicture(const std::string& path) {
   DecodedPicture out;
-  SDL_Surface* s = IMG_Load(path.c_str());
+  std::string why;
+  const ImageLibrary* img = imageLibrary(&why);
+  if (!img) {
+    out.error = "no image library (" + why + ")";
+    return out;
+  }
+  SDL_Surface* s = img->Load(path.c_str());
   if (!s) {
-    out.error = IMG_GetError();
+    out.error = SDL_GetError();  // the image library reports through SDL's error
     return out;
   }
   // Pictures without alpha (JPEG) stay RGB when their rows are padded to four
@@ -65,12 +72,13 @@ DecodedPicture decodePicture(const std::string& path) {
 }
 
 PictureDecoder::PictureDecoder(int workers) : workers_(workers < 1 ? 1 : workers) {
-  // The image library may load its decoders on first use, which is not safe
-  // from two threads at once: load them here, before any worker runs.
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  // The image library loads on a thread of its own while the game starts up;
+  // the first decode waits for it if it is not in yet.
+  loader_ = std::thread([] { imageLibrary(); });
 }
 
 PictureDecoder::~PictureDecoder() {
+  loader_.join();
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;

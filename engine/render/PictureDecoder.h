@@ -56,6 +56,7 @@ class PictureDecoder {
   std::condition_variable wake_, finished_;
   std::deque<std::weak_ptr<Job>> queue_;
   std::vector<std::thread> threads_;
+  std::thread loader_;  // loads the image library ahead of the first decode
   int workers_;
   bool stopping_ = false;
 };

@@ -222,7 +222,6 @@ bool Host::createWindow(const eng::ContextAttributes& a) {
   if (!window_) return false;
   windowed_ = SDL_Rect{x, y, w, h};  // where leaving fullscreen goes
   noteWindowedPlace();
-  if (!options_.headless) setWindowIcon();  // nothing shows an icon offscreen
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return false;
   SDL_GL_MakeCurrent(window_, context_);
@@ -365,8 +364,9 @@ int Host::start() {
     }
   }
 
-  // Fontconfig reads its configuration while the GL driver starts up.
-  std::thread fontWarmUp([] { eng::Fonts::instance().resolveSystemFont("arial"); });
+  // The font libraries load and fontconfig reads its configuration while the
+  // GL driver starts up.
+  std::thread fontWarmUp([] { eng::Fonts::instance().warmUp("arial"); });
   struct Joiner {
     std::thread& t;
     ~Joiner() {
@@ -383,7 +383,7 @@ int Host::start() {
     return 1;
   }
 
-  // The mixer opens after the first frame (or at the first sound, if sooner).
+  // The mixer loads and opens after the first frame (or at the first sound, if sooner).
   auto audio = std::make_unique<eng::SdlAudio>(!options_.headless, false);
   audio_ = audio.get();
   eng::setAudio(std::move(audio));
@@ -449,7 +449,14 @@ int Host::loop() {
     if (options_.headless) glFinish();
     if (frames == 1) {
       reportStartup();
-      if (!lastFrame && audio_) audio_->open();
+      // The icon comes through the image library, which the picture decoder
+      // has loaded by now; nothing shows an icon offscreen.
+      if (!options_.headless) setWindowIcon();
+      // The mixer library loads on a helper thread; the mixer opens at the
+      // first frame after it is in.
+      if (!lastFrame && audio_) audio_->loadInBackground();
+    } else if (audio_) {
+      audio_->openWhenLoaded();
     }
     if (lastFrame) break;
 

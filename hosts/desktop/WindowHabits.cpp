@@ -1,13 +1,13 @@
 // What a desktop player expects of the window: it reopens where it was, goes
 // fullscreen on F11 or Alt+Enter, and carries the game's title and icon.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/core/Director.h"
+#include "engine/render/ImageLibrary.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/WindowPlace.h"
 
@@ -34,9 +34,12 @@ bool onSomeScreen(const WindowPlace& p) {
 }  // namespace
 
 SDL_Surface* loadWindowIcon(const std::string& picture) {
-  SDL_Surface* loaded = IMG_Load(picture.c_str());
+  std::string why;
+  const eng::ImageLibrary* img = eng::imageLibrary(&why);
+  SDL_Surface* loaded = img ? img->Load(picture.c_str()) : nullptr;
   if (!loaded) {
-    std::fprintf(stderr, "crateloft: no window icon (%s: %s)\n", picture.c_str(), IMG_GetError());
+    std::fprintf(stderr, "crateloft: no window icon (%s: %s)\n", picture.c_str(),
+                 img ? SDL_GetError() : why.c_str());
     return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);

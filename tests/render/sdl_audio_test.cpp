@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/SdlAudio.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 
@@ -107,4 +111,68 @@ TEST_F(SdlAudioTest, OpensAtTheFirstPlayWhenAskedToWait) {
   EXPECT_FALSE(audio.isSilent());
   EXPECT_NE(handle, 0);
   EXPECT_TRUE(audio.isEffectPlaying(handle));
+}
+
+// Without the mixer library the game plays on silently, whether the library
+// was wanted at once or loaded in the background, and says so once.
+TEST_F(SdlAudioTest, WithoutTheMixerLibraryStaysSilent) {
+  for (const bool inBackground : {false, true}) {
+    SCOPED_TRACE(inBackground ? "loaded in the background" : "opened at once");
+    std::vector<std::string> lines;
+    eng::setLogSink([&](const std::string& tag, const std::string& message) {
+      lines.push_back(tag + ": " + message);
+    });
+    {
+      eng::SdlAudio audio(false, false, "libcrateloft-no-such-mixer.so.0");
+      audio.preloadEffect("audio/tone.wav");
+      if (inBackground) audio.loadInBackground();
+      EXPECT_EQ(audio.playEffect("audio/tone.wav"), 0);
+      EXPECT_TRUE(audio.isSilent());
+      audio.openWhenLoaded();
+      // The music's state is still kept for the game.
+      audio.playBackgroundMusic("audio/tone.wav", true);
+      EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+      audio.pauseBackgroundMusic();
+      EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+      audio.pauseAllEffects();
+      audio.stopEffect(65);
+    }
+    eng::setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("audio: no sound library ("), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("the game stays silent"), std::string::npos) << lines[0];
+  }
+}
+
+// A play asked for while the library is still loading waits for it and sounds.
+TEST_F(SdlAudioTest, APlayDuringTheBackgroundLoadWaitsForIt) {
+  eng::SdlAudio audio(false, false);
+  audio.loadInBackground();
+  const int handle = audio.playEffect("audio/tone.wav");
+  EXPECT_FALSE(audio.isSilent());
+  EXPECT_NE(handle, 0);
+  EXPECT_TRUE(audio.isEffectPlaying(handle));
+}
+
+// The host's path: the library loads in the background, the mixer opens at a
+// later frame with what was preloaded before.
+TEST_F(SdlAudioTest, OpensOnceTheBackgroundLoadIsIn) {
+  eng::SdlAudio audio(false, false);
+  audio.preloadBackgroundMusic("audio/tone.wav");
+  audio.loadInBackground();
+  EXPECT_TRUE(audio.isSilent());  // nothing opens until asked
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (audio.isSilent() && std::chrono::steady_clock::now() < giveUp) {
+    audio.openWhenLoaded();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(audio.isSilent());
+  audio.playBackgroundMusic("audio/tone.wav", true);
+  EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+}
+
+// Going away while the library is still loading waits for the load.
+TEST_F(SdlAudioTest, EndsWhileTheLibraryLoads) {
+  eng::SdlAudio audio(false, false);
+  audio.loadInBackground();
 }
