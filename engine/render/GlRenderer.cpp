@@ -5,8 +5,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -24,8 +26,9 @@ namespace {
 // A texture of its own, or a region of a shared page (texts): then `page`
 // holds the page and the region's texture coordinates within it. A picture
 // from a file knows its size from the file's header at once; its pixels are
-// decoded on the decoder's threads and uploaded when they are done (at the
-// start of a frame) or when it is first drawn, whichever comes first.
+// decoded on the decoder's threads and go up in bands of rows at the start of
+// the frames after they are done, or all at once when it is first drawn,
+// whichever comes first.
 class GlTexture : public Texture {
  public:
   GlTexture(std::string name, int w, int h, bool placeholder, GLuint id,
@@ -54,7 +57,8 @@ class GlTexture : public Texture {
   bool isRegion() const { return page_ != nullptr; }
   // Every texel has full alpha (drawn with blending off when the colour is opaque too).
   bool isOpaque() const { return opaque_; }
-  bool isPending() const { return pending_ != nullptr; }
+  // Decoding, or decoded and not all of its rows on the GPU yet.
+  bool isPending() const { return pending_ || decoded_.pixels; }
   float u(float u) const { return u0_ + u * du_; }
   float v(float v) const { return v0_ + v * dv_; }
 
@@ -63,7 +67,9 @@ class GlTexture : public Texture {
   GLuint id_;
   std::shared_ptr<bool> alive_;
   bool opaque_ = false;
-  PictureDecoder::JobPtr pending_;  // the decode in flight, until uploaded
+  PictureDecoder::JobPtr pending_;  // the decode in flight, until taken
+  DecodedPicture decoded_;          // taken pixels still going up, until all rows are
+  int rowsUp_ = 0;                  // rows of decoded_ already on the GPU
   std::shared_ptr<GlRenderer::TextPage> page_;
   GlRenderer::TextPage::Place place_{};
   float u0_ = 0, v0_ = 0, du_ = 1, dv_ = 1;
@@ -161,8 +167,19 @@ constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
 
 }  // namespace
 
+namespace {
+// Decoder threads: one core is left to the game thread and one more to the
+// rasteriser where the machine has them; more than four do not pay for
+// themselves on a scene switch (about fifteen pictures).
+int decoderThreads() {
+  const int cores = int(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 2, 4);
+}
+}  // namespace
+
 GlRenderer::GlRenderer()
-    : alive_(std::make_shared<bool>(true)), decoder_(std::make_unique<PictureDecoder>(2)) {
+    : alive_(std::make_shared<bool>(true)),
+      decoder_(std::make_unique<PictureDecoder>(decoderThreads())) {
 #if defined(__GLIBC__)
   // Pictures come and go in buffers of megabytes (decoded pixels, the
   // driver's copies). glibc hands such buffers back to the system when they
@@ -343,8 +360,7 @@ TexturePtr GlRenderer::preloadPicture(const std::string& picture) {
   return texture(picture);
 }
 
-void GlRenderer::finishDecode(GlTexture& t) {
-  if (!t.pending_) return;
+void GlRenderer::takeDecoded(GlTexture& t) {
   DecodedPicture d = decoder_->take(t.pending_);
   t.pending_.reset();
   if (!d.pixels || d.width != t.width_ || d.height != t.height_) {
@@ -357,33 +373,76 @@ void GlRenderer::finishDecode(GlTexture& t) {
     t.opaque_ = true;
     return;
   }
-  t.id_ = upload(d.width, d.height, d.rgb ? GL_RGB : GL_RGBA, d.rowAlignment, d.pixels, true);
   t.opaque_ = d.opaque;
+  t.decoded_ = std::move(d);
+  t.rowsUp_ = 0;
+}
+
+size_t GlRenderer::uploadBand(GlTexture& t, size_t budget) {
+  DecodedPicture& d = t.decoded_;
+  if (!d.pixels) return 0;
+  const size_t rowBytes = size_t(d.width) * 4;
+  const size_t whole = rowBytes * size_t(d.height);
+  size_t spent = 0;
+  if (t.id_ == 0) {
+    // The driver clears a new texture's storage when it makes it, page by
+    // fresh page, which costs several times what filling it does: making it
+    // counts as much as its rows. A picture that fits goes up in one call; a
+    // bigger one gets its storage on a frame of its own if need be (storage
+    // cannot be made in parts), then its rows in bands.
+    if (2 * whole <= budget) {
+      t.id_ = upload(d.width, d.height, GL_RGBA, 1, d.pixels, true);
+      t.rowsUp_ = d.height;
+      d = {};
+      uploadedBytes_ += whole;
+      return 2 * whole;
+    }
+    if (whole > budget && budget < kUploadBytesPerFrame) return 0;
+    t.id_ = upload(d.width, d.height, GL_RGBA, 1, nullptr, true);
+    spent = whole;
+  }
+  const int rows = int(std::min(size_t(d.height - t.rowsUp_),
+                                spent >= budget ? 0 : (budget - spent) / rowBytes));
+  if (rows > 0) {
+    glBindTexture(GL_TEXTURE_2D, t.id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.rowsUp_, d.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    d.pixels + rowBytes * size_t(t.rowsUp_));
+    t.rowsUp_ += rows;
+    spent += rowBytes * size_t(rows);
+    uploadedBytes_ += rowBytes * size_t(rows);
+  }
+  if (t.rowsUp_ == d.height) d = {};  // all up: the pixels go
+  return spent;
+}
+
+void GlRenderer::finishDecode(GlTexture& t) {
+  if (t.pending_) takeDecoded(t);
+  uploadBand(t, SIZE_MAX);
 }
 
 size_t GlRenderer::picturesInPreparation() const {
   return size_t(std::count_if(pending_.begin(), pending_.end(), [](const auto& weak) {
     auto t = weak.lock();
-    return t && t->pending_;
+    return t && t->isPending();
   }));
 }
 
 void GlRenderer::uploadDecoded() {
-  // Up to about 16 MB of pixels a frame; the rest follow in the next frames
-  // (or when they are drawn first).
-  size_t budget = 16u << 20;
+  // Decoded pictures go up in bands of rows, in the order they were asked
+  // for, within kUploadBytesPerFrame a frame: a big picture takes a few frames
+  // instead of making one long (unless it is drawn first, which finishes it).
+  size_t budget = kUploadBytesPerFrame;
   for (auto it = pending_.begin(); it != pending_.end();) {
     auto t = it->lock();
-    if (!t || !t->pending_) {
-      it = pending_.erase(it);
-    } else if (budget > 0 && decoder_->isDone(t->pending_)) {
-      const size_t bytes = size_t(t->width_) * size_t(t->height_) * 4;
-      budget = bytes >= budget ? 0 : budget - bytes;
-      finishDecode(*t);
-      it = pending_.erase(it);
-    } else {
-      ++it;
+    if (t && budget > 0) {
+      if (t->pending_ && decoder_->isDone(t->pending_)) takeDecoded(*t);
+      budget -= uploadBand(*t, budget);
     }
+    if (!t || !t->isPending())
+      it = pending_.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -481,6 +540,7 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
   viewportHeight_ = viewportHeight;
   projection_ = projection;
   inFrame_ = true;
+  uploadedBytes_ = 0;
   uploadDecoded();
   glViewport(0, 0, viewportWidth, viewportHeight);
   glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
@@ -525,9 +585,36 @@ bool GlRenderer::coversViewport(const Vertex* v) const {
   return true;
 }
 
+bool GlRenderer::outsideView(const Vertex* v, size_t count) const {
+  // In clip space the view is -w <= x, y, z <= w. Triangles whose vertices all
+  // lie beyond one and the same of those six planes show nothing, however the
+  // node is turned; vertices beyond different planes may still span the view.
+  const auto& m = projection_.m;
+  unsigned common = 0x3F;
+  for (size_t i = 0; i < count && common != 0; ++i) {
+    const Vertex& c = v[i];
+    const float x = m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12];
+    const float y = m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13];
+    const float z = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
+    const float w = m[3] * c.x + m[7] * c.y + m[11] * c.z + m[15];
+    unsigned beyond = 0;
+    if (x < -w) beyond |= 1;
+    if (x > w) beyond |= 2;
+    if (y < -w) beyond |= 4;
+    if (y > w) beyond |= 8;
+    if (z < -w) beyond |= 16;
+    if (z > w) beyond |= 32;
+    common &= beyond;
+  }
+  return common != 0;
+}
+
 void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) {
   count -= count % 3;
   if (!inFrame_ || count == 0 || !vertices) return;
+  // Nothing of it shows: neither drawn nor its picture waited for (a storage
+  // waiting off screen is decoded meanwhile).
+  if (outsideView(vertices, count)) return;
   GLuint id = white_;
   bool opaque = true;  // solid colours are opaque when their alpha is
   const GlTexture* region = nullptr;
