@@ -437,7 +437,8 @@ void GlRenderer::uploadDecoded() {
     auto t = it->lock();
     if (t && budget > 0) {
       if (t->pending_ && decoder_->isDone(t->pending_)) takeDecoded(*t);
-      budget -= uploadBand(*t, budget);
+      const size_t spent = uploadBand(*t, budget);
+      budget = spent >= budget ? 0 : budget - spent;  // a texture's storage may overrun it
     }
     if (!t || !t->isPending())
       it = pending_.erase(it);

@@ -574,6 +574,26 @@ TEST_F(BandTest, ABigPictureGoesUpOverSeveralFramesAndCountsUntilAllIsUp) {
   EXPECT_EQ(renderer_->uploadedBytes(), 0u);  // nothing was left for the drawing frame
 }
 
+// The storage of one big texture takes a whole frame's budget: a second one
+// decoded meanwhile waits for the next frames instead of going up with it.
+TEST_F(BandTest, TwoBigPicturesShareTheBudgetOfEachFrame) {
+  std::filesystem::copy_file(dir_ / "big.png", dir_ / "big2.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  auto first = renderer_->texture("big.png");
+  auto second = renderer_->texture("big2.png");
+  SDL_Delay(500);  // both decoded by now, as a rule
+  size_t total = 0;
+  for (int frame = 0; frame < 2000 && renderer_->picturesInPreparation() > 0; ++frame) {
+    begin();
+    EXPECT_LE(renderer_->uploadedBytes(), eng::GlRenderer::kUploadBytesPerFrame);
+    total += renderer_->uploadedBytes();
+    end();
+    SDL_Delay(1);
+  }
+  EXPECT_EQ(total, 2 * size_t(kBigW) * kBigH * 4);
+  expectStripes(*second);
+}
+
 TEST_F(BandTest, APictureDrawnBeforeItIsAllUpIsFinishedThen) {
   auto t = renderer_->texture("big.png");
   const size_t first = framesUntilUpload();
