@@ -194,7 +194,11 @@ GlRenderer::GlRenderer()
   // through mmap and back whatever this says, so the heap may keep a few MB.
   mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 #endif
-  if (!buildPrograms()) return;
+  // The picture shader now, which tells whether the display can draw at all;
+  // the solid-colour and clip-mask shaders at their first use, or on the
+  // frames after the first, so start-up does not wait for them.
+  if (!build(draw_, kFragmentShader)) return;
+  program_ = draw_.id;
   glGenBuffers(1, &vbo_);
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
@@ -260,22 +264,28 @@ GLuint link(const char* vertex, const char* fragment) {
 }
 }  // namespace
 
-bool GlRenderer::buildPrograms() {
-  for (auto [program, fragment] : {std::pair{&draw_, kFragmentShader},
-                                    {&solid_, kSolidFragmentShader},
-                                    {&mask_, kMaskFragmentShader}}) {
-    program->id = link(kVertexShader, fragment);
-    if (!program->id) {
-      for (const Program& p : {draw_, solid_, mask_})
-        if (p.id) glDeleteProgram(p.id);
-      draw_ = solid_ = mask_ = {};
-      return false;
-    }
-    program->mvp = glGetUniformLocation(program->id, "u_mvp");
-    program->texture = glGetUniformLocation(program->id, "u_texture");
+bool GlRenderer::build(Program& program, const char* fragment) {
+  if (program.id) return true;
+  program.id = link(kVertexShader, fragment);
+  if (!program.id) {
+    // Nothing is drawn without all three.
+    program_ = 0;
+    return false;
   }
-  program_ = draw_.id;
+  program.mvp = glGetUniformLocation(program.id, "u_mvp");
+  program.texture = glGetUniformLocation(program.id, "u_texture");
   return true;
+}
+
+bool GlRenderer::buildNeeded(size_t start) {
+  bool solid = false, mask = false;
+  for (size_t i = start; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    solid = solid || c.op != Op::Draw || c.texture == white_;  // clips draw the full screen solid
+    mask = mask || c.op == Op::MaskBegin;
+  }
+  return (!solid || build(solid_, kSolidFragmentShader)) &&
+         (!mask || build(mask_, kMaskFragmentShader));
 }
 
 unsigned GlRenderer::upload(int width, int height, GLenum format, int rowAlignment,
@@ -542,6 +552,11 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
   projection_ = projection;
   inFrame_ = true;
   uploadedBytes_ = 0;
+  // One shader not built yet a frame, once the first frame is out.
+  if (frameDrawn_ && program_ && !solid_.id)
+    build(solid_, kSolidFragmentShader);
+  else if (frameDrawn_ && program_ && !mask_.id)
+    build(mask_, kMaskFragmentShader);
   uploadDecoded();
   glViewport(0, 0, viewportWidth, viewportHeight);
   glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
@@ -730,10 +745,12 @@ void GlRenderer::endFrame() {
   const bool anyClip = std::any_of(commands_.begin() + ptrdiff_t(start), commands_.end(),
                                    [](const Command& c) { return c.op != Op::Draw; });
   if (commands_.empty()) return;
+  if (!buildNeeded(start)) return;
   if (anyClip) vertices_.insert(vertices_.end(), std::begin(corner), std::end(corner));
 
   current_ = 0;
   for (const Program& p : {solid_, mask_, draw_}) {
+    if (!p.id) continue;
     useProgram(p);
     glUniformMatrix4fv(p.mvp, 1, GL_FALSE, projection_.m.data());
     if (p.texture >= 0) glUniform1i(p.texture, 0);

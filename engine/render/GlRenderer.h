@@ -115,7 +115,10 @@ class GlRenderer : public Renderer {
     bool set = false;
   };
 
-  bool buildPrograms();
+  // Links a program unless it is built; false (and the renderer unusable) when it cannot be.
+  bool build(Program& program, const char* fragment);
+  // Builds the programs the frame's commands from `start` on need; false when one cannot be.
+  bool buildNeeded(size_t start);
   void useProgram(const Program& p);
   TexturePtr placeholderFor(const std::string& picture, const std::string& why);
   // Takes a picture's decoded pixels from the decoder, waiting for them if need be.

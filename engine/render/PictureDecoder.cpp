@@ -22,7 +22,7 @@ DecodedPicture decodePicture(const std::string& path) {
     return out;
   }
   // Every picture becomes R, G, B, A bytes, rows packed. Pictures without
-  // alpha (JPEG) too: the GPU keeps four bytes a texel for them anyway, and
+  // alpha (JPEG) too: GPUs mostly keep four bytes a texel for them anyway, and
   // widening them here spares the game thread the driver's slower conversion
   // when it uploads them.
   if (s->format->format == SDL_PIXELFORMAT_RGB24) {
