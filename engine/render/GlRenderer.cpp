@@ -4,8 +4,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -23,8 +25,9 @@ namespace {
 // A texture of its own, or a region of a shared page (texts): then `page`
 // holds the page and the region's texture coordinates within it. A picture
 // from a file knows its size from the file's header at once; its pixels are
-// decoded on the decoder's threads and uploaded when they are done (at the
-// start of a frame) or when it is first drawn, whichever comes first.
+// decoded on the decoder's threads and go up in bands of rows at the start of
+// the frames after they are done, or all at once when it is first drawn,
+// whichever comes first.
 class GlTexture : public Texture {
  public:
   GlTexture(std::string name, int w, int h, bool placeholder, GLuint id,
@@ -53,7 +56,8 @@ class GlTexture : public Texture {
   bool isRegion() const { return page_ != nullptr; }
   // Every texel has full alpha (drawn with blending off when the colour is opaque too).
   bool isOpaque() const { return opaque_; }
-  bool isPending() const { return pending_ != nullptr; }
+  // Decoding, or decoded and not all of its rows on the GPU yet.
+  bool isPending() const { return pending_ || decoded_.pixels; }
   float u(float u) const { return u0_ + u * du_; }
   float v(float v) const { return v0_ + v * dv_; }
 
@@ -62,7 +66,9 @@ class GlTexture : public Texture {
   GLuint id_;
   std::shared_ptr<bool> alive_;
   bool opaque_ = false;
-  PictureDecoder::JobPtr pending_;  // the decode in flight, until uploaded
+  PictureDecoder::JobPtr pending_;  // the decode in flight, until taken
+  DecodedPicture decoded_;          // taken pixels still going up, until all rows are
+  int rowsUp_ = 0;                  // rows of decoded_ already on the GPU
   std::shared_ptr<GlRenderer::TextPage> page_;
   GlRenderer::TextPage::Place place_{};
   float u0_ = 0, v0_ = 0, du_ = 1, dv_ = 1;
@@ -160,8 +166,19 @@ constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
 
 }  // namespace
 
+namespace {
+// Decoder threads: one core is left to the game thread and one more to the
+// rasteriser where the machine has them; more than four do not pay for
+// themselves on a scene switch (about fifteen pictures).
+int decoderThreads() {
+  const int cores = int(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 2, 4);
+}
+}  // namespace
+
 GlRenderer::GlRenderer()
-    : alive_(std::make_shared<bool>(true)), decoder_(std::make_unique<PictureDecoder>(2)) {
+    : alive_(std::make_shared<bool>(true)),
+      decoder_(std::make_unique<PictureDecoder>(decoderThreads())) {
 #if defined(__GLIBC__)
   // Pictures come and go in buffers of megabytes (decoded pixels, the
   // driver's copies). glibc hands such buffers back to the system when they
@@ -176,7 +193,11 @@ GlRenderer::GlRenderer()
   // through mmap and back whatever this says, so the heap may keep a few MB.
   mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 #endif
-  if (!buildPrograms()) return;
+  // The picture shader now, which tells whether the display can draw at all;
+  // the solid-colour and clip-mask shaders at their first use, or on the
+  // frames after the first, so start-up does not wait for them.
+  if (!build(draw_, kFragmentShader)) return;
+  program_ = draw_.id;
   glGenBuffers(1, &vbo_);
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
@@ -242,22 +263,28 @@ GLuint link(const char* vertex, const char* fragment) {
 }
 }  // namespace
 
-bool GlRenderer::buildPrograms() {
-  for (auto [program, fragment] : {std::pair{&draw_, kFragmentShader},
-                                    {&solid_, kSolidFragmentShader},
-                                    {&mask_, kMaskFragmentShader}}) {
-    program->id = link(kVertexShader, fragment);
-    if (!program->id) {
-      for (const Program& p : {draw_, solid_, mask_})
-        if (p.id) glDeleteProgram(p.id);
-      draw_ = solid_ = mask_ = {};
-      return false;
-    }
-    program->mvp = glGetUniformLocation(program->id, "u_mvp");
-    program->texture = glGetUniformLocation(program->id, "u_texture");
+bool GlRenderer::build(Program& program, const char* fragment) {
+  if (program.id) return true;
+  program.id = link(kVertexShader, fragment);
+  if (!program.id) {
+    // Nothing is drawn without all three.
+    program_ = 0;
+    return false;
   }
-  program_ = draw_.id;
+  program.mvp = glGetUniformLocation(program.id, "u_mvp");
+  program.texture = glGetUniformLocation(program.id, "u_texture");
   return true;
+}
+
+bool GlRenderer::buildNeeded(size_t start) {
+  bool solid = false, mask = false;
+  for (size_t i = start; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    solid = solid || c.op != Op::Draw || c.texture == white_;  // clips draw the full screen solid
+    mask = mask || c.op == Op::MaskBegin;
+  }
+  return (!solid || build(solid_, kSolidFragmentShader)) &&
+         (!mask || build(mask_, kMaskFragmentShader));
 }
 
 unsigned GlRenderer::upload(int width, int height, GLenum format, int rowAlignment,
@@ -342,8 +369,7 @@ TexturePtr GlRenderer::preloadPicture(const std::string& picture) {
   return texture(picture);
 }
 
-void GlRenderer::finishDecode(GlTexture& t) {
-  if (!t.pending_) return;
+void GlRenderer::takeDecoded(GlTexture& t) {
   DecodedPicture d = decoder_->take(t.pending_);
   t.pending_.reset();
   if (!d.pixels || d.width != t.width_ || d.height != t.height_) {
@@ -356,33 +382,77 @@ void GlRenderer::finishDecode(GlTexture& t) {
     t.opaque_ = true;
     return;
   }
-  t.id_ = upload(d.width, d.height, d.rgb ? GL_RGB : GL_RGBA, d.rowAlignment, d.pixels, true);
   t.opaque_ = d.opaque;
+  t.decoded_ = std::move(d);
+  t.rowsUp_ = 0;
+}
+
+size_t GlRenderer::uploadBand(GlTexture& t, size_t budget) {
+  DecodedPicture& d = t.decoded_;
+  if (!d.pixels) return 0;
+  const size_t rowBytes = size_t(d.width) * 4;
+  const size_t whole = rowBytes * size_t(d.height);
+  size_t spent = 0;
+  if (t.id_ == 0) {
+    // The driver clears a new texture's storage when it makes it, page by
+    // fresh page, which costs several times what filling it does: making it
+    // counts as much as its rows. A picture that fits goes up in one call; a
+    // bigger one gets its storage on a frame of its own if need be (storage
+    // cannot be made in parts), then its rows in bands.
+    if (2 * whole <= budget) {
+      t.id_ = upload(d.width, d.height, GL_RGBA, 1, d.pixels, true);
+      t.rowsUp_ = d.height;
+      d = {};
+      uploadedBytes_ += whole;
+      return 2 * whole;
+    }
+    if (whole > budget && budget < kUploadBytesPerFrame) return 0;
+    t.id_ = upload(d.width, d.height, GL_RGBA, 1, nullptr, true);
+    spent = whole;
+  }
+  const int rows = int(std::min(size_t(d.height - t.rowsUp_),
+                                spent >= budget ? 0 : (budget - spent) / rowBytes));
+  if (rows > 0) {
+    glBindTexture(GL_TEXTURE_2D, t.id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.rowsUp_, d.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    d.pixels + rowBytes * size_t(t.rowsUp_));
+    t.rowsUp_ += rows;
+    spent += rowBytes * size_t(rows);
+    uploadedBytes_ += rowBytes * size_t(rows);
+  }
+  if (t.rowsUp_ == d.height) d = {};  // all up: the pixels go
+  return spent;
+}
+
+void GlRenderer::finishDecode(GlTexture& t) {
+  if (t.pending_) takeDecoded(t);
+  uploadBand(t, SIZE_MAX);
 }
 
 size_t GlRenderer::picturesInPreparation() const {
   return size_t(std::count_if(pending_.begin(), pending_.end(), [](const auto& weak) {
     auto t = weak.lock();
-    return t && t->pending_;
+    return t && t->isPending();
   }));
 }
 
 void GlRenderer::uploadDecoded() {
-  // Up to about 16 MB of pixels a frame; the rest follow in the next frames
-  // (or when they are drawn first).
-  size_t budget = 16u << 20;
+  // Decoded pictures go up in bands of rows, in the order they were asked
+  // for, within kUploadBytesPerFrame a frame: a big picture takes a few frames
+  // instead of making one long (unless it is drawn first, which finishes it).
+  size_t budget = kUploadBytesPerFrame;
   for (auto it = pending_.begin(); it != pending_.end();) {
     auto t = it->lock();
-    if (!t || !t->pending_) {
-      it = pending_.erase(it);
-    } else if (budget > 0 && decoder_->isDone(t->pending_)) {
-      const size_t bytes = size_t(t->width_) * size_t(t->height_) * 4;
-      budget = bytes >= budget ? 0 : budget - bytes;
-      finishDecode(*t);
-      it = pending_.erase(it);
-    } else {
-      ++it;
+    if (t && budget > 0) {
+      if (t->pending_ && decoder_->isDone(t->pending_)) takeDecoded(*t);
+      const size_t spent = uploadBand(*t, budget);
+      budget = spent >= budget ? 0 : budget - spent;  // a texture's storage may overrun it
     }
+    if (!t || !t->isPending())
+      it = pending_.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -480,6 +550,12 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
   viewportHeight_ = viewportHeight;
   projection_ = projection;
   inFrame_ = true;
+  uploadedBytes_ = 0;
+  // One shader not built yet a frame, once the first frame is out.
+  if (frameDrawn_ && program_ && !solid_.id)
+    build(solid_, kSolidFragmentShader);
+  else if (frameDrawn_ && program_ && !mask_.id)
+    build(mask_, kMaskFragmentShader);
   uploadDecoded();
   glViewport(0, 0, viewportWidth, viewportHeight);
   glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
@@ -524,9 +600,36 @@ bool GlRenderer::coversViewport(const Vertex* v) const {
   return true;
 }
 
+bool GlRenderer::outsideView(const Vertex* v, size_t count) const {
+  // In clip space the view is -w <= x, y, z <= w. Triangles whose vertices all
+  // lie beyond one and the same of those six planes show nothing, however the
+  // node is turned; vertices beyond different planes may still span the view.
+  const auto& m = projection_.m;
+  unsigned common = 0x3F;
+  for (size_t i = 0; i < count && common != 0; ++i) {
+    const Vertex& c = v[i];
+    const float x = m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12];
+    const float y = m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13];
+    const float z = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
+    const float w = m[3] * c.x + m[7] * c.y + m[11] * c.z + m[15];
+    unsigned beyond = 0;
+    if (x < -w) beyond |= 1;
+    if (x > w) beyond |= 2;
+    if (y < -w) beyond |= 4;
+    if (y > w) beyond |= 8;
+    if (z < -w) beyond |= 16;
+    if (z > w) beyond |= 32;
+    common &= beyond;
+  }
+  return common != 0;
+}
+
 void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) {
   count -= count % 3;
   if (!inFrame_ || count == 0 || !vertices) return;
+  // Nothing of it shows: neither drawn nor its picture waited for (a storage
+  // waiting off screen is decoded meanwhile).
+  if (outsideView(vertices, count)) return;
   GLuint id = white_;
   bool opaque = true;  // solid colours are opaque when their alpha is
   const GlTexture* region = nullptr;
@@ -641,10 +744,12 @@ void GlRenderer::endFrame() {
   const bool anyClip = std::any_of(commands_.begin() + ptrdiff_t(start), commands_.end(),
                                    [](const Command& c) { return c.op != Op::Draw; });
   if (commands_.empty()) return;
+  if (!buildNeeded(start)) return;
   if (anyClip) vertices_.insert(vertices_.end(), std::begin(corner), std::end(corner));
 
   current_ = 0;
   for (const Program& p : {solid_, mask_, draw_}) {
+    if (!p.id) continue;
     useProgram(p);
     glUniformMatrix4fv(p.mvp, 1, GL_FALSE, projection_.m.data());
     if (p.texture >= 0) glUniform1i(p.texture, 0);

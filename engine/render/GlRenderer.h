@@ -10,10 +10,13 @@
 // any clip) is drawn at all. Clipping uses the stencil buffer, one stencil
 // value per nesting level.
 //
-// Pictures are decoded on two threads of the renderer's own: texture() gives
-// the picture at once with its size read from the file's header, and its
-// pixels are uploaded at the start of the first frame after they are decoded,
-// or when it is first drawn (which then waits for them).
+// Pictures are decoded on threads of the renderer's own (two to four, with the
+// machine's cores): texture() gives the picture at once with its size read
+// from the file's header. Once decoded, its pixels go up in bands of rows at
+// the start of frames, at most kUploadBytesPerFrame a frame for all pictures
+// together; a picture first drawn before it is all up is finished then (and
+// waited for if still decoding). Triangles wholly outside the view are
+// dropped before that, so a picture drawn only off screen waits for nothing.
 //
 // Create it with the GL context current; every call must happen with that
 // context current. Textures handed out stay valid objects after the renderer
@@ -56,6 +59,16 @@ class GlRenderer : public Renderer {
   void endFrame() override;
   RenderStats stats() const override { return stats_; }
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+  // What the start of a frame may spend on sending decoded pictures up, in
+  // bytes (four a texel): their rows, and the storage of each new texture,
+  // which costs as much again. A texture whose storage alone is larger gets a
+  // frame of its own for it; the rows follow in the next frames.
+  static constexpr size_t kUploadBytesPerFrame = size_t(4) << 20;
+
+  // Bytes of pixels sent to the GPU since the current (or last) frame began,
+  // four a texel: its bands, and any picture it drew that was not all up.
+  size_t uploadedBytes() const { return uploadedBytes_; }
 
   // How many text pages were made so far (tests, benchmarks).
   int textPagesMade() const { return pagesMade_; }
@@ -102,15 +115,26 @@ class GlRenderer : public Renderer {
     bool set = false;
   };
 
-  bool buildPrograms();
+  // Links a program unless it is built; false (and the renderer unusable) when it cannot be.
+  bool build(Program& program, const char* fragment);
+  // Builds the programs the frame's commands from `start` on need; false when one cannot be.
+  bool buildNeeded(size_t start);
   void useProgram(const Program& p);
   TexturePtr placeholderFor(const std::string& picture, const std::string& why);
-  // Takes a picture's decoded pixels (waiting for them if need be) and uploads them.
+  // Takes a picture's decoded pixels from the decoder, waiting for them if need be.
+  void takeDecoded(GlTexture& t);
+  // Sends the next rows of a taken picture's pixels to the GPU (making its
+  // texture first), as many as `budget` bytes pay for; returns what was spent.
+  size_t uploadBand(GlTexture& t, size_t budget);
+  // Takes a picture's pixels (waiting for them if need be) and sends the rest up.
   void finishDecode(GlTexture& t);
-  // Uploads every picture whose decoding has finished.
+  // Sends decoded pictures up, in the order asked, within the frame's budget.
   void uploadDecoded();
   bool coversViewport(const Vertex* quad) const;
-  // A new texture from rows of premultiplied pixels (GL_RGBA or GL_RGB); returns its GL name.
+  // Every vertex lies beyond one and the same plane of the view volume.
+  bool outsideView(const Vertex* vertices, size_t count) const;
+  // A new texture from rows of premultiplied pixels (GL_RGBA or GL_RGB), or
+  // with its storage only when pixels is null; returns its GL name.
   unsigned upload(int width, int height, unsigned format, int rowAlignment, const void* pixels,
                   bool smooth);
   void drawFullScreen();
@@ -125,10 +149,11 @@ class GlRenderer : public Renderer {
   int maxTextureSize_ = 0;
   size_t vboCapacity_ = 0;  // bytes of storage the vertex buffer has
   std::map<std::string, TexturePtr> cache_;
-  std::vector<std::weak_ptr<GlTexture>> pending_;  // pictures still being decoded
+  std::vector<std::weak_ptr<GlTexture>> pending_;  // pictures decoding or going up
   std::weak_ptr<TextPage> page_;  // the page new texts go to; their textures keep it
   int pageSize_ = 0;
   int pagesMade_ = 0;
+  size_t uploadedBytes_ = 0;
 
   // The frame being gathered.
   std::vector<GpuVertex> vertices_;

@@ -28,10 +28,32 @@ DecodedPicture decodePicture(const std::string& path) {
     out.error = SDL_GetError();  // the image library reports through SDL's error
     return out;
   }
-  // Pictures without alpha (JPEG) stay RGB when their rows are padded to four
-  // bytes as GL reads them; the rest become R, G, B, A bytes.
-  out.rgb = s->format->format == SDL_PIXELFORMAT_RGB24 && s->pitch == ((s->w * 3 + 3) & ~3);
-  if (!out.rgb && (s->format->format != SDL_PIXELFORMAT_ABGR8888 || s->pitch != s->w * 4)) {
+  // Every picture becomes R, G, B, A bytes, rows packed. Pictures without
+  // alpha (JPEG) too: GPUs mostly keep four bytes a texel for them anyway, and
+  // widening them here spares the game thread the driver's slower conversion
+  // when it uploads them.
+  if (s->format->format == SDL_PIXELFORMAT_RGB24) {
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!wide || SDL_LockSurface(s) != 0) {
+      out.error = SDL_GetError();
+      SDL_FreeSurface(wide);
+      SDL_FreeSurface(s);
+      return out;
+    }
+    for (int y = 0; y < s->h; ++y) {
+      const uint8_t* from = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+      uint8_t* to = static_cast<uint8_t*>(wide->pixels) + size_t(y) * wide->pitch;
+      for (int x = 0; x < s->w; ++x, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 255;
+      }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    s = wide;
+  } else if (s->format->format != SDL_PIXELFORMAT_ABGR8888 || s->pitch != s->w * 4) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(s);
     s = converted;
@@ -52,21 +74,18 @@ DecodedPicture decodePicture(const std::string& path) {
   });
   out.width = s->w;
   out.height = s->h;
-  out.rowAlignment = out.rgb ? 4 : 1;
   auto* pixels = static_cast<uint8_t*>(s->pixels);
   out.pixels = pixels;
   out.opaque = true;
-  if (!out.rgb) {
-    const size_t bytes = size_t(s->w) * s->h * 4;
-    for (size_t i = 0; i < bytes; i += 4) {
-      uint8_t* p = pixels + i;
-      const uint8_t a = p[3];
-      if (a == 255) continue;
-      out.opaque = false;
-      p[0] = premultiply(p[0], a);
-      p[1] = premultiply(p[1], a);
-      p[2] = premultiply(p[2], a);
-    }
+  const size_t bytes = size_t(s->w) * s->h * 4;
+  for (size_t i = 0; i < bytes; i += 4) {
+    uint8_t* p = pixels + i;
+    const uint8_t a = p[3];
+    if (a == 255) continue;
+    out.opaque = false;
+    p[0] = premultiply(p[0], a);
+    p[1] = premultiply(p[1], a);
+    p[2] = premultiply(p[2], a);
   }
   return out;
 }

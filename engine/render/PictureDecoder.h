@@ -1,7 +1,7 @@
 #pragma once
 // Pictures decoded away from the game thread. A request names a file; worker
-// threads decode it into pixels ready for upload (premultiplied RGBA, or RGB
-// for pictures without alpha) in the order asked. The game thread then takes
+// threads decode it into pixels ready for upload (premultiplied RGBA) in the
+// order asked. The game thread then takes
 // the pixels: at once if they are done, or after waiting for them.
 #include <condition_variable>
 #include <cstdint>
@@ -16,12 +16,10 @@ namespace eng {
 
 struct DecodedPicture {
   int width = 0, height = 0;
-  bool rgb = false;     // three bytes a pixel (no alpha), else four, premultiplied
   bool opaque = false;  // every pixel has full alpha
-  // Rows from the top, each starting at a multiple of rowAlignment bytes; the
-  // decoder's own buffer, not a copy (a big picture is megabytes).
+  // Premultiplied RGBA, rows from the top, packed; the decoder's own buffer,
+  // not a copy (a big picture is megabytes).
   const uint8_t* pixels = nullptr;
-  int rowAlignment = 1;
   std::shared_ptr<void> storage;  // owns the pixels
   std::string error;              // why there are no pixels
 };

@@ -4,12 +4,14 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -497,3 +499,173 @@ TEST_F(PictureTest, SizeFromTheHeaderAndThePlaceholderForBrokenPixels) {
   for (int x = 0; x < 64; ++x) magenta |= at(x, 32).r > 200 && at(x, 32).b > 200;
   EXPECT_TRUE(magenta);
 }
+
+namespace {
+
+// A picture taller than one frame's upload: stripes of kStripe rows, red,
+// green and blue in turn, so a band sent to the wrong rows shows.
+constexpr int kBigW = 1024, kStripe = 256;
+constexpr int kBigRowsPerFrame = int(eng::GlRenderer::kUploadBytesPerFrame / (kBigW * 4));
+constexpr int kBigH = 2 * kBigRowsPerFrame + 100;  // three frames' worth
+const Color4B kStripes[3] = {kRed, kGreen, {0, 0, 255, 255}};
+
+class BandTest : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kBigW, kBigH, 32, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < kBigH; ++y) {
+      const Color4B c = kStripes[(y / kStripe) % 3];
+      uint8_t* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+      for (int x = 0; x < kBigW; ++x) {
+        row[x * 4] = c.r;
+        row[x * 4 + 1] = c.g;
+        row[x * 4 + 2] = c.b;
+        row[x * 4 + 3] = 255;
+      }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, (dir_ / "big.png").c_str()), 0);
+    SDL_FreeSurface(s);
+  }
+  // Empty frames until one sends pixels up (the decode is done by then).
+  size_t framesUntilUpload() {
+    for (int i = 0; i < 2000; ++i) {
+      begin();
+      const size_t sent = renderer_->uploadedBytes();
+      end();
+      if (sent > 0) return sent;
+      SDL_Delay(2);
+    }
+    ADD_FAILURE() << "the picture was never decoded";
+    return 0;
+  }
+  // The whole picture over the screen: every stripe in its place.
+  void expectStripes(const eng::Texture& t) {
+    begin();
+    rect(0, 0, kW, kH, kWhite, &t);
+    end();
+    for (int stripe = 0; stripe * kStripe < kBigH; ++stripe) {
+      const float middle = (stripe * kStripe + std::min((stripe + 1) * kStripe, kBigH)) / 2.0f;
+      const int y = kH - 1 - int(middle / kBigH * kH);  // from rows from the top to y up
+      const Color4B c = kStripes[stripe % 3];
+      EXPECT_TRUE(isColor(at(kW / 2, y), c.r, c.g, c.b, 0)) << "stripe " << stripe;
+    }
+  }
+};
+
+TEST_F(BandTest, ABigPictureGoesUpOverSeveralFramesAndCountsUntilAllIsUp) {
+  auto t = renderer_->texture("big.png");
+  EXPECT_EQ(renderer_->picturesInPreparation(), 1u);
+  std::vector<size_t> sent{framesUntilUpload()};
+  while (renderer_->picturesInPreparation() > 0 && sent.size() < 10) {
+    begin();
+    sent.push_back(renderer_->uploadedBytes());
+    end();
+  }
+  EXPECT_EQ(sent.size(), 3u);
+  size_t total = 0;
+  for (size_t bytes : sent) {
+    EXPECT_LE(bytes, eng::GlRenderer::kUploadBytesPerFrame);
+    total += bytes;
+  }
+  EXPECT_EQ(total, size_t(kBigW) * kBigH * 4);
+  expectStripes(*t);
+  EXPECT_EQ(renderer_->uploadedBytes(), 0u);  // nothing was left for the drawing frame
+}
+
+// The storage of one big texture takes a whole frame's budget: a second one
+// decoded meanwhile waits for the next frames instead of going up with it.
+TEST_F(BandTest, TwoBigPicturesShareTheBudgetOfEachFrame) {
+  std::filesystem::copy_file(dir_ / "big.png", dir_ / "big2.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  auto first = renderer_->texture("big.png");
+  auto second = renderer_->texture("big2.png");
+  SDL_Delay(500);  // both decoded by now, as a rule
+  size_t total = 0;
+  for (int frame = 0; frame < 2000 && renderer_->picturesInPreparation() > 0; ++frame) {
+    begin();
+    EXPECT_LE(renderer_->uploadedBytes(), eng::GlRenderer::kUploadBytesPerFrame);
+    total += renderer_->uploadedBytes();
+    end();
+    SDL_Delay(1);
+  }
+  EXPECT_EQ(total, 2 * size_t(kBigW) * kBigH * 4);
+  expectStripes(*second);
+}
+
+TEST_F(BandTest, APictureDrawnBeforeItIsAllUpIsFinishedThen) {
+  auto t = renderer_->texture("big.png");
+  const size_t first = framesUntilUpload();
+  EXPECT_EQ(renderer_->picturesInPreparation(), 1u);
+  expectStripes(*t);
+  EXPECT_EQ(renderer_->uploadedBytes(), size_t(kBigW) * kBigH * 4 - first);
+  EXPECT_EQ(renderer_->picturesInPreparation(), 0u);
+}
+
+// A quad that lies wholly outside the view is not drawn and does not make the
+// frame wait for its picture; one that may show is drawn. The projection is a
+// perspective one: a quad far from the eye shrinks towards the middle.
+struct CullCase {
+  const char* name;
+  Vertex corners[4];  // bl, br, tl, tr
+  bool shows;
+};
+
+void PrintTo(const CullCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+Vertex corner(float x, float y, float z) {
+  return {x, y, z, 0, 0, kWhite};
+}
+
+class CullTest : public PictureTest, public ::testing::WithParamInterface<CullCase> {};
+
+TEST_P(CullTest, OnlyWhatMayShowIsDrawnAndWaitedFor) {
+  const CullCase& c = GetParam();
+  begin();
+  // Asked for after the frame began, so nothing but drawing it uploads it now.
+  auto t = renderer_->texture("two.png");
+  const Vertex* q = c.corners;
+  const Vertex v[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
+  renderer_->drawTriangles(t.get(), v, 6);
+  end();
+  EXPECT_EQ(renderer_->stats().triangles, c.shows ? 2 : 0);
+  EXPECT_EQ(renderer_->picturesInPreparation(), c.shows ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, CullTest,
+    ::testing::Values(
+        CullCase{"RightOfTheView",
+                 {corner(kW + 1, 0, 0), corner(kW + 90, 0, 0), corner(kW + 1, kH, 0),
+                  corner(kW + 90, kH, 0)},
+                 false},
+        CullCase{"LeftOfTheView",
+                 {corner(-90, 0, 0), corner(-1, 0, 0), corner(-90, kH, 0), corner(-1, kH, 0)},
+                 false},
+        CullCase{"AboveTheView",
+                 {corner(0, kH + 1, 0), corner(kW, kH + 1, 0), corner(0, kH + 50, 0),
+                  corner(kW, kH + 50, 0)},
+                 false},
+        CullCase{"BehindTheEye",
+                 {corner(0, 0, 400), corner(kW, 0, 400), corner(0, kH, 400), corner(kW, kH, 400)},
+                 false},
+        CullCase{"AcrossTheRightEdge",
+                 {corner(kW - 1, 0, 0), corner(kW + 90, 0, 0), corner(kW - 1, kH, 0),
+                  corner(kW + 90, kH, 0)},
+                 true},
+        // Corners beyond the left and the right planes, the middle on screen.
+        CullCase{"WiderThanTheView",
+                 {corner(-50, 40, 0), corner(kW + 50, 40, 0), corner(-50, 60, 0),
+                  corner(kW + 50, 60, 0)},
+                 true},
+        // Right of the view in world x, but drawn half as large far from the eye.
+        CullCase{"FarFromTheEye",
+                 {corner(kW + 10, 0, -300), corner(kW + 60, 0, -300), corner(kW + 10, kH, -300),
+                  corner(kW + 60, kH, -300)},
+                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
