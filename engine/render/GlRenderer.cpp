@@ -162,6 +162,7 @@ std::vector<uint8_t> checker(int size, int square) {
 
 constexpr int kPlaceholderSize = 64;
 constexpr GLuint kParked = 0x80;     // stencil bit of pixels an inverted clip leaves out
+constexpr int kFirstTextPage = 512;  // texels a side
 constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
 
 }  // namespace
@@ -490,21 +491,27 @@ TexturePtr GlRenderer::textTexture(const TextImage& image) {
     if (best != page->freed.end()) {
       place = *best;
       page->freed.erase(best);
+    } else if (w > page->size) {
+      page.reset();  // wider than the (first, small) page: a bigger one
     } else {
-      if (page->x + w > pageSize_) {  // next shelf
+      if (page->x + w > page->size) {  // next shelf
         page->y += page->shelf;
         page->x = page->shelf = 0;
       }
-      if (page->y + h > pageSize_) page.reset();
+      if (page->y + h > page->size) page.reset();
     }
   }
   if (!page) {
     page = std::make_shared<TextPage>();
+    // The first page is a quarter of the others: the main menu's texts fit in
+    // it, and start-up spares 3 MB (the driver clears a texture when it is made).
+    const bool small = pagesMade_ == 0 && w <= kFirstTextPage && h <= kFirstTextPage;
+    page->size = small ? std::min(pageSize_, kFirstTextPage) : pageSize_;
     ++pagesMade_;
     page->alive = alive_;
     glGenTextures(1, &page->id);
     glBindTexture(GL_TEXTURE_2D, page->id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageSize_, pageSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page->size, page->size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -527,7 +534,7 @@ TexturePtr GlRenderer::textTexture(const TextImage& image) {
   glTexSubImage2D(GL_TEXTURE_2D, 0, place->x, place->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                   framed.data());
   auto region =
-      std::make_shared<GlTexture>(image.width, image.height, page, *place, float(pageSize_));
+      std::make_shared<GlTexture>(image.width, image.height, page, *place, float(page->size));
   return region;
 }
 

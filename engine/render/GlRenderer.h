@@ -85,6 +85,7 @@ class GlRenderer : public Renderer {
       int x, y, w, h;  // the whole place, frame included
     };
     unsigned id = 0;
+    int size = 0;                 // texels a side
     int x = 0, y = 0, shelf = 0;  // where the next text goes; the shelf's height
     std::vector<Place> freed;
     std::shared_ptr<bool> alive;  // false once the renderer (and its context) is gone

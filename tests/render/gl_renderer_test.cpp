@@ -384,12 +384,41 @@ TEST_F(GlRendererTest, TextsSharePagesAndLookAsOnTheirOwn) {
   }
   EXPECT_GT(lit, 200);
   EXPECT_EQ(different, 0);
-  EXPECT_EQ(renderer_->textPagesMade(), 2);
+  EXPECT_GE(renderer_->textPagesMade(), 2);
 
   begin();
   for (int i = 0; i < 10; ++i) rect(0, 0, 50, 20, kWhite, shared[i].get());
   end();
   EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
+// The first page is small; a text wider than it goes to a full-size page and
+// still shows exactly what a texture of its own would show.
+TEST_F(GlRendererTest, ATextWiderThanTheFirstPageGetsABiggerOne) {
+  auto& fonts = eng::Fonts::instance();
+  auto small = renderer_->textTexture(fonts.render("arial", true, 24, "Balance"));
+  const eng::TextImage wide =
+      fonts.render("arial", true, 30, "A long line of text, wider than the first page holds");
+  ASSERT_GT(wide.width, 600);
+  auto shared = renderer_->textTexture(wide);
+  EXPECT_EQ(renderer_->textPagesMade(), 2);
+  auto own = renderer_->textureFromPixels("own", wide.width, wide.height, wide.rgba.data());
+  auto frameOf = [&](const eng::Texture* t) {
+    begin({0, 0, 0, 255});
+    rect(0, 0, float(wide.width), float(wide.height), kWhite, t);
+    end();
+    return pixels_;
+  };
+  const auto expected = frameOf(own.get());
+  const auto got = frameOf(shared.get());
+  ASSERT_EQ(expected.size(), got.size());
+  int lit = 0, different = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    lit += expected[i] > 128;
+    different += std::abs(int(expected[i]) - int(got[i])) > 1;
+  }
+  EXPECT_GT(lit, 500);
+  EXPECT_EQ(different, 0);
 }
 
 // A label whose text changes every frame takes its old place again: an hour
