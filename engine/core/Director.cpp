@@ -116,9 +116,11 @@ struct Director::Impl {
     if (dispatchDepth > 0 || (retired.empty() && !texturesToRelease)) return;
     std::vector<ScenePtr> gone;
     gone.swap(retired);
+    const bool scenesWent = !gone.empty();
     gone.clear();
     if (texturesToRelease && d.renderer_) d.renderer_->releaseUnusedTextures();
     texturesToRelease = false;
+    if (scenesWent && d.renderer_) d.renderer_->returnFreedMemory();
   }
 
   void applyTransition(Director& d) {

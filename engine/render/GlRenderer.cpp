@@ -545,6 +545,29 @@ void GlRenderer::releaseUnusedTextures() {
     else
       ++it;
   }
+  if (!program_) return;
+  // The driver keeps the pictures its last draw sampled, deleted or not, until
+  // a later draw binds others: a scene's first frame, which uploads all its
+  // pictures before it draws anything, would carry the last scene's (a 4 MB text
+  // page, say) on top. A draw of one degenerate triangle sampling the white
+  // texture lets them go now; it covers no pixel.
+  glDisableVertexAttribArray(kPosition);
+  glDisableVertexAttribArray(kTexCoord);
+  glDisableVertexAttribArray(kColor);
+  glVertexAttrib3f(kPosition, 0, 0, 0);
+  glUseProgram(draw_.id);
+  current_ = draw_.id;
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::returnFreedMemory() {
+#if defined(__GLIBC__)
+  // The heap keeps freed memory below its top (and up to 8 MB at it, see the
+  // constructor); a scene that went leaves megabytes of it. Handing those pages
+  // back costs about half a millisecond, paid once per scene switch.
+  malloc_trim(0);
+#endif
 }
 
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,

@@ -48,6 +48,7 @@ class GlRenderer : public Renderer {
   size_t picturesInPreparation() const override;
   TexturePtr textTexture(const TextImage& image) override;
   void releaseUnusedTextures() override;
+  void returnFreedMemory() override;
   size_t cachedTextureCount() const override { return cache_.size(); }
 
   void beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,

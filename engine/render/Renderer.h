@@ -71,6 +71,9 @@ class Renderer {
   virtual size_t picturesInPreparation() const { return 0; }
   // Drops cached pictures that no node uses any more (after a scene switch).
   virtual void releaseUnusedTextures() = 0;
+  // Hands memory freed since back to the system where it can (after a scene
+  // went, when its pictures and nodes are gone).
+  virtual void returnFreedMemory() {}
   virtual size_t cachedTextureCount() const = 0;
 
   // A frame: viewport in pixels, the projection for world space, the clear colour.

@@ -151,6 +151,40 @@ class PreparingRenderer : public NullRenderer {
   int pending_;
 };
 
+// Counts the calls that hand freed memory back.
+class TrimmingRenderer : public NullRenderer {
+ public:
+  explicit TrimmingRenderer(int& returned) : returned_(returned) {}
+  void returnFreedMemory() override { ++returned_; }
+
+ private:
+  int& returned_;
+};
+
+// Memory goes back to the system once a scene has gone, with its pictures; a
+// scene letting go of pictures while it runs does not trigger it.
+TEST(Director, FreedMemoryIsReturnedWhenASceneGoes) {
+  for (bool transition : {false, true}) {
+    Harness::Options fixtures;
+    fixtures.assets = ENGINE_FIXTURES_DIR;
+    Harness h(fixtures);
+    int returned = 0;
+    Director::instance().setRenderer(std::make_unique<TrimmingRenderer>(returned));
+    auto first = Scene::create();
+    first->addChild(Sprite::create("red_37x19.png"));
+    h.runScene(std::move(first));
+    h.step(3);
+    Director::instance().renderer().releaseUnusedTextures();
+    EXPECT_EQ(returned, 0) << transition;
+    auto second = Scene::create();
+    Director::instance().replaceScene(
+        second, transition ? Transition::moveInFromBottom(0.2f) : Transition{});
+    h.step(30);
+    EXPECT_EQ(returned, 1) << transition;
+    EXPECT_EQ(Director::instance().renderer().cachedTextureCount(), 0u) << transition;
+  }
+}
+
 // While the incoming scene's pictures are prepared the transition waits at
 // its start with nothing moving; it never waits longer than two seconds.
 TEST(Director, TransitionWaitsAtItsStartForPicturesBeingPrepared) {

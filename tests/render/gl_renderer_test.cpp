@@ -330,6 +330,33 @@ TEST_F(PictureTest, ReleasingDropsOnlyPicturesNoOneHolds) {
   EXPECT_EQ(renderer_->texture("two.png"), kept);
 }
 
+// Releasing pictures between frames (as a scene switch does) draws nothing
+// into the frame shown and leaves the next frame's drawing as it was.
+TEST_F(PictureTest, ReleasingBetweenFramesLeavesFramesAsTheyWere) {
+  auto t = renderer_->texture("two.png");
+  begin({0, 0, 255, 255});
+  rect(0, 0, kW / 2.0f, kH, kWhite, t.get());
+  rect(kW / 2.0f, 0, kW, kH, kRed);
+  end();
+  const std::vector<uint8_t> before = pixels_;
+  t.reset();
+  renderer_->releaseUnusedTextures();
+  EXPECT_EQ(renderer_->cachedTextureCount(), 0u);
+  int w = 0, h = 0;
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(renderer_->readPixels(after, w, h));
+  EXPECT_EQ(after, before);
+
+  auto again = renderer_->texture("two.png");
+  begin({0, 0, 255, 255});
+  rect(0, 0, kW / 2.0f, kH, kWhite, again.get());
+  rect(kW / 2.0f, 0, kW, kH, {0, 255, 0, 128});
+  end();
+  EXPECT_TRUE(isColor(at(10, 50), 0, 255, 0, 0));        // the picture's green half
+  EXPECT_TRUE(isColor(at(90, 50), 128, 0, 127, 3));      // its translucent red half over blue
+  EXPECT_TRUE(isColor(at(kW - 10, 50), 0, 128, 127, 3));  // translucent green over blue
+}
+
 TEST_F(GlRendererTest, TextTexturesShowWhiteGlyphsInTheNodeColour) {
   auto image = eng::Fonts::instance().render("arial", true, 40, "HH");
   ASSERT_GT(image.width, 0);
