@@ -376,6 +376,21 @@ TEST_F(GlRendererTest, TextTexturesShowWhiteGlyphsInTheNodeColour) {
   EXPECT_EQ(other, 0);
 }
 
+// Two frames' pixels: how many bytes are lit in the first, and how many
+// differ by more than one step between them.
+struct FrameComparison {
+  int lit = 0, different = 0;
+};
+FrameComparison compareFrames(const std::vector<uint8_t>& expected,
+                              const std::vector<uint8_t>& got) {
+  FrameComparison c;
+  for (size_t i = 0; i < expected.size() && i < got.size(); ++i) {
+    c.lit += expected[i] > 128;
+    c.different += std::abs(int(expected[i]) - int(got[i])) > 1;
+  }
+  return c;
+}
+
 // Texts share pages: drawn one after another they are one draw call, and each
 // shows exactly what a texture of its own would show, also once the texts
 // have filled a first page.
@@ -404,13 +419,9 @@ TEST_F(GlRendererTest, TextsSharePagesAndLookAsOnTheirOwn) {
   const auto own = frameOf({firstOwn.get(), lastOwn.get()});
   const auto fromPages = frameOf({shared.front().get(), shared.back().get()});
   ASSERT_EQ(own.size(), fromPages.size());
-  int lit = 0, different = 0;
-  for (size_t i = 0; i < own.size(); ++i) {
-    lit += own[i] > 128;
-    different += std::abs(int(own[i]) - int(fromPages[i])) > 1;
-  }
-  EXPECT_GT(lit, 200);
-  EXPECT_EQ(different, 0);
+  const FrameComparison c = compareFrames(own, fromPages);
+  EXPECT_GT(c.lit, 200);
+  EXPECT_EQ(c.different, 0);
   EXPECT_GE(renderer_->textPagesMade(), 2);
 
   begin();
@@ -439,13 +450,9 @@ TEST_F(GlRendererTest, ATextWiderThanTheFirstPageGetsABiggerOne) {
   const auto expected = frameOf(own.get());
   const auto got = frameOf(shared.get());
   ASSERT_EQ(expected.size(), got.size());
-  int lit = 0, different = 0;
-  for (size_t i = 0; i < got.size(); ++i) {
-    lit += expected[i] > 128;
-    different += std::abs(int(expected[i]) - int(got[i])) > 1;
-  }
-  EXPECT_GT(lit, 500);
-  EXPECT_EQ(different, 0);
+  const FrameComparison c = compareFrames(expected, got);
+  EXPECT_GT(c.lit, 500);
+  EXPECT_EQ(c.different, 0);
 }
 
 // A label whose text changes every frame takes its old place again: an hour
