@@ -288,13 +288,12 @@ bool GlRenderer::buildNeeded(size_t start) {
          (!mask || build(mask_, kMaskFragmentShader));
 }
 
-unsigned GlRenderer::upload(int width, int height, GLenum format, int rowAlignment,
-                            const void* pixels, bool smooth) {
+unsigned GlRenderer::upload(int width, int height, const void* pixels, bool smooth) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment);
-  glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -326,7 +325,7 @@ TexturePtr GlRenderer::textureFromPixels(const std::string& name, int width, int
   if (width > 0 && height > 0 && rgba) {
     std::vector<uint8_t> pre(rgba, rgba + size_t(width) * height * 4);
     opaque = premultiplyInPlace(pre.data(), size_t(width) * height);
-    id = upload(width, height, GL_RGBA, 1, pre.data(), !placeholder);
+    id = upload(width, height, pre.data(), !placeholder);
   }
   return std::make_shared<GlTexture>(name, width, height, placeholder, id, alive_, opaque);
 }
@@ -378,7 +377,7 @@ void GlRenderer::takeDecoded(GlTexture& t) {
     logOnce("render", "picture:" + t.name_,
             "picture \"" + t.name_ + "\" cannot be loaded (" + why + "); showing the placeholder");
     auto pixels = checker(kPlaceholderSize, 8);
-    t.id_ = upload(kPlaceholderSize, kPlaceholderSize, GL_RGBA, 1, pixels.data(), false);
+    t.id_ = upload(kPlaceholderSize, kPlaceholderSize, pixels.data(), false);
     t.placeholder_ = true;
     t.opaque_ = true;
     return;
@@ -401,14 +400,14 @@ size_t GlRenderer::uploadBand(GlTexture& t, size_t budget) {
     // bigger one gets its storage on a frame of its own if need be (storage
     // cannot be made in parts), then its rows in bands.
     if (2 * whole <= budget) {
-      t.id_ = upload(d.width, d.height, GL_RGBA, 1, d.pixels, true);
+      t.id_ = upload(d.width, d.height, d.pixels, true);
       t.rowsUp_ = d.height;
       d = {};
       uploadedBytes_ += whole;
       return 2 * whole;
     }
     if (whole > budget && budget < kUploadBytesPerFrame) return 0;
-    t.id_ = upload(d.width, d.height, GL_RGBA, 1, nullptr, true);
+    t.id_ = upload(d.width, d.height, nullptr, true);
     spent = whole;
   }
   const int rows = int(std::min(size_t(d.height - t.rowsUp_),

@@ -135,10 +135,9 @@ class GlRenderer : public Renderer {
   bool coversViewport(const Vertex* quad) const;
   // Every vertex lies beyond one and the same plane of the view volume.
   bool outsideView(const Vertex* vertices, size_t count) const;
-  // A new texture from rows of premultiplied pixels (GL_RGBA or GL_RGB), or
-  // with its storage only when pixels is null; returns its GL name.
-  unsigned upload(int width, int height, unsigned format, int rowAlignment, const void* pixels,
-                  bool smooth);
+  // A new texture from packed rows of premultiplied RGBA pixels, or with its
+  // storage only when pixels is null; returns its GL name.
+  unsigned upload(int width, int height, const void* pixels, bool smooth);
   void drawFullScreen();
   void applyStencilForContent();
 
