@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "game/app/Scenes.h"
 
 namespace eng {
