@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 
+#include "engine/core/CallQueue.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/TouchDispatch.h"
-#include "engine/platform/Clock.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 
@@ -31,11 +30,7 @@ constexpr double kLongestHold = 2.0;
 struct Director::Impl {
   ScenePtr running;
   ScenePtr outgoing;  // the scene that leaves while a transition runs
-  Transition transition;
-  double transitionElapsed = 0;
-  Vec2 incomingPosition;
-  uint8_t incomingOpacity = 255;
-  uint8_t outgoingOpacity = 255;
+  detail::TransitionRun transition;
   // While the incoming scene's pictures are still being prepared, a
   // transition waits at its start (at most kLongestHold seconds of frames):
   // nothing moves and only the outgoing scene is drawn, so no frame waits for
@@ -43,35 +38,7 @@ struct Director::Impl {
   double heldTime = 0;
   bool holding = false;
 
-  // Filled from any thread (a host callback may hop over with it), emptied by frame().
-  std::mutex nextFrameMutex;
-  std::vector<std::function<void()>> nextFrame;
-  struct Timed {
-    double remaining;
-    std::function<void()> fn;
-  };
-  std::vector<Timed> timed;
-  struct AtTime {
-    int64_t epochSeconds;
-    std::function<void()> fn;
-  };
-  std::vector<AtTime> atTime;
-
-  // Calls whose wall time has come, in the order they were asked for.
-  void runDueAtTime() {
-    if (atTime.empty()) return;
-    const int64_t now = clock().nowSeconds();
-    std::vector<std::function<void()>> due;
-    for (auto it = atTime.begin(); it != atTime.end();) {
-      if (it->epochSeconds <= now) {
-        due.push_back(std::move(it->fn));
-        it = atTime.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto& fn : due) fn();
-  }
+  detail::CallQueue calls;
 
   // Scenes that left the screen, kept until no call-back of theirs can still be
   // on the stack, then dropped; the renderer then lets go of unused pictures.
@@ -99,31 +66,12 @@ struct Director::Impl {
   }
 
   void applyTransition(Director& d) {
-    const float p = transition.duration > 0
-                        ? static_cast<float>(std::min(1.0, transitionElapsed / transition.duration))
-                        : 1.0f;
-    const float h = d.visibleSize().height;
-    switch (transition.kind) {
-      case TransitionKind::MoveInFromBottom:
-        running->setPosition(incomingPosition.x, incomingPosition.y - h * (1 - p));
-        break;
-      case TransitionKind::MoveInFromTop:
-        running->setPosition(incomingPosition.x, incomingPosition.y + h * (1 - p));
-        break;
-      case TransitionKind::CrossFade:
-        outgoing->setOpacity(static_cast<uint8_t>(outgoingOpacity * (1 - p) + 0.5f));
-        running->setOpacity(static_cast<uint8_t>(incomingOpacity * p + 0.5f));
-        break;
-      case TransitionKind::None:
-        break;
-    }
+    transition.apply(*running, *outgoing, d.visibleSize().height);
   }
 
   void finishTransition() {
     if (!outgoing) return;
-    running->setPosition(incomingPosition);
-    running->setOpacity(incomingOpacity);
-    outgoing->setOpacity(outgoingOpacity);
+    transition.land(*running, *outgoing);
     retire(std::move(outgoing));
     outgoing.reset();
   }
@@ -268,12 +216,8 @@ void Director::replaceScene(ScenePtr scene, Transition transition) {
     s.running->onEnter();
   } else {
     s.outgoing = std::move(old);
-    s.transition = transition;
-    s.transitionElapsed = 0;
+    s.transition.start(transition, *s.running, *s.outgoing);
     s.heldTime = 0;
-    s.incomingPosition = s.running->getPosition();
-    s.incomingOpacity = s.running->getOpacity();
-    s.outgoingOpacity = s.outgoing->getOpacity();
     s.running->onEnter();
     s.applyTransition(*this);
   }
@@ -301,22 +245,20 @@ void Director::end() {
 }
 
 void Director::runOnNextFrame(std::function<void()> fn) {
-  if (!fn) return;
-  std::lock_guard lock(impl_->nextFrameMutex);
-  impl_->nextFrame.push_back(std::move(fn));
+  impl_->calls.runOnNextFrame(std::move(fn));
 }
 
 void Director::runAfter(float seconds, std::function<void()> fn) {
-  if (fn) impl_->timed.push_back({std::max(0.0f, seconds), std::move(fn)});
+  impl_->calls.runAfter(seconds, std::move(fn));
 }
 
 void Director::runAtTime(int64_t epochSeconds, std::function<void()> fn) {
-  if (fn) impl_->atTime.push_back({epochSeconds, std::move(fn)});
+  impl_->calls.runAtTime(epochSeconds, std::move(fn));
 }
 
 void Director::frame(float dt) {
   if (!looping_) {
-    impl_->runDueAtTime();
+    impl_->calls.runDueAtTime();
     return;
   }
   if (!(dt > 0)) dt = 0;  // a clock that went backwards (or NaN) moves nothing back
@@ -325,33 +267,11 @@ void Director::frame(float dt) {
   ++frames_;
   ++s.dispatchDepth;
 
-  // Calls queued before this frame; those they queue wait for the next one.
-  std::vector<std::function<void()>> queued;
-  {
-    std::lock_guard lock(s.nextFrameMutex);
-    queued.swap(s.nextFrame);
-  }
-  for (auto& fn : queued) fn();
-  queued.clear();
-  s.runDueAtTime();
-
-  // Timed calls that fall due, in the order they were asked for.
-  if (!s.timed.empty()) {
-    std::vector<std::function<void()>> due;
-    for (auto it = s.timed.begin(); it != s.timed.end();) {
-      it->remaining -= dt;
-      if (it->remaining <= kTimeSlack) {
-        due.push_back(std::move(it->fn));
-        it = s.timed.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto& fn : due) fn();
-  }
+  // Calls queued before this frame, then those that fall due.
+  s.calls.runFrame(dt);
 
   auto hold = [&] {
-    s.holding = s.outgoing && s.transitionElapsed == 0 && s.heldTime + kTimeSlack < kLongestHold &&
+    s.holding = s.outgoing && s.transition.elapsed == 0 && s.heldTime + kTimeSlack < kLongestHold &&
                 renderer_ && renderer_->picturesInPreparation() > 0;
     if (s.holding) s.heldTime += dt;
   };
@@ -365,8 +285,8 @@ void Director::frame(float dt) {
   }
 
   if (s.outgoing && !s.holding) {
-    s.transitionElapsed += dt;
-    if (s.transitionElapsed + kTimeSlack >= s.transition.duration) {
+    s.transition.elapsed += dt;
+    if (s.transition.elapsed + kTimeSlack >= s.transition.transition.duration) {
       s.finishTransition();
     } else {
       s.applyTransition(*this);

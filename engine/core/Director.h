@@ -10,28 +10,13 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Transition.h"
 #include "engine/core/View.h"
 #include "engine/math/Geometry.h"
 
 namespace eng {
 
 class Renderer;
-
-enum class TransitionKind {
-  None,
-  MoveInFromBottom,  // the new scene slides up from below over the old one
-  MoveInFromTop,     // the new scene slides down from above over the old one
-  CrossFade,         // the old scene fades out while the new one fades in
-};
-
-struct Transition {
-  TransitionKind kind = TransitionKind::None;
-  float duration = 0;
-  static Transition none() { return {}; }
-  static Transition moveInFromBottom(float d) { return {TransitionKind::MoveInFromBottom, d}; }
-  static Transition moveInFromTop(float d) { return {TransitionKind::MoveInFromTop, d}; }
-  static Transition crossFade(float d) { return {TransitionKind::CrossFade, d}; }
-};
 
 struct FrameStats {
   int drawCalls = 0;
