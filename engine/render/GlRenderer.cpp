@@ -3,88 +3,26 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <optional>
-#include <thread>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/platform/Platform.h"
+#include "engine/render/GlShaders.h"
 #include "engine/render/GlTextures.h"
+#include "engine/render/ViewCulling.h"
 
 namespace eng {
 
+using gl::kColor;
+using gl::kFragmentShader;
+using gl::kMaskFragmentShader;
+using gl::kPosition;
+using gl::kSolidFragmentShader;
+using gl::kTexCoord;
+using gl::kVertexShader;
+
 namespace {
 
-const char* kVertexShader = R"(
-attribute vec3 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform mat4 u_mvp;
-varying vec2 v_texCoord;
-varying vec4 v_color;
-void main() {
-  gl_Position = u_mvp * vec4(a_position, 1.0);
-  v_texCoord = a_texCoord;
-  v_color = a_color;
-}
-)";
-
-// Colours and texels are both premultiplied, so their product is too.
-const char* kFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-varying vec4 v_color;
-void main() {
-  gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
-}
-)";
-
-// Solid colours: the colour alone, without sampling the white texture (on a
-// software rasteriser a full-screen colour costs a third less this way).
-const char* kSolidFragmentShader = R"(
-precision mediump float;
-varying vec4 v_color;
-void main() {
-  gl_FragColor = v_color;
-}
-)";
-
-// While a clip mask is drawn, fully transparent texels leave the stencil
-// alone. Only this shader discards: a discard costs every fragment it runs on
-// (on a tile-based GPU and in a software rasteriser alike).
-const char* kMaskFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-varying vec4 v_color;
-void main() {
-  if ((texture2D(u_texture, v_texCoord) * v_color).a < 0.01) discard;
-  gl_FragColor = vec4(1.0);
-}
-)";
-
-GLuint compile(GLenum type, const char* source) {
-  GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-    logLine("render", std::string("shader does not compile: ") + log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 constexpr GLuint kParked = 0x80;     // stencil bit of pixels an inverted clip leaves out
-constexpr int kFirstTextPage = 512;  // texels a side
 constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
 
 }  // namespace
@@ -124,44 +62,9 @@ GlRenderer::~GlRenderer() {
   *alive_ = false;
 }
 
-namespace {
-// Both programs take their attributes at the same places, so one vertex
-// layout serves them.
-constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
-
-GLuint link(const char* vertex, const char* fragment) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glBindAttribLocation(program, kPosition, "a_position");
-  glBindAttribLocation(program, kTexCoord, "a_texCoord");
-  glBindAttribLocation(program, kColor, "a_color");
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-    logLine("render", std::string("shader does not link: ") + log);
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
-}  // namespace
-
 bool GlRenderer::build(Program& program, const char* fragment) {
   if (program.id) return true;
-  program.id = link(kVertexShader, fragment);
+  program.id = gl::link(kVertexShader, fragment);
   if (!program.id) {
     // Nothing is drawn without all three.
     program_ = 0;
@@ -250,71 +153,12 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool GlRenderer::coversViewport(const Vertex* v) const {
-  // Two triangles of one quad (bl, br, tl, tl, br, tr), as nodes draw them.
-  auto same = [](const Vertex& a, const Vertex& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-  };
-  if (!same(v[2], v[3]) || !same(v[1], v[4])) return false;
-  const Vertex* corners[4] = {&v[0], &v[1], &v[5], &v[2]};  // around the quad
-  float x[4], y[4];
-  const auto& m = projection_.m;
-  for (int i = 0; i < 4; ++i) {
-    const Vertex& c = *corners[i];
-    const float w = m[3] * c.x + m[7] * c.y + m[11] * c.z + m[15];
-    if (!(w > 1e-6f)) return false;
-    x[i] = (m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12]) / w;
-    y[i] = (m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13]) / w;
-  }
-  // A convex quad holds the whole viewport when it holds its four corners.
-  float turn = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int j = (i + 1) % 4, k = (i + 2) % 4;
-    const float cross = (x[j] - x[i]) * (y[k] - y[j]) - (y[j] - y[i]) * (x[k] - x[j]);
-    if (cross == 0 || (turn != 0 && (cross > 0) != (turn > 0))) return false;
-    turn = cross;
-  }
-  constexpr float kSlack = 1e-4f;
-  for (float cx : {-1.0f, 1.0f})
-    for (float cy : {-1.0f, 1.0f})
-      for (int i = 0; i < 4; ++i) {
-        const int j = (i + 1) % 4;
-        const float side = (x[j] - x[i]) * (cy - y[i]) - (y[j] - y[i]) * (cx - x[i]);
-        if (turn > 0 ? side < -kSlack : side > kSlack) return false;
-      }
-  return true;
-}
-
-bool GlRenderer::outsideView(const Vertex* v, size_t count) const {
-  // In clip space the view is -w <= x, y, z <= w. Triangles whose vertices all
-  // lie beyond one and the same of those six planes show nothing, however the
-  // node is turned; vertices beyond different planes may still span the view.
-  const auto& m = projection_.m;
-  unsigned common = 0x3F;
-  for (size_t i = 0; i < count && common != 0; ++i) {
-    const Vertex& c = v[i];
-    const float x = m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12];
-    const float y = m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13];
-    const float z = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
-    const float w = m[3] * c.x + m[7] * c.y + m[11] * c.z + m[15];
-    unsigned beyond = 0;
-    if (x < -w) beyond |= 1;
-    if (x > w) beyond |= 2;
-    if (y < -w) beyond |= 4;
-    if (y > w) beyond |= 8;
-    if (z < -w) beyond |= 16;
-    if (z > w) beyond |= 32;
-    common &= beyond;
-  }
-  return common != 0;
-}
-
 void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) {
   count -= count % 3;
   if (!inFrame_ || count == 0 || !vertices) return;
   // Nothing of it shows: neither drawn nor its picture waited for (a storage
   // waiting off screen is decoded meanwhile).
-  if (outsideView(vertices, count)) return;
+  if (outsideView(projection_, vertices, count)) return;
   GLuint id = white_;
   bool opaque = true;  // solid colours are opaque when their alpha is
   const GlTexture* region = nullptr;
@@ -354,7 +198,7 @@ void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, s
   if (!merged) commands_.push_back({Op::Draw, id, first, count, !opaque});
   // An opaque picture over the whole screen, outside every clip, hides all
   // that was drawn before it: those draws are skipped.
-  if (opaque && count == 6 && clipDepth_ == 0 && refusedClips_ == 0 && coversViewport(vertices))
+  if (opaque && count == 6 && clipDepth_ == 0 && refusedClips_ == 0 && coversViewport(projection_, vertices))
     occluder_ = {commands_.size() - 1, first, true};
 }
 
@@ -413,16 +257,6 @@ void GlRenderer::endFrame() {
   stats_ = {};
   if (!program_) return;
 
-  // Stencil values: 0 outside every clip; inside the clip area of nesting
-  // level n, the value n. A mask raises the pixels of the current area it
-  // covers by one. An inverted clip parks the masked pixels by setting the
-  // high bit (no level test matches them) and raises the rest of the current
-  // area instead. endClip lowers every pixel whose level bits lie above the
-  // enclosing level back to it, clearing the high bit too.
-  const GpuVertex corner[6] = {
-      {-1, -1, 0, 0, 0, 255, 255, 255, 255}, {1, -1, 0, 0, 0, 255, 255, 255, 255},
-      {1, 1, 0, 0, 0, 255, 255, 255, 255},   {-1, -1, 0, 0, 0, 255, 255, 255, 255},
-      {1, 1, 0, 0, 0, 255, 255, 255, 255},   {-1, 1, 0, 0, 0, 255, 255, 255, 255}};
   // What an opaque full-screen picture hides is not drawn at all; the clips
   // before it are closed (it lies outside every clip), so they go too.
   const size_t start = occluder_.set ? occluder_.command : 0;
@@ -430,8 +264,41 @@ void GlRenderer::endFrame() {
                                    [](const Command& c) { return c.op != Op::Draw; });
   if (commands_.empty()) return;
   if (!buildNeeded(start)) return;
-  if (anyClip) vertices_.insert(vertices_.end(), std::begin(corner), std::end(corner));
+  if (anyClip) {
+    // The viewport in clip space, for the full-screen stencil passes.
+    const GpuVertex corner[6] = {
+        {-1, -1, 0, 0, 0, 255, 255, 255, 255}, {1, -1, 0, 0, 0, 255, 255, 255, 255},
+        {1, 1, 0, 0, 0, 255, 255, 255, 255},   {-1, -1, 0, 0, 0, 255, 255, 255, 255},
+        {1, 1, 0, 0, 0, 255, 255, 255, 255},   {-1, 1, 0, 0, 0, 255, 255, 255, 255}};
+    vertices_.insert(vertices_.end(), std::begin(corner), std::end(corner));
+  }
+  prepareReplay();
 
+  Replay replay;
+  for (size_t index = start; index < commands_.size(); ++index) {
+    const Command& c = commands_[index];
+    switch (c.op) {
+      case Op::Draw:
+        replayDraw(c, index, replay);
+        break;
+      case Op::MaskBegin:
+        replayMaskBegin(replay);
+        break;
+      case Op::ContentBegin:
+      case Op::ContentBeginInverted:
+        replayContentBegin(c.op == Op::ContentBeginInverted, replay);
+        break;
+      case Op::ClipEnd:
+        replayClipEnd(replay);
+        break;
+    }
+  }
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GlRenderer::prepareReplay() {
   current_ = 0;
   for (const Program& p : {solid_, mask_, draw_}) {
     if (!p.id) continue;
@@ -465,99 +332,90 @@ void GlRenderer::endFrame() {
   glDisable(GL_BLEND);
   blending_ = false;
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
 
-  GLuint bound = 0;
-  int level = 0;
-  bool masking = false;        // drawing a clip mask: stencil only
-  std::vector<int> enclosing;  // the level each open clip started from
-  auto bindWhite = [&] {
-    if (bound != white_) {
-      glBindTexture(GL_TEXTURE_2D, white_);
-      bound = white_;
-      ++stats_.textureBinds;
-    }
-  };
-  for (size_t index = start; index < commands_.size(); ++index) {
-    const Command& c = commands_[index];
-    switch (c.op) {
-      case Op::Draw: {
-        size_t first = c.first, count = c.count;
-        if (occluder_.set && index == occluder_.command) {  // the part before it is hidden
-          count -= occluder_.vertex - first;
-          first = occluder_.vertex;
-        }
-        if (c.texture != bound) {
-          glBindTexture(GL_TEXTURE_2D, c.texture);
-          bound = c.texture;
-          ++stats_.textureBinds;
-        }
-        if (!masking) useProgram(c.texture == white_ ? solid_ : draw_);
-        const bool blend = c.blend && !masking;
-        if (blend != blending_) {
-          if (blend)
-            glEnable(GL_BLEND);
-          else
-            glDisable(GL_BLEND);
-          blending_ = blend;
-        }
-        glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
-        ++stats_.drawCalls;
-        stats_.triangles += int(count / 3);
-        break;
-      }
-      case Op::MaskBegin:
-        enclosing.push_back(level);
-        masking = true;
-        useProgram(mask_);
-        glEnable(GL_STENCIL_TEST);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glStencilFunc(GL_EQUAL, level, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        break;
-      case Op::ContentBegin:
-      case Op::ContentBeginInverted:
-        if (enclosing.empty() || level != enclosing.back()) break;  // content already begun
-        masking = false;
-        bindWhite();
-        if (c.op == Op::ContentBeginInverted) {
-          glStencilFunc(GL_EQUAL, level + 1, 0xFF);
-          glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
-          glStencilMask(kParked);
-          drawFullScreen();
-          glStencilMask(0xFF);
-          glStencilFunc(GL_EQUAL, level, 0xFF);
-          glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-          drawFullScreen();
-        }
-        ++level;
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilFunc(GL_EQUAL, level, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        break;
-      case Op::ClipEnd: {
-        if (enclosing.empty()) break;
-        const int base = enclosing.back();
-        enclosing.pop_back();
-        masking = false;
-        bindWhite();
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glStencilFunc(GL_LESS, base, kLevelBits);  // passes where base < the level bits
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        drawFullScreen();
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        level = base;
-        if (level == 0)
-          glDisable(GL_STENCIL_TEST);
-        else
-          glStencilFunc(GL_EQUAL, level, 0xFF);
-        break;
-      }
-    }
+// Stencil values: 0 outside every clip; inside the clip area of nesting level
+// n, the value n. A mask raises the pixels of the current area it covers by
+// one. An inverted clip parks the masked pixels by setting the high bit (no
+// level test matches them) and raises the rest of the current area instead.
+// endClip lowers every pixel whose level bits lie above the enclosing level
+// back to it, clearing the high bit too.
+
+void GlRenderer::bind(unsigned texture, Replay& replay) {
+  if (texture == replay.bound) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  replay.bound = texture;
+  ++stats_.textureBinds;
+}
+
+void GlRenderer::replayDraw(const Command& c, size_t index, Replay& replay) {
+  size_t first = c.first, count = c.count;
+  if (occluder_.set && index == occluder_.command) {  // the part before it is hidden
+    count -= occluder_.vertex - first;
+    first = occluder_.vertex;
   }
-  glDisable(GL_STENCIL_TEST);
-  glDisable(GL_BLEND);
+  bind(c.texture, replay);
+  if (!replay.masking) useProgram(c.texture == white_ ? solid_ : draw_);
+  const bool blend = c.blend && !replay.masking;
+  if (blend != blending_) {
+    if (blend)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    blending_ = blend;
+  }
+  glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
+  ++stats_.drawCalls;
+  stats_.triangles += int(count / 3);
+}
+
+void GlRenderer::replayMaskBegin(Replay& replay) {
+  replay.enclosing.push_back(replay.level);
+  replay.masking = true;
+  useProgram(mask_);
+  glEnable(GL_STENCIL_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilFunc(GL_EQUAL, replay.level, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+}
+
+void GlRenderer::replayContentBegin(bool inverted, Replay& replay) {
+  if (replay.enclosing.empty() || replay.level != replay.enclosing.back()) return;  // begun
+  replay.masking = false;
+  bind(white_, replay);
+  if (inverted) {
+    glStencilFunc(GL_EQUAL, replay.level + 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+    glStencilMask(kParked);
+    drawFullScreen();
+    glStencilMask(0xFF);
+    glStencilFunc(GL_EQUAL, replay.level, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    drawFullScreen();
+  }
+  ++replay.level;
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilFunc(GL_EQUAL, replay.level, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void GlRenderer::replayClipEnd(Replay& replay) {
+  if (replay.enclosing.empty()) return;
+  const int base = replay.enclosing.back();
+  replay.enclosing.pop_back();
+  replay.masking = false;
+  bind(white_, replay);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilFunc(GL_LESS, base, kLevelBits);  // passes where base < the level bits
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  drawFullScreen();
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  replay.level = base;
+  if (replay.level == 0)
+    glDisable(GL_STENCIL_TEST);
+  else
+    glStencilFunc(GL_EQUAL, replay.level, 0xFF);
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

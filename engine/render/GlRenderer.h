@@ -98,10 +98,24 @@ class GlRenderer : public Renderer {
   // Builds the programs the frame's commands from `start` on need; false when one cannot be.
   bool buildNeeded(size_t start);
   void useProgram(const Program& p);
-  bool coversViewport(const Vertex* quad) const;
-  // Every vertex lies beyond one and the same plane of the view volume.
-  bool outsideView(const Vertex* vertices, size_t count) const;
   void drawFullScreen();
+
+  // Replaying the frame's commands: the texture bound, the clip nesting level
+  // (the stencil value inside the current clip area), whether a clip mask is
+  // being drawn (stencil only) and the level each open clip started from.
+  struct Replay {
+    unsigned bound = 0;
+    int level = 0;
+    bool masking = false;
+    std::vector<int> enclosing;
+  };
+  // Sends the frame's vertices up and sets the state every replay starts from.
+  void prepareReplay();
+  void bind(unsigned texture, Replay& replay);
+  void replayDraw(const Command& c, size_t index, Replay& replay);
+  void replayMaskBegin(Replay& replay);
+  void replayContentBegin(bool inverted, Replay& replay);
+  void replayClipEnd(Replay& replay);
 
   std::shared_ptr<bool> alive_;
   std::unique_ptr<GlTextures> textures_;
