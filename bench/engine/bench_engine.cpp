@@ -161,8 +161,6 @@ BENCHMARK(BM_FrameNull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto dir = writePictures();
-  eng::setAssetsRoot(dir);
   // Without arguments (as bench/run.sh runs it): five repetitions, medians shown.
   std::vector<char*> args(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=5",
@@ -174,6 +172,8 @@ int main(int argc, char** argv) {
   int count = int(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  const auto dir = writePictures();
+  eng::setAssetsRoot(dir);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
