@@ -62,7 +62,8 @@ int Args::read(int argc, char** argv, std::FILE* out, std::FILE* err) {
       if (!folder_ || arg.empty() || arg[0] == '-') return refuse("unknown option \"" + arg + "\"");
       if (folderGiven) return refuse("one " + folderMeta_ + " only, not also \"" + arg + "\"");
       std::error_code ec;
-      if (folderMustExist_ && !std::filesystem::is_directory(arg, ec)) return refuse("no folder \"" + arg + "\"");
+      if (folderMustExist_ && !std::filesystem::is_directory(arg, ec))
+        return refuse("no folder \"" + arg + "\"");
       *folder_ = arg;
       folderGiven = true;
       continue;

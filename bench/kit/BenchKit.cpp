@@ -121,8 +121,8 @@ OffscreenGl openOffscreenGl(int width, int height, OffscreenGl::Ask ask) {
   gl.sdlStarted = true;
   desktop::GlAttributes attributes;
   if (ask.depthBits > 0) attributes.depth = ask.depthBits;
-  desktop::GlWindow opened = desktop::openGlWindow("bench", SDL_Rect{0, 0, width, height}, 0,
-                                                   attributes);
+  desktop::GlWindow opened =
+      desktop::openGlWindow("bench", SDL_Rect{0, 0, width, height}, 0, attributes);
   gl.window = opened.window;
   gl.context = opened.context;
   gl.failure = opened.failure;

@@ -1,12 +1,12 @@
 // The benchmark programs' command line: --help, refusals, and the values read.
+#include "bench/kit/Args.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "bench/kit/Args.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ TEST(BenchArgs, HelpNamesEveryOptionAndExitsAtOnce) {
 }
 
 TEST(BenchArgs, RefusesWhatItDoesNotKnowInsteadOfTakingItAsTheFolder) {
-  const std::string missing = (std::filesystem::temp_directory_path() / "no-such-assets-7").string();
+  const std::string missing =
+      (std::filesystem::temp_directory_path() / "no-such-assets-7").string();
   const std::string here = std::filesystem::temp_directory_path().string();
   struct Case {
     std::vector<std::string> words;

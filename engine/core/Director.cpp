@@ -29,8 +29,8 @@ constexpr double kLongestHold = 2.0;
 
 struct Director::Impl {
   ScenePtr running;
-  ScenePtr outgoing;  // the scene that leaves while a transition runs
-  detail::TransitionRun transition;
+  ScenePtr outgoing;                // the scene that leaves while a transition runs
+  detail::TransitionRun switching;  // the transition under way, while outgoing is set
   // While the incoming scene's pictures are still being prepared, a
   // transition waits at its start (at most kLongestHold seconds of frames):
   // nothing moves and only the outgoing scene is drawn, so no frame waits for
@@ -66,12 +66,12 @@ struct Director::Impl {
   }
 
   void applyTransition(Director& d) {
-    transition.apply(*running, *outgoing, d.visibleSize().height);
+    switching.apply(*running, *outgoing, d.visibleSize().height);
   }
 
   void finishTransition() {
     if (!outgoing) return;
-    transition.land(*running, *outgoing);
+    switching.land(*running, *outgoing);
     retire(std::move(outgoing));
     outgoing.reset();
   }
@@ -216,7 +216,7 @@ void Director::replaceScene(ScenePtr scene, Transition transition) {
     s.running->onEnter();
   } else {
     s.outgoing = std::move(old);
-    s.transition.start(transition, *s.running, *s.outgoing);
+    s.switching.start(transition, *s.running, *s.outgoing);
     s.heldTime = 0;
     s.running->onEnter();
     s.applyTransition(*this);
@@ -271,7 +271,7 @@ void Director::frame(float dt) {
   s.calls.runFrame(dt);
 
   auto hold = [&] {
-    s.holding = s.outgoing && s.transition.elapsed == 0 && s.heldTime + kTimeSlack < kLongestHold &&
+    s.holding = s.outgoing && s.switching.elapsed == 0 && s.heldTime + kTimeSlack < kLongestHold &&
                 renderer_ && renderer_->picturesInPreparation() > 0;
     if (s.holding) s.heldTime += dt;
   };
@@ -285,8 +285,8 @@ void Director::frame(float dt) {
   }
 
   if (s.outgoing && !s.holding) {
-    s.transition.elapsed += dt;
-    if (s.transition.elapsed + kTimeSlack >= s.transition.transition.duration) {
+    s.switching.elapsed += dt;
+    if (s.switching.elapsed + kTimeSlack >= s.switching.transition.duration) {
       s.finishTransition();
     } else {
       s.applyTransition(*this);
@@ -339,7 +339,8 @@ void Director::drawFrame() {
   r.beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), projection,
                bars ? kBarColor : Color4B{0, 0, 0, 255});
   const Mat4 identity;
-  if (s.outgoing) s.outgoing->visit(r, placement::fitInto(shownAreaOf(s.outgoing.get(), *this), area));
+  if (s.outgoing)
+    s.outgoing->visit(r, placement::fitInto(shownAreaOf(s.outgoing.get(), *this), area));
   if (s.running && !(s.holding && s.outgoing)) s.running->visit(r, identity);
   if (bars) {
     // Drawn last, so that nothing of a sliding scene shows outside its area.

@@ -133,8 +133,8 @@ TexturePtr GlTextures::texture(const std::string& picture) {
   if (picture.empty()) {
     result = placeholderFor(picture, "no name");
   } else if (!readPictureSize(path, w, h)) {
-    result = placeholderFor(picture, assetExists(picture) ? "not a PNG or JPEG picture"
-                                                          : "no such file");
+    result = placeholderFor(picture,
+                            assetExists(picture) ? "not a PNG or JPEG picture" : "no such file");
   } else if (maxTextureSize_ > 0 && (w > maxTextureSize_ || h > maxTextureSize_)) {
     // Refused from its header: decoding it first could take gigabytes and seconds for nothing.
     result = placeholderFor(picture, "its header declares " + std::to_string(w) + " x " +
@@ -191,8 +191,8 @@ size_t GlTextures::uploadBand(GlTexture& t, size_t budget) {
     t.id_ = upload(d.width, d.height, nullptr, true);
     spent = whole;
   }
-  const int rows = int(std::min(size_t(d.height - t.rowsUp_),
-                                spent >= budget ? 0 : (budget - spent) / rowBytes));
+  const int rows = int(
+      std::min(size_t(d.height - t.rowsUp_), spent >= budget ? 0 : (budget - spent) / rowBytes));
   if (rows > 0) {
     glBindTexture(GL_TEXTURE_2D, t.id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -8,8 +8,7 @@ void ask(SDL_GLattr attribute, int value) {
 }
 }  // namespace
 
-GlWindow openGlWindow(const char* title, SDL_Rect place, uint32_t flags,
-                      const GlAttributes& a) {
+GlWindow openGlWindow(const char* title, SDL_Rect place, uint32_t flags, const GlAttributes& a) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
