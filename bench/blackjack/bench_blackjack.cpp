@@ -24,7 +24,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/GameApplication.h"
+#include "game/GameApplication.h"
 #include "game/app/Keys.h"
 #include "game/scenes/casino/BlackJackScene.h"
 #include "game/scenes/menu/HelloWorld.h"

@@ -44,7 +44,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/Harness.h"
-#include "game/app/GameApplication.h"
+#include "game/GameApplication.h"
 #include "game/app/Keys.h"
 #include "game/app/Scenes.h"
 #include "game/i18n/LocalizedString.h"

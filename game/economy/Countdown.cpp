@@ -33,9 +33,9 @@ void Countdown::setup() {
   eng::SettingsStore& store = eng::settings();
   copies_.timeTier = store.getInt(keys::kTimeToAuctionTier, 0);
   const int64_t now = static_cast<int32_t>(eng::clock().nowSeconds());
-  const CountdownStart start = countdownAtStart(
-      now, store.getInt(keys::kLastAuction, 0), keys::readLastAuctionDay(store),
-      eng::clock().dayOfYear(), copies_.timeTier, row_.newDayEndsWait);
+  const CountdownStart start =
+      countdownAtStart(now, store.getInt(keys::kLastAuction, 0), keys::readLastAuctionDay(store),
+                       eng::clock().dayOfYear(), copies_.timeTier, row_.newDayEndsWait);
   if (start.rewriteLastAuction) {
     store.setInt(keys::kLastAuction, static_cast<int32_t>(now - kWaitOverSeconds));
     store.flush();

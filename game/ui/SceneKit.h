@@ -21,6 +21,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "game/app/SceneRegistry.h"
 #include "game/app/Scenes.h"
 
 namespace eng {
@@ -137,11 +138,10 @@ struct SwitchRow {
 eng::Transition transitionFor(SceneId from, SceneId to);
 bool hasSwitch(SceneId from, SceneId to);
 
-// Scene factories by id (the application registers every scene at start; an
-// empty factory takes a scene out again).
-void registerScene(SceneId scene, std::function<eng::ScenePtr()> factory);
-bool isSceneRegistered(SceneId scene);
-eng::ScenePtr createScene(SceneId scene);  // null when not registered
+// Scene factories by id live in the scene registry of app/.
+using game::createScene;
+using game::isSceneRegistered;
+using game::registerScene;
 // Replaces the running scene by a fresh `to` through the table's transition.
 // Returns false (and does nothing) if `to` has no factory.
 bool switchScene(SceneId from, SceneId to);

@@ -13,10 +13,10 @@
 #include "game/content/Pictures.h"
 #include "game/economy/Career.h"
 #include "game/economy/Countdown.h"
+#include "game/economy/Dollars.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
-#include "game/scenes/auction/Dollars.h"
 #include "game/scenes/reveal/TextRoom.h"
 #include "game/ui/SceneKit.h"
 

@@ -16,7 +16,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/ApplicationFactory.h"
+#include "game/ApplicationFactory.h"
 #include "game/app/Keys.h"
 #include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/menu/HelloWorld.h"

@@ -16,7 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/nodes/Menu.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/ApplicationFactory.h"
+#include "game/ApplicationFactory.h"
 #include "game/app/Keys.h"
 #include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/menu/HelloWorld.h"
