@@ -19,7 +19,6 @@
 #include "game/platform/HostServices.h"
 #include "game/scenes/auction/AuctionState.h"
 #include "game/scenes/auction/Bidding.h"
-#include "game/scenes/reveal/ItemsScene.h"
 #include "game/ui/Pulse.h"
 #include "game/ui/SceneKit.h"
 
@@ -468,8 +467,7 @@ void AuctionScene::moveTrain() {
   if (currentBag >= bagazu) {
     phase_ = Phase::Leaving;
     adsHelper::setAdMobBannerVisible();
-    after(0.22f,
-          [] { ui::switchScene(SceneId::Auction, SceneId::Reveal, ItemsScene::createScene()); });
+    after(0.22f, [] { ui::switchScene(SceneId::Auction, SceneId::Reveal); });
     return;
   }
 
@@ -571,8 +569,7 @@ void AuctionScene::goHome(eng::Node*) {
   if (knockedDown) settleKnockedDown();
   phase_ = Phase::Leaving;
   adsHelper::setAdMobBannerVisible();
-  after(0.6f,
-        [] { ui::switchScene(SceneId::Auction, SceneId::Reveal, ItemsScene::createScene()); });
+  after(0.6f, [] { ui::switchScene(SceneId::Auction, SceneId::Reveal); });
 }
 
 void AuctionScene::soundOnOff(eng::Node*) {

@@ -211,7 +211,7 @@ bool HelloWorld::init() {
 // alone are 1536 x 1024). They stay on the GPU until the menu goes.
 void HelloWorld::preloadChooserPictures() {
   auto& renderer = eng::Director::instance().renderer();
-  for (const char* picture : {kRingPreviews, "slot_machine.png", "black_jack.png"})
+  for (const char* picture : {RingCountChooser::kPreviews, "slot_machine.png", "black_jack.png"})
     chooserPictures_.push_back(renderer.preloadPicture(picture));
 }
 
@@ -391,3 +391,22 @@ void HelloWorld::showRewardedVideo(eng::Node*) {
 void HelloWorld::buyMoney1000(eng::Node*) {}
 void HelloWorld::buyMoney3000(eng::Node*) {}
 void HelloWorld::buyMoney5000(eng::Node*) {}
+
+// --- the ring-count chooser (RingCountChooser.cpp) ---
+
+void HelloWorld::towerOfHanoiSelect() {
+  rings_.open(this, menu_.get(), visibleSize.height,
+              [this](eng::Node* sender) { closeLayer(sender); });
+}
+
+void HelloWorld::minusRings(eng::Node*) {
+  rings_.minusRings();
+}
+
+void HelloWorld::plusRings(eng::Node*) {
+  rings_.plusRings();
+}
+
+void HelloWorld::enterTowerOfHanoi(eng::Node*) {
+  RingCountChooser::play();
+}
