@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   if (gl) gGl = &gl;
   bench::BenchGame session({"bench_blackjack", assets, null});
   const std::filesystem::path& data = session.dataDir();
-  eng::settings().setInt(game::keys::kMoney, 100000);
+  eng::settings().setInt(game::settingKeys::kMoney, 100000);
   eng::settings().flush();
 
   auto& d = eng::Director::instance();

@@ -326,8 +326,8 @@ int main(int argc, char** argv) {
     fs::create_directories(dataDir, ec);
     eng::setSettings(std::make_unique<eng::SettingsStore>(dataDir / "settings"));
     // A played game with money enough to buy every storage.
-    game::keys::writeFirstRunDefaultsIfFresh(eng::settings(), h.clock().nowSeconds());
-    eng::settings().setInt(game::keys::kMoney, 60000);
+    game::settingKeys::writeFirstRunDefaultsIfFresh(eng::settings(), h.clock().nowSeconds());
+    eng::settings().setInt(game::settingKeys::kMoney, 60000);
     eng::settings().flush();
     game::setHostBridge(std::make_unique<game::RecordingBridge>());
     eng::Director::instance().setRenderer(std::make_unique<eng::GlRenderer>());

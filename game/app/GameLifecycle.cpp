@@ -36,7 +36,7 @@ bool GameLifecycle::launch() {
   // The defaults and the main menu's first updates (offline credit, tiers, the
   // countdown) reach the disk as one write.
   eng::SettingsStore::Batch oneWrite(eng::settings());
-  keys::writeFirstRunDefaultsIfFresh(eng::settings(), eng::clock().nowSeconds());
+  settingKeys::writeFirstRunDefaultsIfFresh(eng::settings(), eng::clock().nowSeconds());
   director.runWithScene(createScene(SceneId::MainMenu));
   return true;
 }

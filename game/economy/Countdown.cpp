@@ -31,13 +31,13 @@ std::shared_ptr<eng::Label> Countdown::createLabel(eng::Node* icon) {
 
 void Countdown::setup() {
   eng::SettingsStore& store = eng::settings();
-  copies_.timeTier = store.getInt(keys::kTimeToAuctionTier, 0);
+  copies_.timeTier = store.getInt(settingKeys::kTimeToAuctionTier, 0);
   const int64_t now = static_cast<int32_t>(eng::clock().nowSeconds());
-  const CountdownStart start =
-      countdownAtStart(now, store.getInt(keys::kLastAuction, 0), keys::readLastAuctionDay(store),
-                       eng::clock().dayOfYear(), copies_.timeTier, row_.newDayEndsWait);
+  const CountdownStart start = countdownAtStart(
+      now, store.getInt(settingKeys::kLastAuction, 0), settingKeys::readLastAuctionDay(store),
+      eng::clock().dayOfYear(), copies_.timeTier, row_.newDayEndsWait);
   if (start.rewriteLastAuction) {
-    store.setInt(keys::kLastAuction, static_cast<int32_t>(now - kWaitOverSeconds));
+    store.setInt(settingKeys::kLastAuction, static_cast<int32_t>(now - kWaitOverSeconds));
     store.flush();
   }
   copies_.remainingMs = start.remainingMs;
@@ -64,7 +64,7 @@ void Countdown::endWaitEarly() {
   show();
   cancelAuctionReminder();
   eng::SettingsStore& store = eng::settings();
-  store.setInt(keys::kLastAuction,
+  store.setInt(settingKeys::kLastAuction,
                static_cast<int32_t>(eng::clock().nowSeconds() - kWaitOverSeconds));
   store.flush();
 }
@@ -87,10 +87,10 @@ void Countdown::show() {
 
 void endAuction() {
   eng::SettingsStore& store = eng::settings();
-  store.setInt(keys::kLastAuction, static_cast<int32_t>(eng::clock().nowSeconds()));
-  store.setInt(keys::kLastAuctionDay, eng::clock().dayOfYear());
+  store.setInt(settingKeys::kLastAuction, static_cast<int32_t>(eng::clock().nowSeconds()));
+  store.setInt(settingKeys::kLastAuctionDay, eng::clock().dayOfYear());
   store.flush();
-  scheduleAuctionReminder(reminderDelaySeconds(store.getInt(keys::kTimeToAuctionTier, 0)));
+  scheduleAuctionReminder(reminderDelaySeconds(store.getInt(settingKeys::kTimeToAuctionTier, 0)));
 }
 
 }  // namespace game::economy

@@ -34,9 +34,9 @@ Wallet::Wallet(SceneId scene, WalletCopies copies) : row_(walletRow(scene)), cop
 
 void Wallet::start() {
   const eng::SettingsStore& store = eng::settings();
-  copies_.balance = keys::readMoney(store);
-  copies_.moneyTier = store.getInt(keys::kMoneyTier, 0);
-  copies_.sound = store.getBool(keys::kSound, false);
+  copies_.balance = settingKeys::readMoney(store);
+  copies_.moneyTier = store.getInt(settingKeys::kMoneyTier, 0);
+  copies_.sound = store.getBool(settingKeys::kSound, false);
   if (row_.resetsAccumulatorAtStart) copies_.millis = 0;
 }
 
@@ -49,11 +49,11 @@ bool Wallet::onlineStep(int64_t frameMs) {
 
 int Wallet::getOfflineMoney() {
   eng::SettingsStore& store = eng::settings();
-  copies_.balance = keys::readMoney(store);
-  copies_.moneyTier = store.getInt(keys::kMoneyTier, 0);
-  if (row_.reloadsSoundOffline) copies_.sound = store.getBool(keys::kSound, false);
+  copies_.balance = settingKeys::readMoney(store);
+  copies_.moneyTier = store.getInt(settingKeys::kMoneyTier, 0);
+  if (row_.reloadsSoundOffline) copies_.sound = store.getBool(settingKeys::kSound, false);
   const int64_t now = static_cast<int32_t>(eng::clock().nowSeconds());
-  const int64_t elapsed = now - store.getInt(keys::kLastMoneyTime, 0);
+  const int64_t elapsed = now - store.getInt(settingKeys::kLastMoneyTime, 0);
   const auto elapsed32 = static_cast<int32_t>(std::clamp<int64_t>(
       elapsed, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   const OfflineCredit credit =
@@ -74,9 +74,9 @@ void Wallet::resetMoney(bool stamp, int kind) {
   if (copies_.sound && !coin.empty()) eng::audio().playEffect(coin, false, 1.0f, 0.0f, 1.0f);
   eng::SettingsStore& store = eng::settings();
   if (stamps(row_.stamp, stamp, kind)) {
-    store.setInt(keys::kLastMoneyTime, static_cast<int32_t>(eng::clock().nowSeconds()));
+    store.setInt(settingKeys::kLastMoneyTime, static_cast<int32_t>(eng::clock().nowSeconds()));
   }
-  store.setInt(keys::kMoney, copies_.balance);
+  store.setInt(settingKeys::kMoney, copies_.balance);
   store.flush();
   if (onChanged_) onChanged_();
 }

@@ -18,7 +18,7 @@ namespace {
 class Rows : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::keys::writeFirstRunDefaultsIfFresh(h.store(), h.clock().nowSeconds());
+    game::settingKeys::writeFirstRunDefaultsIfFresh(h.store(), h.clock().nowSeconds());
     auto bridge = std::make_unique<game::RecordingBridge>();
     bridge_ = bridge.get();
     game::setHostBridge(std::move(bridge));

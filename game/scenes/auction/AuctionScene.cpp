@@ -89,7 +89,7 @@ bool AuctionScene::init() {
   scaleY4 = H / 1536;
   wallet_.start();
   wallet_.setOnChanged([this] { updateBetButton(); });
-  totalBagsBought = game::keys::readTotalBagsBought(eng::settings());
+  totalBagsBought = game::settingKeys::readTotalBagsBought(eng::settings());
 
   // The menu: wallet, money, bet, pause.
   menu_ = eng::Menu::create();
@@ -447,15 +447,15 @@ void AuctionScene::settleKnockedDown() {
   if (playerWinning) {
     wallet_.add(-playerBit);
     resetMoney(false, 0);
-    store.setBool(game::keys::storageWon(currentBag), true);
-    store.setInt(game::keys::storagePrice(currentBag), playerBit);
+    store.setBool(game::settingKeys::storageWon(currentBag), true);
+    store.setInt(game::settingKeys::storagePrice(currentBag), playerBit);
     game::career::storageBought(store, playerBit);
     if (totalBagsBought <= 999) {
       ++totalBagsBought;
-      store.setInt(game::keys::kTotalBagsBought, totalBagsBought);
+      store.setInt(game::settingKeys::kTotalBagsBought, totalBagsBought);
     }
   } else {
-    store.setBool(game::keys::storageWon(currentBag), false);
+    store.setBool(game::settingKeys::storageWon(currentBag), false);
   }
   store.flush();
 }
@@ -574,7 +574,7 @@ void AuctionScene::goHome(eng::Node*) {
 
 void AuctionScene::soundOnOff(eng::Node*) {
   sound4 = !sound4;
-  eng::settings().setBool(game::keys::kSound, sound4);
+  eng::settings().setBool(game::settingKeys::kSound, sound4);
   eng::settings().flush();
 }
 

@@ -16,7 +16,7 @@ using game::hanoi::Tower;
 namespace ui = game::ui;
 namespace economy = game::economy;
 namespace hanoi = game::hanoi;
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 
 int32_t viso_ziedu = 0;
 int32_t moves = 0;
@@ -82,7 +82,7 @@ bool HanoiScene::init() {
 
   // A damaged settings file must not give an empty board or more rings than
   // the sheet has.
-  viso_ziedu = hanoi::clampRings(eng::settings().getInt(keys::kRingsOfHanoi, 0));
+  viso_ziedu = hanoi::clampRings(eng::settings().getInt(settingKeys::kRingsOfHanoi, 0));
   board_ = hanoi::Board(viso_ziedu);
   moves = 0;
   paimtasZiedas = 0;
@@ -285,7 +285,7 @@ void HanoiScene::gameOver() {
   if (state_ == State::Finished) return;
   state_ = State::Finished;
   const int stars = hanoi::starRating(board_.rings(), board_.moves());
-  eng::settings().setInt(keys::kStars, stars);
+  eng::settings().setInt(settingKeys::kStars, stars);
   game::career::hanoiFinished(eng::settings(), board_.rings(), stars);
   eng::settings().flush();
   if (soundH) eng::audio().playEffect(kFound, false, 1.0f, 0.0f, 1.0f);

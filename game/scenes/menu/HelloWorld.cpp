@@ -77,7 +77,7 @@ bool HelloWorld::init() {
   setContentSize(visibleSize);
 
   wallet_.start();
-  timeToAuctionTier = eng::settings().getInt(game::keys::kTimeToAuctionTier, 0);
+  timeToAuctionTier = eng::settings().getInt(game::settingKeys::kTimeToAuctionTier, 0);
 
   // Top bar, right: the auction icon and the countdown left of it.
   auto icon = eng::Sprite::create("auction.png");
@@ -263,7 +263,7 @@ void HelloWorld::closeLayer(eng::Node*) {
 
 void HelloWorld::soundOnOff(eng::Node*) {
   sound = !sound;
-  eng::settings().setBool(game::keys::kSound, sound);
+  eng::settings().setBool(game::settingKeys::kSound, sound);
   eng::settings().flush();
 }
 

@@ -13,7 +13,7 @@
 using game::SceneId;
 namespace ui = game::ui;
 namespace hanoi = game::hanoi;
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 
 namespace {
 
@@ -32,11 +32,11 @@ eng::Rect previewRect(int rings) {
 }
 
 int storedRings() {
-  return eng::settings().getInt(keys::kRingsOfHanoi, keys::kDefaultRingsOfHanoi);
+  return eng::settings().getInt(settingKeys::kRingsOfHanoi, settingKeys::kDefaultRingsOfHanoi);
 }
 
 void storeRings(int rings) {
-  eng::settings().setInt(keys::kRingsOfHanoi, rings);
+  eng::settings().setInt(settingKeys::kRingsOfHanoi, rings);
   eng::settings().flush();
 }
 
@@ -54,7 +54,7 @@ void RingCountChooser::open(eng::Node* layer, eng::Menu* sceneMenu, float visibl
   // A count outside 3..8 (an edited settings file) is put right and kept.
   const int stored = storedRings();
   const int n = hanoi::clampRings(stored);
-  if (n != stored) eng::settings().setInt(keys::kRingsOfHanoi, n);
+  if (n != stored) eng::settings().setInt(settingKeys::kRingsOfHanoi, n);
   eng::settings().flush();
 
   auto minus =

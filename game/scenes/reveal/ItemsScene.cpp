@@ -17,12 +17,12 @@
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
-#include "game/scenes/reveal/TextRoom.h"
+#include "game/scenes/reveal/LinePlace.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
 namespace ui = game::ui;
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 
 int totalCost = 0;
 int totalValue = 0;
@@ -194,19 +194,19 @@ void ItemsScene::setupBags() {
     if (entry) entries_.push_back(std::move(entry));
   };
   for (int n = 4; n >= 1; --n) {
-    if (!store.getBool(keys::storageWon(n), false)) continue;
-    const int price = store.getInt(keys::storagePrice(n), 0);
+    if (!store.getBool(settingKeys::storageWon(n), false)) continue;
+    const int price = store.getInt(settingKeys::storagePrice(n), 0);
     totalCost += price;
     // A damaged record may name more boxes than a storage holds.
-    const int boxes = std::clamp(store.getInt(keys::storageTotalBoxes(n), 0), 0, 3);
+    const int boxes = std::clamp(store.getInt(settingKeys::storageTotalBoxes(n), 0), 0, 3);
     for (int b = boxes; b >= 1; --b) {
-      const int special = store.getInt(keys::storageBoxSpecial(n, b), 0);
-      const int picture = store.getInt(keys::storageBoxPicture(n, b), 0);
-      if (store.getInt(keys::storageBoxItem(n, b, 1), 0) <= 0) {
+      const int special = store.getInt(settingKeys::storageBoxSpecial(n, b), 0);
+      const int picture = store.getInt(settingKeys::storageBoxPicture(n, b), 0);
+      if (store.getInt(settingKeys::storageBoxItem(n, b, 1), 0) <= 0) {
         append(Item::create(0, price, 0, picture, n));
       } else {
         for (int i = 1; i <= 4; ++i) {
-          const int item = store.getInt(keys::storageBoxItem(n, b, i), 0);
+          const int item = store.getInt(settingKeys::storageBoxItem(n, b, i), 0);
           if (item <= 0) break;
           append(Item::create(item, price, 0, picture, n));
         }
@@ -214,7 +214,7 @@ void ItemsScene::setupBags() {
       if (special > 0) append(Item::create(1, price, special, picture, n));
     }
     for (int k = 4; k >= 1; --k) {
-      const int big = store.getInt(keys::storageBigItemPicture(n, k), 0);
+      const int big = store.getInt(settingKeys::storageBigItemPicture(n, k), 0);
       if (big > 0) append(Item::create(big, price, 0, 0, n));
     }
   }
@@ -344,7 +344,7 @@ void ItemsScene::credit(int value) {
   creditDue_ = value > 0;
   // Saved at once, so a process ended before the coin sounds keeps the credit.
   if (creditDue_) {
-    eng::settings().setInt(keys::kMoney, pinigu5);
+    eng::settings().setInt(settingKeys::kMoney, pinigu5);
     eng::settings().flush();
   }
   storageValue_->setString(dollars(currentValue));

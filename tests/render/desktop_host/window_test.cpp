@@ -209,12 +209,12 @@ TEST_F(WindowTest, TheAuctionStaysWholeInEveryShape) {
 TEST_F(WindowTest, TheRevealStaysWholeInEveryShape) {
   start(options());
   auto& store = eng::settings();
-  store.setBool(game::keys::storageWon(1), true);
-  store.setInt(game::keys::storagePrice(1), 50);
-  store.setInt(game::keys::storageTotalBoxes(1), 1);
-  store.setInt(game::keys::storageBoxPicture(1, 1), 1);
-  store.setInt(game::keys::storageBoxItem(1, 1, 1), 7);
-  store.setInt(game::keys::storageBigItemPicture(1, 1), 3);
+  store.setBool(game::settingKeys::storageWon(1), true);
+  store.setInt(game::settingKeys::storagePrice(1), 50);
+  store.setInt(game::settingKeys::storageTotalBoxes(1), 1);
+  store.setInt(game::settingKeys::storageBoxPicture(1, 1), 1);
+  store.setInt(game::settingKeys::storageBoxItem(1, 1, 1), 7);
+  store.setInt(game::settingKeys::storageBigItemPicture(1, 1), 3);
   store.flush();
   show(ItemsScene::createScene());
   frames(30);
