@@ -147,12 +147,24 @@ using game::registerScene;
 bool switchScene(SceneId from, SceneId to);
 void switchScene(SceneId from, SceneId to, eng::ScenePtr next);
 
-// Builds the scene of a layer the way every scene factory does: an empty scene
-// holding the layer as its only child at z-order 1 under the scene's tag.
+// An empty scene holding a layer that is already built as its only child at
+// z-order 1 under the scene's tag (for plain stand-in layers; a game scene is
+// made with makeScene below).
 eng::ScenePtr wrapInScene(SceneId scene, eng::NodePtr layer);
 // The same with the empty scene made first and the layer built after it, so
 // that the layer lays out for the window as it is now (it may have been
 // resized since the scene on screen was built).
 eng::ScenePtr wrapInScene(SceneId scene, const std::function<eng::NodePtr()>& buildLayer);
+
+// The one way every game scene is made: the scene first, then its layer of
+// class `Layer` built (and init()ed) inside it for the window as it is now.
+template <typename Layer>
+eng::ScenePtr makeScene(SceneId scene) {
+  return wrapInScene(scene, [] {
+    auto layer = std::make_shared<Layer>();
+    layer->init();
+    return eng::NodePtr(layer);
+  });
+}
 
 }  // namespace game::ui

@@ -39,13 +39,7 @@ constexpr int kMenuZ = 60;
 }  // namespace
 
 eng::ScenePtr AuctionScene::createScene() {
-  return ui::wrapInScene(SceneId::Auction, [] { return create(); });
-}
-
-std::shared_ptr<AuctionScene> AuctionScene::create() {
-  auto scene = std::make_shared<AuctionScene>();
-  scene->init();
-  return scene;
+  return ui::makeScene<AuctionScene>(SceneId::Auction);
 }
 
 AuctionScene::AuctionScene()

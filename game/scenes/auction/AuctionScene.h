@@ -40,7 +40,6 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   static constexpr int kClockFaceZ = 25;
 
   static eng::ScenePtr createScene();
-  static std::shared_ptr<AuctionScene> create();
   AuctionScene();
   ~AuctionScene() override;
   bool init();

@@ -55,9 +55,7 @@ std::shared_ptr<eng::Label> totalLabel() {
 }  // namespace
 
 eng::ScenePtr blackJackScene::createScene() {
-  auto layer = std::make_shared<blackJackScene>();
-  layer->init();
-  return ui::wrapInScene(kScene, layer);
+  return ui::makeScene<blackJackScene>(kScene);
 }
 
 blackJackScene::blackJackScene()

@@ -60,9 +60,7 @@ constexpr const char* kSymbols[slot::kCells] = {"specials/tier11.png",
 }  // namespace
 
 eng::ScenePtr slotMachineScene::createScene() {
-  auto layer = std::make_shared<slotMachineScene>();
-  layer->init();
-  return ui::wrapInScene(kScene, layer);
+  return ui::makeScene<slotMachineScene>(kScene);
 }
 
 slotMachineScene::slotMachineScene()

@@ -62,9 +62,7 @@ HanoiScene::HanoiScene()
       countdown_(kScene, economy::countdownCopies(kScene), soundH) {}
 
 eng::ScenePtr HanoiScene::createScene() {
-  auto layer = std::make_shared<HanoiScene>();
-  layer->init();
-  return ui::wrapInScene(kScene, layer);
+  return ui::makeScene<HanoiScene>(kScene);
 }
 
 bool HanoiScene::init() {

@@ -42,11 +42,7 @@ HelloWorld::HelloWorld()
       countdown_(kScene, economy::countdownCopies(kScene), sound) {}
 
 eng::ScenePtr HelloWorld::createScene() {
-  return ui::wrapInScene(kScene, [] {
-    auto layer = std::make_shared<HelloWorld>();
-    layer->init();
-    return layer;
-  });
+  return ui::makeScene<HelloWorld>(kScene);
 }
 
 std::shared_ptr<eng::MenuItemImage> HelloWorld::imageButton(

@@ -53,13 +53,7 @@ std::string number(const char* pattern, int n) {
 }  // namespace
 
 eng::ScenePtr ItemsScene::createScene() {
-  return ui::wrapInScene(SceneId::Reveal, [] { return create(); });
-}
-
-std::shared_ptr<ItemsScene> ItemsScene::create() {
-  auto scene = std::make_shared<ItemsScene>();
-  scene->init();
-  return scene;
+  return ui::makeScene<ItemsScene>(SceneId::Reveal);
 }
 
 ItemsScene::ItemsScene()

@@ -39,7 +39,6 @@ class ItemsScene : public eng::LayerGradient {
   static constexpr int kNoBag = 10000;
 
   static eng::ScenePtr createScene();
-  static std::shared_ptr<ItemsScene> create();
   ItemsScene();
   ~ItemsScene() override;
   bool init();

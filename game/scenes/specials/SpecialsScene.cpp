@@ -52,11 +52,7 @@ std::shared_ptr<eng::Label> markerLabel(int value) {
 SpecialsScene::SpecialsScene() : wallet_(kScene, economy::walletCopies(kScene)) {}
 
 eng::ScenePtr SpecialsScene::createScene() {
-  return ui::wrapInScene(kScene, [] {
-    auto layer = std::make_shared<SpecialsScene>();
-    layer->init();
-    return layer;
-  });
+  return ui::makeScene<SpecialsScene>(kScene);
 }
 
 int SpecialsScene::indexOf(int code) {

@@ -19,8 +19,12 @@
 #include "game/ApplicationFactory.h"
 #include "game/app/Keys.h"
 #include "game/scenes/auction/AuctionScene.h"
+#include "game/scenes/casino/BlackJackScene.h"
+#include "game/scenes/casino/SlotMachineScene.h"
+#include "game/scenes/hanoi/HanoiScene.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/scenes/reveal/ItemsScene.h"
+#include "game/scenes/specials/SpecialsScene.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/WindowPlace.h"
 
@@ -219,6 +223,24 @@ TEST_F(WindowTest, TheRevealStaysWholeInEveryShape) {
   show(ItemsScene::createScene());
   frames(30);
   checkShapes(&ItemsScene::createScene);
+}
+
+// The specials, the two casino games and the Tower of Hanoi, each opened from
+// a 16:9 window and then resized, and built again for the last shape.
+TEST_F(WindowTest, EveryOtherSceneStaysWholeInEveryShape) {
+  struct Case {
+    const char* name;
+    eng::ScenePtr (*make)();
+  };
+  for (const Case& c : {Case{"specials", &SpecialsScene::createScene},
+                        Case{"slot machine", &slotMachineScene::createScene},
+                        Case{"blackjack", &blackJackScene::createScene},
+                        Case{"Tower of Hanoi", &HanoiScene::createScene}}) {
+    SCOPED_TRACE(c.name);
+    start(options());
+    show(c.make());
+    checkShapes(c.make);
+  }
 }
 
 TEST_F(WindowTest, BarsTakeNoClicksAndTheNextSceneFillsTheNewShape) {
