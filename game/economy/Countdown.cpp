@@ -1,14 +1,12 @@
 #include "game/economy/Countdown.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/nodes/Label.h"
 #include "engine/platform/Clock.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
-#include "game/ui/SceneKit.h"
 
 namespace game::economy {
 
@@ -19,14 +17,9 @@ constexpr const char* kEndSound = "audio/ENDLINE.WAV";
 Countdown::Countdown(SceneId scene, CountdownCopies copies, const bool& soundOn)
     : row_(countdownRow(scene)), copies_(copies), sound_(soundOn) {}
 
-std::shared_ptr<eng::Label> Countdown::createLabel(eng::Node* icon) {
-  auto label = eng::Label::createWithTTF(text(), "fonts/DIGITALDREAM.ttf", 80);
-  label->setAnchorPoint({0.5f, 0.5f});
-  ui::scaleToHeight(label.get(), ui::displayedHeight(icon) / 2);
-  label_ = label.get();
-  icon_ = icon;
+void Countdown::setDisplay(std::function<void()> display) {
+  display_ = std::move(display);
   show();
-  return label;
 }
 
 void Countdown::setup() {
@@ -74,15 +67,7 @@ std::string Countdown::text() const {
 }
 
 void Countdown::show() {
-  if (!label_) return;
-  const std::string t = text();
-  if (label_->getString() != t) label_->setString(t);
-  label_->setColor(isWaiting() ? row_.countingColour : kAvailableColour);
-  if (icon_) {
-    label_->setPosition(
-        icon_->getPositionX() - ui::displayedWidth(icon_) - ui::displayedWidth(label_) / 2,
-        icon_->getPositionY());
-  }
+  if (display_) display_();
 }
 
 void endAuction() {

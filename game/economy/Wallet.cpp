@@ -1,32 +1,14 @@
 #include "game/economy/Wallet.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Director.h"
-#include "engine/nodes/Label.h"
-#include "engine/nodes/Menu.h"
 #include "engine/platform/Clock.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
-#include "game/i18n/LocalizedString.h"
-#include "game/ui/SceneKit.h"
 
 namespace game::economy {
-
-namespace {
-
-void setText(eng::Node* node, const std::string& text) {
-  if (auto* item = dynamic_cast<eng::MenuItemLabel*>(node)) {
-    item->setString(text);
-  } else if (auto* label = dynamic_cast<eng::Label*>(node)) {
-    label->setString(text);
-  }
-}
-
-}  // namespace
 
 // --- Wallet ---
 
@@ -69,7 +51,7 @@ void Wallet::add(int64_t delta) {
 }
 
 void Wallet::resetMoney(bool stamp, int kind) {
-  refreshLabel();
+  refreshDisplay();
   const std::string coin = coinSound(row_.coin, kind);
   if (copies_.sound && !coin.empty()) eng::audio().playEffect(coin, false, 1.0f, 0.0f, 1.0f);
   eng::SettingsStore& store = eng::settings();
@@ -81,70 +63,13 @@ void Wallet::resetMoney(bool stamp, int kind) {
   if (onChanged_) onChanged_();
 }
 
-void Wallet::setBalanceLabel(eng::Node* label, eng::Node* walletIcon) {
-  label_ = label;
-  icon_ = walletIcon;
-  refreshLabel();
+void Wallet::setDisplay(std::function<void(int32_t balance)> display) {
+  display_ = std::move(display);
+  refreshDisplay();
 }
 
-void Wallet::refreshLabel() {
-  if (!label_) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "%i$", copies_.balance);
-  setText(label_, text);
-  if (icon_) {
-    // Right of the wallet icon, at its height; the label's own (unscaled) width.
-    label_->setPosition(
-        icon_->getPositionX() + ui::displayedWidth(icon_) + label_->getContentSize().width / 2,
-        icon_->getPositionY());
-  }
-}
-
-void Wallet::openDialog(eng::Node* layer, eng::Menu* sceneMenu, bool videoReady,
-                        std::function<void()> onWatchVideo, std::function<void()> onClose) {
-  const eng::Size visible = eng::Director::instance().visibleSize();
-  ui::Popup popup = ui::Popup::create();
-  const float w = popup.size().width, h = popup.size().height;
-
-  auto title =
-      ui::systemLabel(LocalizedString("money_regenerates", "money regenerates up to 1000$"));
-  ui::fitText(title.get(), 0.1f * h, 0.8f * w, 0.8f * w);
-  title->setPosition(w / 2, h * 5 / 6);
-  popup.addLabel(title);
-
-  const std::string lines[] = {onlineRateLine(copies_.moneyTier),
-                               offlineRateLine(copies_.moneyTier)};
-  for (int i = 0; i < 2; ++i) {
-    auto line = ui::systemLabel(lines[i]);
-    ui::fitText(line.get(), 0.1f * h, 0.8f * w, 0.5f * w);
-    line->setPosition(w / 2, h * (4 - i) / 6);
-    popup.addLabel(line);
-  }
-
-  if (row_.dialogOffersVideo) {
-    auto video = ui::textItem(
-        LocalizedString("show_rewarded_ad", "Watch video ad to receive 100 game currency"),
-        visible.height / 19, [onWatchVideo](eng::Node*) {
-          if (onWatchVideo) onWatchVideo();
-        });
-    ui::shrinkToWidth(video.get(), 0.95f * w);
-    video->setPosition(w / 2, h * 2 / 6);
-    video->setVisible(videoReady);
-    popup.addItem(video);
-  }
-
-  const SceneId scene = row_.scene;
-  auto close = ui::textItem(LocalizedString("close", "close"), visible.height / 18,
-                            [onClose, scene, layer, sceneMenu](eng::Node*) {
-                              if (onClose) {
-                                onClose();
-                              } else {
-                                ui::closeLayer(scene, layer, sceneMenu);
-                              }
-                            });
-  close->setPosition(w * 4 / 5, h / 5);
-  popup.addItem(close);
-  popup.show(layer, sceneMenu, scene, row_.dialogTag);
+void Wallet::refreshDisplay() {
+  if (display_) display_(copies_.balance);
 }
 
 }  // namespace game::economy

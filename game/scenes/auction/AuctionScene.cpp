@@ -21,6 +21,7 @@
 #include "game/scenes/auction/Bidding.h"
 #include "game/ui/Pulse.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 namespace ui = game::ui;
@@ -115,7 +116,7 @@ bool AuctionScene::init() {
   menu_->addItem(bet);
   menu_->addItem(pauseButton);
   addChild(menu_, kMenuZ);
-  wallet_.setBalanceLabel(moneyLabel.get(), walletButton.get());
+  ui::showBalance(wallet_, moneyLabel.get(), walletButton.get());
 
   if (hintDue) showBidHint();
 
@@ -575,7 +576,7 @@ void AuctionScene::soundOnOff(eng::Node*) {
 // --- wallet ---
 
 void AuctionScene::describeWalletCallback(eng::Node*) {
-  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+  ui::openWalletDialog(wallet_, this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
 }
 
 void AuctionScene::closeLayer(eng::Node*) {

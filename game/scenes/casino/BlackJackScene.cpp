@@ -7,7 +7,9 @@
 #include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/casino/Card.h"
+#include "game/ui/CountdownView.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 namespace ui = game::ui;
@@ -91,7 +93,7 @@ bool blackJackScene::init() {
   icon->setPosition(w, h - ui::displayedHeight(icon.get()) / 2);
   addChild(icon, kTopBarZ);
   countdown_.setup();
-  auto countdown = countdown_.createLabel(icon.get());
+  auto countdown = ui::createCountdownLabel(countdown_, icon.get());
   countdownLabel_ = countdown.get();
   addChild(countdown, kTopBarZ);
 
@@ -168,7 +170,7 @@ bool blackJackScene::init() {
   menu_ = eng::Menu::create({close_, balance_, bet1_, bet5_, bet10_, hit_, stand_, walletButton_});
   menu_->setPosition(0, 0);
   addChild(menu_, kMenuZ);
-  wallet_.setBalanceLabel(balance_.get(), walletButton_.get());
+  ui::showBalance(wallet_, balance_.get(), walletButton_.get());
   wallet_.setOnChanged([this] { updateBetButtons(); });
 
   playerLabel_ = totalLabel();
@@ -478,7 +480,7 @@ void blackJackScene::setPlayButtons(bool shown, bool enabled) {
 void blackJackScene::getOfflineMoney() {
   wallet_.getOfflineMoney();
   countdown_.setup();
-  wallet_.refreshLabel();
+  wallet_.refreshDisplay();
   updateBetButtons();
 }
 
@@ -487,7 +489,7 @@ void blackJackScene::resetMoney(bool stamp, int kind) {
 }
 
 void blackJackScene::describeWalletCallback(eng::Node*) {
-  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+  ui::openWalletDialog(wallet_, this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
 }
 
 void blackJackScene::closeLayer(eng::Node*) {

@@ -8,8 +8,10 @@
 #include "engine/store/SettingsStore.h"
 #include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
+#include "game/ui/CountdownView.h"
 #include "game/ui/Pulse.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 namespace ui = game::ui;
@@ -115,7 +117,7 @@ bool slotMachineScene::init() {
   auctionIcon_ = icon.get();
   addChild(icon, kTopBarZ);
   countdown_.setup();
-  auto countdown = countdown_.createLabel(auctionIcon_);
+  auto countdown = ui::createCountdownLabel(countdown_, auctionIcon_);
   countdownLabel_ = countdown.get();
   addChild(countdown, kTopBarZ);
 
@@ -167,7 +169,7 @@ bool slotMachineScene::init() {
   menu_->addItem(walletButton);
   menu_->setPosition(0, 0);
   addChild(menu_, kMenuZ);
-  wallet_.setBalanceLabel(balanceLabel_, walletButton_);
+  ui::showBalance(wallet_, balanceLabel_, walletButton_);
   wallet_.setOnChanged([this] {
     // During a spin the controls stay off, whatever the balance does.
     if (phase_ == Phase::Idle) followBalance();
@@ -362,7 +364,7 @@ void slotMachineScene::closeLayer(eng::Node*) {
 }
 
 void slotMachineScene::describeWalletCallback(eng::Node*) {
-  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+  ui::openWalletDialog(wallet_, this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
 }
 
 void slotMachineScene::goBack(eng::Node*) {

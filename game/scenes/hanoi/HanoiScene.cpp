@@ -9,6 +9,7 @@
 #include "game/app/Keys.h"
 #include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
+#include "game/ui/CountdownView.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
@@ -149,7 +150,7 @@ bool HanoiScene::init() {
   auctionIcon_ = icon.get();
   addChild(icon, 2);
   countdown_.setup();  // also loads the time tier, so the wait is the player's own
-  auto label = countdown_.createLabel(auctionIcon_);
+  auto label = ui::createCountdownLabel(countdown_, auctionIcon_);
   countdownLabel_ = label.get();
   addChild(label, 2);
 

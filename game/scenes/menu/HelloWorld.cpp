@@ -15,7 +15,9 @@
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/menu/AuctionWaitDialog.h"
+#include "game/ui/CountdownView.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 namespace ui = game::ui;
@@ -84,7 +86,7 @@ bool HelloWorld::init() {
   addChild(icon, 0);
 
   countdown_.setup();
-  auto countdown = countdown_.createLabel(auctionIcon_);
+  auto countdown = ui::createCountdownLabel(countdown_, auctionIcon_);
   countdownLabel_ = countdown.get();
   addChild(countdown, 1);
 
@@ -178,7 +180,7 @@ bool HelloWorld::init() {
   menu_->setPosition(0, 0);
   addChild(menu_, 1);
 
-  wallet_.setBalanceLabel(balanceItem_, walletItem_);
+  ui::showBalance(wallet_, balanceItem_, walletItem_);
   wallet_.setOnChanged([] { GameSharing::SubmitScore(pinigu, kLeaderboard); });
 
   soundSwitch_->setSelectedIndex(sound ? 0 : 1);
@@ -337,9 +339,9 @@ void HelloWorld::privacyPolicyCallback(eng::Node*) {
 }
 
 void HelloWorld::describeWalletCallback(eng::Node*) {
-  wallet_.openDialog(
-      this, menu_.get(), adsHelper::isRewardedAdReady(), [this] { showRewardedVideo(nullptr); },
-      [this] { closeLayer(nullptr); });
+  ui::openWalletDialog(
+      wallet_, this, menu_.get(), adsHelper::isRewardedAdReady(),
+      [this] { showRewardedVideo(nullptr); }, [this] { closeLayer(nullptr); });
 }
 
 void HelloWorld::buyMoneyCallback(eng::Node*) {

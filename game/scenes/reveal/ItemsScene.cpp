@@ -19,6 +19,7 @@
 #include "game/platform/HostServices.h"
 #include "game/scenes/reveal/LinePlace.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 namespace ui = game::ui;
@@ -108,7 +109,7 @@ bool ItemsScene::init() {
   menu_->addItem(next_);
   menu_->addItem(walletButton);
   addChild(menu_, 2);
-  wallet_.setBalanceLabel(moneyLabel.get(), walletButton.get());
+  ui::showBalance(wallet_, moneyLabel.get(), walletButton.get());
 
   // The five labels, hidden.
   description_ = eng::Label::createWithSystemFont(
@@ -571,7 +572,7 @@ void ItemsScene::resetMoney(int kind) {
 
 void ItemsScene::announceCredit() {
   // The credit was saved when it was revealed; the label and the coin follow.
-  wallet_.refreshLabel();
+  wallet_.refreshDisplay();
   playEffect("audio/coin2.wav");
 }
 
@@ -580,5 +581,5 @@ void ItemsScene::getOfflineMoney() {
 }
 
 void ItemsScene::describeWalletCallback(eng::Node*) {
-  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+  ui::openWalletDialog(wallet_, this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
 }
