@@ -1,9 +1,9 @@
 #include "game/economy/Countdown.h"
 
-#include "engine/audio/Audio.h"
 #include "engine/platform/Clock.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
+#include "game/economy/Sound.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
@@ -44,15 +44,14 @@ void Countdown::tick(int64_t frameMs) {
     copies_.remainingMs = 0;
     show();
     cancelAuctionReminder();
-    if (sound_) eng::audio().playEffect(kEndSound, false, 1.0f, 0.0f, 1.0f);
+    playIfOn(sound_, kEndSound);
     return;
   }
   show();
 }
 
 void Countdown::endWaitEarly() {
-  if (sound_ && copies_.remainingMs > 0)
-    eng::audio().playEffect(kEndSound, false, 1.0f, 0.0f, 1.0f);
+  if (copies_.remainingMs > 0) playIfOn(sound_, kEndSound);
   copies_.remainingMs = 0;
   show();
   cancelAuctionReminder();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/audio/Audio.h"
 #include "engine/platform/Clock.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
+#include "game/economy/Sound.h"
 
 namespace game::economy {
 
@@ -53,7 +53,7 @@ void Wallet::add(int64_t delta) {
 void Wallet::resetMoney(bool stamp, int kind) {
   refreshDisplay();
   const std::string coin = coinSound(row_.coin, kind);
-  if (copies_.sound && !coin.empty()) eng::audio().playEffect(coin, false, 1.0f, 0.0f, 1.0f);
+  if (!coin.empty()) playIfOn(copies_.sound, coin);
   eng::SettingsStore& store = eng::settings();
   if (stamps(row_.stamp, stamp, kind)) {
     store.setInt(settingKeys::kLastMoneyTime, static_cast<int32_t>(eng::clock().nowSeconds()));

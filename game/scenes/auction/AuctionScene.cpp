@@ -15,12 +15,14 @@
 #include "game/content/Pictures.h"
 #include "game/economy/Career.h"
 #include "game/economy/Dollars.h"
+#include "game/economy/Sound.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/auction/AuctionState.h"
 #include "game/scenes/auction/Bidding.h"
 #include "game/ui/Pulse.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/TopBar.h"
 #include "game/ui/WalletView.h"
 
 using game::SceneId;
@@ -48,10 +50,6 @@ AuctionScene::AuctionScene()
       wallet_(SceneId::Auction, game::economy::walletCopies(SceneId::Auction)) {}
 
 AuctionScene::~AuctionScene() = default;
-
-void AuctionScene::playEffect(const char* file) {
-  if (sound4) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 
 void AuctionScene::after(float seconds, std::function<void()> fn) {
   runAction(eng::sequence({eng::delay(seconds), eng::callFunc(std::move(fn))}));
@@ -88,15 +86,12 @@ bool AuctionScene::init() {
 
   // The menu: wallet, money, bet, pause.
   menu_ = eng::Menu::create();
-  auto walletButton = eng::MenuItemImage::create(
-      "wallet.png", "wallet.png", [this](eng::Node* sender) { describeWalletCallback(sender); });
-  ui::scaleToHeight(walletButton.get(), H / 10);
-  walletButton->setAnchorPoint({0.0f, 0.5f});
-  walletButton->setPosition(0, H - ui::displayedHeight(walletButton.get()) / 2);
+  const ui::WalletBar bar =
+      ui::makeWalletBar(wallet_, {0, 0}, H, eng::colors::black,
+                        [this](eng::Node* sender) { describeWalletCallback(sender); });
+  auto walletButton = bar.icon;
   walletButton_ = walletButton;
-  // Rendered near its shown size, so the wallet can place it by its own width.
-  auto moneyLabel = ui::textItem(dollars(pinigu4), H / 18,
-                                 [this](eng::Node* sender) { describeWalletCallback(sender); });
+  auto moneyLabel = bar.balance;
   moneyLabel_ = moneyLabel;
   auto bet = eng::MenuItemImage::create("makeBet.png", "makeBetSel.png", "makeBetDis.png",
                                         [this](eng::Node* sender) { makeBet(sender); });
@@ -265,7 +260,7 @@ void AuctionScene::stopChant() {
 
 void AuctionScene::restartChant() {
   stopChant();
-  if (sound4) auctioneerSoundId = eng::audio().playEffect("audio/auctioneer.mp3", false, 1, 0, 1);
+  auctioneerSoundId = game::economy::playSound(SceneId::Auction, "audio/auctioneer.mp3");
 }
 
 void AuctionScene::scheduleOpponentBid(int delayMs) {
@@ -313,7 +308,7 @@ void AuctionScene::makeBet(eng::Node*) {
     bidHint_.reset();
   }
   stopChant();
-  playEffect("audio/CLICK18C.WAV");
+  game::economy::playSound(SceneId::Auction, "audio/CLICK18C.WAV");
   restartChant();
   playerBit = bidding::playerBidPrice(playerBit, pinigu4);
   playerWinning = true;
@@ -343,7 +338,7 @@ void AuctionScene::makeOpponentBit() {
   bidder.setLabelText(playerBit);
   char hey[32];
   std::snprintf(hey, sizeof hey, "audio/HEY_%i.WAV", bidder.number());
-  playEffect(hey);
+  game::economy::playSound(SceneId::Auction, hey);
   bidder.show();
   if (bid.scheduleNext) scheduleOpponentBid(bidding::drawScheduleDelay());
   biddingTime = bidding::kClockMs;
@@ -414,7 +409,7 @@ void AuctionScene::openGates() {
     const float openY = visible_.height / 2 + 6.0f / 7.0f * ui::displayedHeight(g);
     g->runAction(eng::moveTo(kGateSeconds, {visible_.width / 2, openY}));
   }
-  playEffect("audio/gate_open.wav");
+  game::economy::playSound(SceneId::Auction, "audio/gate_open.wav");
   after(kGateToBidding, [this] {
     biddingTime = bidding::kClockMs;
     phase_ = Phase::Bidding;
@@ -427,12 +422,12 @@ void AuctionScene::knockDown() {
   phase_ = Phase::KnockedDown;
   stopChant();
   if (playerWinning) {
-    playEffect("audio/CASH1.WAV");
+    game::economy::playSound(SceneId::Auction, "audio/CASH1.WAV");
   } else {
-    playEffect("audio/Wood_Hit.wav");
+    game::economy::playSound(SceneId::Auction, "audio/Wood_Hit.wav");
     if (eng::Node* g = gate(currentBag))
       g->runAction(eng::moveTo(kGateSeconds, {visible_.width / 2, visible_.height / 2}));
-    playEffect("audio/gate_close.wav");
+    game::economy::playSound(SceneId::Auction, "audio/gate_close.wav");
   }
   after(kGateToBidding, [this] { moveTrain(); });
 }

@@ -105,7 +105,6 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   void reconcileBidders();
   void scheduleOpponentBid(int delayMs);
   void updateBetButton();
-  void playEffect(const char* file);
   void after(float seconds, std::function<void()> fn);
 
   game::economy::Wallet wallet_;

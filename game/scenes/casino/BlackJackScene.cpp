@@ -5,10 +5,12 @@
 #include "engine/core/Director.h"
 #include "engine/store/SettingsStore.h"
 #include "game/economy/Career.h"
+#include "game/economy/Sound.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/casino/Card.h"
 #include "game/ui/CountdownView.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/TopBar.h"
 #include "game/ui/WalletView.h"
 
 using game::SceneId;
@@ -98,15 +100,11 @@ bool blackJackScene::init() {
   addChild(countdown, kTopBarZ);
 
   // Top bar, left: the wallet and the balance; both open the wallet panel.
-  auto openWallet = [this](eng::Node* sender) { describeWalletCallback(sender); };
-  const char* walletPicture = wallet_.row().walletIcon;
-  auto walletButton = eng::MenuItemImage::create(walletPicture, walletPicture, openWallet);
-  walletButton->setAnchorPoint({0, 0.5f});
-  ui::scaleToHeight(walletButton.get(), h / 10);
-  walletButton->setPosition(0, h - ui::displayedHeight(walletButton.get()) / 2);
-  walletButton_ = walletButton;
-  balance_ = ui::textItem("0$", h / 18, openWallet);
-  balance_->label()->setColor(eng::colors::white);
+  const ui::WalletBar bar =
+      ui::makeWalletBar(wallet_, {0, 0}, h, eng::colors::white,
+                        [this](eng::Node* sender) { describeWalletCallback(sender); });
+  walletButton_ = bar.icon;
+  balance_ = bar.balance;
 
   // The three chips along the top, 5 in the middle.
   struct Chip {
@@ -200,10 +198,6 @@ void blackJackScene::update(float dt) {
   wallet_.onlineStep(ms);
 }
 
-void blackJackScene::playEffect(const char* file) {
-  if (sound3) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
 eng::MenuItem* blackJackScene::betButton(int stake) const {
   switch (stake) {
     case 1:
@@ -258,7 +252,7 @@ void blackJackScene::shuffleDeck() {
       card.runAction(move);
     }
   }
-  playEffect(kShuffle);
+  economy::playSound(kScene, kShuffle);
 }
 
 // --- betting and the deal ---
@@ -350,7 +344,7 @@ void blackJackScene::flyAndTurn(blackjack::Card& card, eng::Vec2 to, bool faceDo
 // --- the player's turn ---
 
 void blackJackScene::flipPlayerCard(eng::Node*) {
-  playEffect(kCardFlip);
+  economy::playSound(kScene, kCardFlip);
   setPlayButtons(hit_->isVisible(), false);
   eng::NodePtr card = dealTo(playerHand_);
   if (!card) return;
@@ -365,7 +359,7 @@ void blackJackScene::foldPlayerCard(eng::Node*) {
   if (dealerHand_.empty()) return;
   phase_ = Phase::DealerTurn;
   setPlayButtons(false, hit_->isEnabled());
-  playEffect(kCardFlip);
+  economy::playSound(kScene, kCardFlip);
   blackjack::Card& hole = cardOf(dealerHand_.back());
   hole.stopAllActions();
   hole.runAction(
@@ -378,7 +372,7 @@ void blackJackScene::foldPlayerCard(eng::Node*) {
 // --- the dealer's turn ---
 
 void blackJackScene::flipDealerCard() {
-  playEffect(kCardFlip);
+  economy::playSound(kScene, kCardFlip);
   setPlayButtons(hit_->isVisible(), false);
   eng::NodePtr card = dealTo(dealerHand_);
   if (!card) return;

@@ -8,6 +8,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/economy/Career.h"
+#include "game/economy/Sound.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/ui/CountdownView.h"
 #include "game/ui/SceneKit.h"
@@ -190,7 +191,7 @@ bool HanoiScene::onTouchBegan(const eng::Touch& touch) {
     eng::Sprite* candidate = rings_[static_cast<size_t>(r)];
     if (!candidate->getBoundingBox().containsPoint(at)) continue;
     if (board_.isOnTop(r)) {  // a ring under another one stays where it is
-      if (soundH) eng::audio().playEffect(kUp, false, 1.0f, 0.0f, 1.0f);
+      economy::playSound(kScene, kUp);
       paimtasZiedas = r;
       returnPosition = candidate->getPosition();
       candidate->setLocalZOrder(10);
@@ -266,12 +267,12 @@ void HanoiScene::checkForCollisionsWithTowers() {
       break;
     case hanoi::DropResult::Illegal:
       r->setPosition(returnPosition);
-      if (soundH) eng::audio().playEffect(kWrong, false, 1.0f, 0.0f, 1.0f);
+      economy::playSound(kScene, kWrong);
       break;
     case hanoi::DropResult::Moved:
       r->setPosition(place);
       moves = board_.moves();
-      if (soundH) eng::audio().playEffect(kDown, false, 1.0f, 0.0f, 1.0f);
+      economy::playSound(kScene, kDown);
       break;
   }
   if (board_.isSolved()) {
@@ -287,7 +288,7 @@ void HanoiScene::gameOver() {
   eng::settings().setInt(settingKeys::kStars, stars);
   game::career::hanoiFinished(eng::settings(), board_.rings(), stars);
   eng::settings().flush();
-  if (soundH) eng::audio().playEffect(kFound, false, 1.0f, 0.0f, 1.0f);
+  economy::playSound(kScene, kFound);
   runAction(eng::sequence({eng::delay(kLeaveDelay), eng::callFunc([this] { leave(); })}));
 }
 

@@ -17,6 +17,7 @@
 #include "game/scenes/menu/AuctionWaitDialog.h"
 #include "game/ui/CountdownView.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/TopBar.h"
 #include "game/ui/WalletView.h"
 
 using game::SceneId;
@@ -91,13 +92,11 @@ bool HelloWorld::init() {
   addChild(countdown, 1);
 
   // Top bar, left: the wallet and the balance; centre: the sound switch.
-  auto walletItem = imageButton("wallet.png", "wallet.png", &HelloWorld::describeWalletCallback);
-  walletItem->setAnchorPoint({0, 0.5f});
-  ui::scaleToHeight(walletItem.get(), H / 10);
-  walletItem->setPosition(origin.x, origin.y + H - ui::displayedHeight(walletItem.get()) / 2);
+  const ui::WalletBar bar = ui::makeWalletBar(wallet_, origin, H, eng::colors::black,
+                                              [this](eng::Node* s) { describeWalletCallback(s); });
+  auto walletItem = bar.icon;
   walletItem_ = walletItem.get();
-
-  auto balance = ui::textItem("0$", H / 18, [this](eng::Node* s) { describeWalletCallback(s); });
+  auto balance = bar.balance;
   balanceItem_ = balance.get();
 
   auto soundOn = eng::MenuItemSprite::create(

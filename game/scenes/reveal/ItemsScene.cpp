@@ -14,11 +14,13 @@
 #include "game/economy/Career.h"
 #include "game/economy/Countdown.h"
 #include "game/economy/Dollars.h"
+#include "game/economy/Sound.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/reveal/LinePlace.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/TopBar.h"
 #include "game/ui/WalletView.h"
 
 using game::SceneId;
@@ -67,10 +69,6 @@ void ItemsScene::after(float seconds, std::function<void()> fn) {
   runAction(eng::sequence({eng::delay(seconds), eng::callFunc(std::move(fn))}));
 }
 
-void ItemsScene::playEffect(const char* file) {
-  if (sound5) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
 bool ItemsScene::init() {
   setKeyReleasedHandler([this](int key) { onKeyReleased(key); });
   adsHelper::showInterstitial();
@@ -82,15 +80,12 @@ bool ItemsScene::init() {
 
   // The menu: wallet, money, close, next.
   menu_ = eng::Menu::create();
-  auto walletButton = eng::MenuItemImage::create(
-      "wallet.png", "wallet.png", [this](eng::Node* sender) { describeWalletCallback(sender); });
-  ui::scaleToHeight(walletButton.get(), H / 10);
-  walletButton->setAnchorPoint({0.0f, 0.5f});
-  walletButton->setPosition(0, H - ui::displayedHeight(walletButton.get()) / 2);
+  const ui::WalletBar bar =
+      ui::makeWalletBar(wallet_, {0, 0}, H, eng::colors::black,
+                        [this](eng::Node* sender) { describeWalletCallback(sender); });
+  auto walletButton = bar.icon;
   walletButton_ = walletButton;
-  // Rendered near its shown size, so the wallet can place it by its own width.
-  auto moneyLabel = ui::textItem(dollars(pinigu5), H / 18,
-                                 [this](eng::Node* sender) { describeWalletCallback(sender); });
+  auto moneyLabel = bar.balance;
   moneyLabel_ = moneyLabel;
   close_ = ui::textItem(LocalizedString("close", "close"), H / 18,
                         [this](eng::Node* sender) { goBack(sender); });
@@ -222,7 +217,7 @@ void ItemsScene::openGates() {
   currentValue = 0;
   storageValue_->setString("0$");
   storageValue_->setColor(kLoss);
-  playEffect("audio/gate_open.wav");
+  game::economy::playSound(SceneId::Reveal, "audio/gate_open.wav");
   gate_->stopAllActions();
   gate_->runAction(eng::sequence({eng::moveTo(1.35f, {visible_.width / 2, visible_.height}),
                                   eng::delay(1.0f), eng::callFunc([this] {
@@ -427,7 +422,7 @@ void ItemsScene::bringSpecial() {
   checkSpecials(code);
   after(kEntrySeconds, [this] {
     description_->setVisible(true);
-    playEffect("audio/chorus.wav");
+    game::economy::playSound(SceneId::Reveal, "audio/chorus.wav");
   });
   entries_.pop_back();
 }
@@ -452,7 +447,7 @@ void ItemsScene::closeGates() {
   sendOut(boxPicture_);
   currentBag1 = kNoBag;
   gateLabel_->setString(number("#%i", entries_.back()->getStorage()));
-  playEffect("audio/gate_close.wav");
+  game::economy::playSound(SceneId::Reveal, "audio/gate_close.wav");
   gate_->stopAllActions();
   gate_->runAction(eng::sequence({eng::moveTo(1.35f, {visible_.width / 2, 0}), eng::delay(1.4f),
                                   eng::callFunc([this] { openGates(); })}));
@@ -573,7 +568,7 @@ void ItemsScene::resetMoney(int kind) {
 void ItemsScene::announceCredit() {
   // The credit was saved when it was revealed; the label and the coin follow.
   wallet_.refreshDisplay();
-  playEffect("audio/coin2.wav");
+  game::economy::playSound(SceneId::Reveal, "audio/coin2.wav");
 }
 
 void ItemsScene::getOfflineMoney() {
