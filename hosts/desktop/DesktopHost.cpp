@@ -27,6 +27,7 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
+#include "hosts/desktop/GlWindow.h"
 #include "hosts/desktop/WindowPlace.h"
 
 // Under the leak checker the window and SDL stay up to the end of the process:
@@ -194,37 +195,20 @@ Host::~Host() {
 }
 
 bool Host::createWindow(const eng::ContextAttributes& a) {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
-
   int x, y, w, h;
   bool fullscreen;
   choosePlace(x, y, w, h, fullscreen);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (!options_.headless) flags |= SDL_WINDOW_RESIZABLE;
-  window_ = SDL_CreateWindow("Crateloft", x, y, w, h, flags);
-  if (!window_ && a.samples > 0) {  // no multisampling here: try without
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    window_ = SDL_CreateWindow("Crateloft", x, y, w, h, flags);
-  }
+  const GlAttributes asked{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.samples, true};
+  GlWindow gl = openGlWindow("Crateloft", SDL_Rect{x, y, w, h}, flags, asked);
+  window_ = gl.window;
+  context_ = gl.context;
   if (!window_) return false;
   windowed_ = SDL_Rect{x, y, w, h};  // where leaving fullscreen goes
   noteWindowedPlace();
-  context_ = SDL_GL_CreateContext(window_);
   if (!context_) return false;
-  SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(0);  // the loop keeps the frame interval itself
   return true;
 }
