@@ -8,6 +8,18 @@
 # without it, CMake downloads them into this build folder and checks them the
 # same way. Nothing of SDL is kept in the repository.
 include(FetchContent)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckedSources.cmake)
+
+# SDL 2.26.5 and the FreeType of SDL2_ttf declare minimum CMake versions that
+# CMake 4 no longer accepts; build.gradle names a 3.x release.
+if(CMAKE_VERSION VERSION_GREATER_EQUAL 4)
+  message(FATAL_ERROR "CMake ${CMAKE_VERSION}: the SDL release sources need CMake 3.x "
+                      "(android/app/build.gradle names the one to install)")
+endif()
+
+# Every shared library of the APK, SDL's included, is aligned for 16 KB pages,
+# which newer devices use (and the store asks for).
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-z,max-page-size=16384")
 
 set(CRATELOFT_THIRD_PARTY_DIR "" CACHE PATH
     "Folder with the unpacked SDL release sources (filled by the Gradle build)")
@@ -32,9 +44,17 @@ foreach(dependency sdl2 sdl2_image sdl2_ttf sdl2_mixer)
     message(FATAL_ERROR "android/dependencies.properties: ${dependency}.sha256 is not a SHA-256")
   endif()
   string(TOUPPER "${dependency}" upper)
-  if(CRATELOFT_THIRD_PARTY_DIR AND EXISTS "${CRATELOFT_THIRD_PARTY_DIR}/${folder}/CMakeLists.txt")
-    # Already downloaded and checked by Gradle.
-    set(FETCHCONTENT_SOURCE_DIR_${upper} "${CRATELOFT_THIRD_PARTY_DIR}/${folder}")
+  if(CRATELOFT_THIRD_PARTY_DIR)
+    crateloft_checked_source("${CRATELOFT_THIRD_PARTY_DIR}/${folder}" "${sha}" checked)
+    if(checked)
+      # Downloaded and checked in full by Gradle.
+      set(FETCHCONTENT_SOURCE_DIR_${upper} "${CRATELOFT_THIRD_PARTY_DIR}/${folder}")
+    else()
+      message(STATUS "${folder}: no complete checked copy in ${CRATELOFT_THIRD_PARTY_DIR}; "
+                     "downloading it")
+      unset(FETCHCONTENT_SOURCE_DIR_${upper})
+      unset(FETCHCONTENT_SOURCE_DIR_${upper} CACHE)
+    endif()
   endif()
   FetchContent_Declare(${dependency} URL "${url}" URL_HASH SHA256=${sha}
                        DOWNLOAD_EXTRACT_TIMESTAMP FALSE)
