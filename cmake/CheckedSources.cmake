@@ -1,13 +1,14 @@
 # Whether a folder holds a release source that was downloaded and checked in
-# full: the Gradle build writes the SHA-256 of the archive into ".sha256" as the
-# last step of unpacking it, so a folder without that record, or with the sum of
-# another archive, is an interrupted or stale download and is not used.
-function(crateloft_checked_source folder expected out)
+# full: the Gradle build writes the pin it checked (the SHA-256 of the archive
+# into ".sha256", or the commit of the tree into ".commit") as the last step of
+# unpacking it, so a folder without that record, or with another pin in it, is
+# an interrupted or stale download and is not used.
+function(crateloft_checked_source folder record expected out)
   set(${out} FALSE PARENT_SCOPE)
-  if(NOT EXISTS "${folder}/CMakeLists.txt" OR NOT EXISTS "${folder}/.sha256")
+  if(NOT EXISTS "${folder}/CMakeLists.txt" OR NOT EXISTS "${folder}/${record}")
     return()
   endif()
-  file(READ "${folder}/.sha256" recorded)
+  file(READ "${folder}/${record}" recorded)
   string(STRIP "${recorded}" recorded)
   string(TOLOWER "${recorded}" recorded)
   string(TOLOWER "${expected}" expected)
