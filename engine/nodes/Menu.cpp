@@ -407,6 +407,18 @@ void Menu::addItem(MenuItemPtr item, int z, int tag) {
   addChild(std::move(item), z, t);
 }
 
+void Menu::setFirstFocus(const std::vector<std::shared_ptr<MenuItem>>& items) {
+  firstFocus_.assign(items.begin(), items.end());
+}
+
+std::shared_ptr<FocusItem> Menu::firstFocus() const {
+  for (const auto& weak : firstFocus_) {
+    auto item = weak.lock();
+    if (item && item->getParent() == this && item->isEnabled() && item->isVisible()) return item;
+  }
+  return nullptr;
+}
+
 bool Menu::takesFocus() const {
   return enabled_ && isRunning() && isVisibleOnScreen();
 }

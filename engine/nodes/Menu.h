@@ -151,16 +151,17 @@ class Menu : public Node, public FocusGroup {
   MenuItem* itemAt(Vec2 world) const;
 
   // --- keys ---
-  // The item the key focus lands on first (the main menu's "enter auction").
-  void setFirstFocus(const std::shared_ptr<MenuItem>& item) { firstFocus_ = item; }
+  // Where the key focus lands first: the first of these that is reachable
+  // (the main menu's "enter auction"); otherwise the first in reading order.
+  void setFirstFocus(const std::vector<std::shared_ptr<MenuItem>>& items);
   bool takesFocus() const override;
   std::vector<std::shared_ptr<FocusItem>> focusItems() const override;
-  std::shared_ptr<FocusItem> firstFocus() const override { return firstFocus_.lock(); }
+  std::shared_ptr<FocusItem> firstFocus() const override;
   FocusGroup* focusGroup() override { return this; }
 
  private:
   bool enabled_ = true;
-  std::weak_ptr<MenuItem> firstFocus_;
+  std::vector<std::weak_ptr<MenuItem>> firstFocus_;
   std::weak_ptr<MenuItem> tracked_;  // the item the touch began on
 };
 

@@ -146,7 +146,7 @@ TEST_F(FocusFixture, TheFrontMostMenuTakesTheFocusAndHandsItBackWhenItCloses) {
   h.pressKey(keys::kEnter);
   EXPECT_EQ(ran, "N");
   // The dialog's first item can be named.
-  dialogMenu->setFirstFocus(yes);
+  dialogMenu->setFirstFocus({nullptr, yes});
   dialog->setVisible(false);
   h.step();
   dialog->setVisible(true);

@@ -163,6 +163,9 @@ bool slotMachineScene::init() {
   menu_->addItem(walletButton);
   menu_->setPosition(0, 0);
   addChild(menu_, kMenuZ);
+  ui::bindShortcuts(SceneId::SlotMachine, [this](ui::Shortcut action) -> eng::MenuItem* {
+    return action == ui::Shortcut::Spin ? spinButton_ : nullptr;
+  });
   ui::showBalance(wallet_, balanceLabel_, walletButton_);
   wallet_.setOnChanged([this] {
     // During a spin the controls stay off, whatever the balance does.

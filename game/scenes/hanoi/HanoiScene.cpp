@@ -1,5 +1,7 @@
 #include "game/scenes/hanoi/HanoiScene.h"
 
+#include <algorithm>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -71,6 +73,21 @@ bool HanoiScene::init() {
   setKeyReleasedHandler([this](int keyCode) {
     if (leaving_ || !ui::isBackKey(keyCode)) return;
     leaving_ = ui::handleBackKey(kScene, keyCode, this, menu_.get());
+  });
+  // Tower keys, while the board is in play.
+  setKeyPressedHandler([this](int keyCode) {
+    ui::Shortcut action;
+    if (!ui::shortcutFor(kScene, keyCode, action) || leaving_ || rulesOpen() ||
+        state_ == State::Finished || state_ == State::Dragging) {
+      return false;
+    }
+    const int tower = action == ui::Shortcut::Tower1   ? 0
+                      : action == ui::Shortcut::Tower2 ? 1
+                      : action == ui::Shortcut::Tower3 ? 2
+                                                       : -1;
+    if (tower < 0) return false;
+    pickTower(static_cast<Tower>(tower));
+    return true;
   });
   eng::TouchListener listener;
   listener.onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
@@ -186,6 +203,7 @@ eng::Sprite* HanoiScene::tower(Tower t) const {
 
 bool HanoiScene::onTouchBegan(const eng::Touch& touch) {
   if (rulesOpen() || state_ == State::Finished) return false;
+  if (state_ == State::Lifted) putBack();  // the finger takes over from the keys
   const eng::Vec2 at = convertToNodeSpace(touch.location);
   for (int r = 1; r <= board_.rings(); ++r) {
     eng::Sprite* candidate = rings_[static_cast<size_t>(r)];
@@ -234,7 +252,32 @@ void HanoiScene::putBack() {
 void HanoiScene::release() {
   if (paimtasZiedas > 0) rings_[static_cast<size_t>(paimtasZiedas)]->setLocalZOrder(5);
   paimtasZiedas = 0;
-  if (state_ == State::Dragging) state_ = State::Idle;
+  if (state_ == State::Dragging || state_ == State::Lifted) state_ = State::Idle;
+}
+
+void HanoiScene::pickTower(Tower t) {
+  if (state_ == State::Lifted) {
+    const int source = board_.towerOf(paimtasZiedas);
+    if (source >= 0) land(static_cast<Tower>(source), t == static_cast<Tower>(source) ? -1 : static_cast<int>(t));
+    if (state_ == State::Lifted) release();
+    return;
+  }
+  const int top = board_.top(t);
+  if (top == 0) {
+    // Nothing to lift: answered as an illegal move is.
+    economy::playSound(kScene, kWrong);
+    return;
+  }
+  eng::Sprite* r = rings_[static_cast<size_t>(top)];
+  const eng::Sprite* pole = tower(t);
+  economy::playSound(kScene, kUp);
+  paimtasZiedas = top;
+  returnPosition = r->getPosition();
+  r->setLocalZOrder(10);
+  // Raised clear of the tower's top, as far as the screen lets it.
+  const float above = pole->getPositionY() + halfHeight(pole) + halfHeight(r) + 0.02f * visible_.height;
+  r->setPositionY(std::min(above, visible_.height - halfHeight(r)));
+  state_ = State::Lifted;
 }
 
 void HanoiScene::checkForCollisionsWithTowers() {
@@ -249,7 +292,12 @@ void HanoiScene::checkForCollisionsWithTowers() {
     touches[static_cast<size_t>(t)] =
         towers_[static_cast<size_t>(t)]->getBoundingBox().intersectsRect(r->getBoundingBox());
   }
-  const int target = hanoi::chooseTarget(source, touches);
+  land(source, hanoi::chooseTarget(source, touches));
+}
+
+void HanoiScene::land(Tower source, int target) {
+  if (paimtasZiedas <= 0) return;
+  eng::Sprite* r = rings_[static_cast<size_t>(paimtasZiedas)];
   // Where the ring will stand if the move is legal: on the foot of the target or on its top ring.
   eng::Vec2 place;
   if (target >= 0) {

@@ -177,6 +177,7 @@ bool HelloWorld::init() {
   menu_ = eng::Menu::create({walletItem, balance, soundSwitch, auction, casino, shop, moreApps,
                              leaderboard, specials, privacy, hanoi, help, stats});
   menu_->setPosition(0, 0);
+  menu_->setFirstFocus({auction});  // a first Enter starts an auction
   addChild(menu_, 1);
 
   ui::showBalance(wallet_, balanceItem_, walletItem_);
