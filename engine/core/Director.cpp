@@ -300,7 +300,8 @@ void Director::frame(float dt) {
     }
   }
   // The focus follows dialogs that open and buttons that go.
-  if (s.focus.isShown() && s.running && !s.outgoing) s.focus.follow(frontToBack(s.running.get(), true));
+  if (s.focus.isShown() && s.running && !s.outgoing)
+    s.focus.follow(frontToBack(s.running.get(), true));
   --s.dispatchDepth;
 
   drawFrame();
@@ -452,8 +453,7 @@ void Director::touchEndedAt(Vec2 world) {
 
 void Director::keyPressed(int keyCode) {
   Impl& s = *impl_;
-  const bool repeat =
-      std::find(s.keysDown.begin(), s.keysDown.end(), keyCode) != s.keysDown.end();
+  const bool repeat = std::find(s.keysDown.begin(), s.keysDown.end(), keyCode) != s.keysDown.end();
   if (!repeat) s.keysDown.push_back(keyCode);
   if (!s.running || s.outgoing) return;  // input is ignored while a transition runs
   ++s.dispatchDepth;

@@ -155,7 +155,8 @@ bool KeyFocus::pressShortcut(int keyCode, const InputTargets& targets) {
 }
 
 bool KeyFocus::keyUp(int keyCode) {
-  auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == keyCode; });
+  auto held =
+      std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == keyCode; });
   if (held == held_.end()) return false;
   auto item = held->item.lock();
   held_.erase(held);
@@ -164,7 +165,8 @@ bool KeyFocus::keyUp(int keyCode) {
 }
 
 void KeyFocus::cancel(int keyCode) {
-  auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == keyCode; });
+  auto held =
+      std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == keyCode; });
   if (held == held_.end()) return;
   auto item = held->item.lock();
   held_.erase(held);

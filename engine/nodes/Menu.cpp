@@ -82,7 +82,8 @@ std::vector<Vec2> roundedOutline(Size size, float margin) {
   for (int c = 0; c < 4; ++c) {
     for (int i = 0; i <= kSteps; ++i) {
       const float a = kPi * (0.5f * c + 0.5f * static_cast<float>(i) / kSteps);
-      out.push_back({centres[c].x + r * std::cos(a) - margin, centres[c].y + r * std::sin(a) - margin});
+      out.push_back(
+          {centres[c].x + r * std::cos(a) - margin, centres[c].y + r * std::sin(a) - margin});
     }
   }
   return out;
@@ -98,7 +99,8 @@ void drawRing(Renderer& r, const std::vector<Vec2>& outline, float thickness) {
     const Vec2 a = outline[i], b = outline[(i + 1) % n];
     area += a.x * b.y - b.x * a.y;
   }
-  const float outward = area >= 0 ? 1.0f : -1.0f;  // right-hand normals point out of a counter-clockwise outline
+  const float outward =
+      area >= 0 ? 1.0f : -1.0f;  // right-hand normals point out of a counter-clockwise outline
   std::vector<Vec2> normals(n);
   for (size_t i = 0; i < n; ++i) {
     const Vec2 prev = outline[(i + n - 1) % n], at = outline[i], next = outline[(i + 1) % n];
@@ -124,9 +126,14 @@ void drawRing(Renderer& r, const std::vector<Vec2>& outline, float thickness) {
       const size_t j = (i + 1) % n;
       auto at = [&](size_t k, float d) {
         return Vertex{outline[k].x + normals[k].x * d * thickness,
-                      outline[k].y + normals[k].y * d * thickness, 0, 0, 0, band.color};
+                      outline[k].y + normals[k].y * d * thickness,
+                      0,
+                      0,
+                      0,
+                      band.color};
       };
-      const Vertex a = at(i, band.from), b = at(j, band.from), c = at(j, band.to), d = at(i, band.to);
+      const Vertex a = at(i, band.from), b = at(j, band.from), c = at(j, band.to),
+                   d = at(i, band.to);
       v.insert(v.end(), {a, b, c, a, c, d});
     }
   }

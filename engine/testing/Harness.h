@@ -16,8 +16,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
-#include "engine/math/Geometry.h"
 #include "engine/core/Node.h"
+#include "engine/math/Geometry.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 #include "engine/store/SettingsStore.h"

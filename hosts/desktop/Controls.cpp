@@ -13,7 +13,8 @@ int engineKey(const SDL_Keysym& key) {
   const SDL_Keycode sym = key.sym;
   if ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9))
     return keys::of(static_cast<char>(sym));
-  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return keys::of(static_cast<char>('1' + sym - SDLK_KP_1));
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+    return keys::of(static_cast<char>('1' + sym - SDLK_KP_1));
   switch (sym) {
     case SDLK_KP_0:
       return keys::of('0');
@@ -82,6 +83,12 @@ void Pads::release(Pad& pad, int code, eng::Director& director) {
   auto at = std::find(pad.held.begin(), pad.held.end(), code);
   if (at == pad.held.end()) return;  // pressed before the pad was ours
   pad.held.erase(at);
+  // A pad pulled out lets go of everything before SDL says it has gone; what
+  // it held goes back up without running.
+  if (!SDL_GameControllerGetAttached(pad.controller)) {
+    director.keyCancelled(code);
+    return;
+  }
   director.keyReleased(code);
 }
 

@@ -34,7 +34,7 @@ class Pads {
  private:
   struct Pad {
     SDL_GameController* controller = nullptr;
-    std::vector<int> held;  // engine codes down through this pad
+    std::vector<int> held;       // engine codes down through this pad
     int stickX = 0, stickY = 0;  // the left stick's direction: -1, 0, 1
   };
   void press(Pad& pad, int code, eng::Director& director);

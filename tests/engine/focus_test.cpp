@@ -40,8 +40,11 @@ struct FocusFixture : ::testing::Test {
     return item;
   }
   void SetUp() override {
-    const std::pair<const char*, Vec2> places[] = {
-        {"A", {100, 600}}, {"B", {300, 590}}, {"C", {500, 410}}, {"D", {100, 400}}, {"E", {300, 200}}};
+    const std::pair<const char*, Vec2> places[] = {{"A", {100, 600}},
+                                                   {"B", {300, 590}},
+                                                   {"C", {500, 410}},
+                                                   {"D", {100, 400}},
+                                                   {"E", {300, 200}}};
     std::vector<MenuItemPtr> all;
     for (const auto& [name, at] : places) {
       items.push_back(button(name, at));
@@ -70,7 +73,7 @@ struct FocusFixture : ::testing::Test {
 
 TEST_F(FocusFixture, KeysMoveInReadingOrderAndWrapRound) {
   EXPECT_EQ(focusedName(), "-");  // hidden until a key
-  h.pressKey(keys::kTab);  // the first key shows it on the first item
+  h.pressKey(keys::kTab);         // the first key shows it on the first item
   EXPECT_EQ(focusedName(), "A");
   EXPECT_EQ(walk(keys::kTab, 5), "BDCEA");
   EXPECT_EQ(walk(keys::kBackTab, 2), "EC");

@@ -258,7 +258,8 @@ void HanoiScene::release() {
 void HanoiScene::pickTower(Tower t) {
   if (state_ == State::Lifted) {
     const int source = board_.towerOf(paimtasZiedas);
-    if (source >= 0) land(static_cast<Tower>(source), t == static_cast<Tower>(source) ? -1 : static_cast<int>(t));
+    if (source >= 0)
+      land(static_cast<Tower>(source), t == static_cast<Tower>(source) ? -1 : static_cast<int>(t));
     if (state_ == State::Lifted) release();
     return;
   }
@@ -275,7 +276,8 @@ void HanoiScene::pickTower(Tower t) {
   returnPosition = r->getPosition();
   r->setLocalZOrder(10);
   // Raised clear of the tower's top, as far as the screen lets it.
-  const float above = pole->getPositionY() + halfHeight(pole) + halfHeight(r) + 0.02f * visible_.height;
+  const float above =
+      pole->getPositionY() + halfHeight(pole) + halfHeight(r) + 0.02f * visible_.height;
   r->setPositionY(std::min(above, visible_.height - halfHeight(r)));
   state_ = State::Lifted;
 }
