@@ -155,31 +155,28 @@ class Language(NamedTuple):
 # characters; both written forms of Chinese are spoken alike.
 _MANDARIN = Language("cmn-latn-pinyin",
                      "hai2 you3 geng4 gao1 de5 ma5, geng4 gao1, geng4 gao1, shei2 chu1 jia4, jia1 jia4, "
-                     "jia1 jia4, hai2 you3 ma5",
+                     "hai2 you3 ma5",
                      "zhe4 li3!")
 LANGUAGES = {
     "en": Language("en-us", "Who'll bid more, more now, bid it up, higher, higher, do I hear more, "
                             "who'll go higher now", "Hey!"),
-    "lt": Language("lt", "Kas duos daugiau, daugiau, daugiau, kas daugiau, aukščiau, aukščiau, "
-                         "kas duos daugiau", "Čia!"),
-    "de": Language("de", "Wer bietet mehr, mehr, mehr, wer bietet mehr, höher, höher, na los, "
-                         "wer bietet mehr", "Hier!"),
-    "it": Language("it", "Chi offre di più, di più, di più, chi offre di più, avanti, più in alto, "
-                         "chi offre di più", "Qui!"),
+    "lt": Language("lt", "Kas duos daugiau, daugiau, daugiau, kas daugiau, aukščiau, kas duos daugiau", "Čia!"),
+    "de": Language("de", "Wer bietet mehr, mehr, mehr, wer bietet mehr, höher, höher, wer bietet mehr", "Hier!"),
+    "it": Language("it", "Chi offre di più, di più, chi offre di più, più in alto, chi offre di più", "Qui!"),
     "ru": Language("ru", "Кто больше, больше, больше, кто даст больше, выше, выше, кто больше",
                    "Здесь!"),
-    "pl": Language("pl", "Kto da więcej, więcej, więcej, kto da więcej, wyżej, wyżej, kto da więcej",
+    "pl": Language("pl", "Kto da więcej, więcej, kto da więcej, wyżej, wyżej, kto da więcej",
                    "Tutaj!"),
     "fr": Language("fr", "Qui dit mieux, mieux, mieux, qui dit mieux, plus haut, plus haut, qui dit mieux",
                    "Ici !"),
-    "es": Language("es", "¿Quién da más, más, más, quién da más, más alto, más alto, quién da más?",
+    "es": Language("es", "¿Quién da más, más, más, quién da más, más alto, quién da más?",
                    "¡Aquí!"),
     "pt": Language("pt", "Quem dá mais, mais, mais, quem dá mais, mais alto, mais alto, quem dá mais",
                    "Aqui!"),
     "no": Language("nb", "Hvem byr mer, mer, mer, hvem byr mer, høyere, høyere, hvem byr mer", "Her!"),
-    "jp": Language("ja", "ほかに ありませんか、 もっと、 もっと、 さあ、 もっと たかく、 ほかに ありませんか",
+    "jp": Language("ja", "ほかに ありませんか、 もっと、 もっと、 もっと たかく、 ほかに ありませんか",
                    "はい!"),
-    "ko": Language("ko", "더 없습니까, 더, 더, 누가 더 내시겠습니까, 더 높이, 더 높이, 더 없습니까",
+    "ko": Language("ko", "더 없습니까, 더, 더, 누가 더 내시겠습니까, 더 높이, 더 없습니까",
                    "여기요!"),
     "cn": _MANDARIN,
     "cn_traditional": _MANDARIN,
