@@ -99,7 +99,7 @@ def master(x: np.ndarray, target: float, ceiling_db: float, loop: bool = False) 
     """x brought to `target` LUFS, its peaks limited to `ceiling_db` dBFS.
 
     Limiting takes some loudness away, the more the louder the sound is driven,
-    so the gain is found by bisection: loudness grows with it. The smooth
+    so the gain is searched for: loudness grows with it. The smooth
     limiter holds the body first; a sound whose every few milliseconds peak far
     over its mean (speech, a click) can only get there if the soft clipper
     rounds off more, so the limiter's threshold is raised a step at a time
@@ -120,14 +120,31 @@ def master(x: np.ndarray, target: float, ceiling_db: float, loop: bool = False) 
     if meter.loudness(y) >= target - 0.05:
         return y
     for threshold in (ceiling / KNEE, 1.4 * ceiling / KNEE, 2 * ceiling / KNEE):
+        # Regula falsi (Illinois) between a gain that falls short and one that
+        # overshoots: a handful of steps where halving would take a dozen.
         lo, hi = low, low + 30.0
-        for _ in range(16):
-            middle = (lo + hi) / 2
-            y = driven(middle, threshold)
-            miss = target - meter.loudness(y)
-            if abs(miss) < 0.05:
+        f_lo = meter.loudness(driven(lo, threshold)) - target
+        y = driven(hi, threshold)
+        f_hi = meter.loudness(y) - target
+        if f_hi < 0:
+            continue  # out of reach at this threshold
+        side = 0
+        for _ in range(24):
+            gain = hi - f_hi * (hi - lo) / (f_hi - f_lo)
+            y = driven(gain, threshold)
+            f = meter.loudness(y) - target
+            if abs(f) < 0.1:
                 return y
-            lo, hi = (middle, hi) if miss > 0 else (lo, middle)
+            if f < 0:
+                lo, f_lo = gain, f
+                if side == -1:
+                    f_hi /= 2
+                side = -1
+            else:
+                hi, f_hi = gain, f
+                if side == 1:
+                    f_lo /= 2
+                side = 1
     return y
 
 
@@ -216,7 +233,8 @@ def names() -> list[str]:
 
 def build(out: pathlib.Path, jobs: int = 1) -> dict[str, dict[str, float]]:
     """Writes every sound; returns each one's figures (meter.figures)."""
-    todo = names()
+    every = names()
+    todo = [name for name in every if recipes.spoken_like(name) == name]
     out = pathlib.Path(out)
     jobs = max(1, int(jobs or 1))
     if jobs == 1:
@@ -225,5 +243,11 @@ def build(out: pathlib.Path, jobs: int = 1) -> dict[str, dict[str, float]]:
     else:
         with multiprocessing.get_context("fork").Pool(jobs, initializer=_init, initargs=(str(out),)) as pool:
             done = dict(pool.imap_unordered(_make, todo))
+    # Languages spoken alike share their voices: made once, written under each.
+    for name in every:
+        if name not in done:
+            source = recipes.spoken_like(name)
+            write_if_changed(out / name, (out / source).read_bytes())
+            done[name] = done[source]
     check_balance(done)
     return done

@@ -404,6 +404,14 @@ def localized_names() -> list[str]:
     return [f"{lang}/{name}" for lang in LANGUAGES if lang != "en" for name in VOICES]
 
 
+def spoken_like(name: str) -> str:
+    """The file whose voice a localised file shares: the first language that
+    speaks as its own does ("cn_traditional/audio/HEY_1.WAV" -> "cn/audio/HEY_1.WAV")."""
+    language, game_name = split(name)
+    first = next(lang for lang, spoken in LANGUAGES.items() if spoken == LANGUAGES[language])
+    return name if first == language else f"{first}/{game_name}"
+
+
 def split(name: str) -> tuple[str, str]:
     """(language, game name) of a file the part writes: "de/audio/HEY_1.WAV" -> ("de", "audio/HEY_1.WAV")."""
     first, _, rest = name.partition("/")
