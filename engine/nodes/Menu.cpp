@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/PictureOutline.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -65,9 +66,9 @@ struct Band {
   Color4B color;
 };
 constexpr Band kRingBands[] = {
-    {0.0f, 0.7f, {20, 24, 40, 235}},
-    {0.7f, 2.0f, {255, 236, 120, 255}},
-    {2.0f, 2.8f, {20, 24, 40, 235}},
+    {0.5f, 1.2f, {20, 24, 40, 235}},
+    {1.2f, 2.5f, {255, 236, 120, 255}},
+    {2.5f, 3.2f, {20, 24, 40, 235}},
 };
 
 constexpr float kPi = 3.14159265f;
@@ -142,8 +143,21 @@ void drawRing(Renderer& r, const std::vector<Vec2>& outline, float thickness) {
 
 }  // namespace
 
+namespace {
+// An outline in a child's space, in its parent's.
+std::vector<Vec2> inParent(const Node& child, std::vector<Vec2> outline) {
+  const Mat4 m = child.nodeToParentTransform();
+  for (Vec2& p : outline) {
+    const Vec3 q = m.transformPoint({p.x, p.y, 0});
+    p = Vec2(q.x, q.y);
+  }
+  return outline;
+}
+}  // namespace
+
 std::vector<Vec2> MenuItem::focusOutline() const {
   if (!focusOutline_.empty()) return focusOutline_;
+  if (std::vector<Vec2> shape = shapeOutline(); !shape.empty()) return shape;
   const Size s = getContentSize();
   return roundedOutline(s, 0.06f * std::min(s.width, s.height));
 }
@@ -159,7 +173,7 @@ void MenuItem::visit(Renderer& renderer, const Mat4& parentToWorld) {
   }
   // The same on-screen thickness on every item, whatever its scale.
   const Size visible = Director::instance().visibleSize();
-  drawRing(renderer, outline, std::max(2.0f, 0.0035f * std::min(visible.width, visible.height)));
+  drawRing(renderer, outline, std::max(1.5f, 0.0055f * std::min(visible.width, visible.height)));
 }
 
 // --- MenuItemSprite ---
@@ -221,6 +235,12 @@ void MenuItemSprite::unselected() {
 
 void MenuItemSprite::childContentSizeChanged(Node* child) {
   if (child == normal_.get()) setContentSize(child->getContentSize());
+}
+
+std::vector<Vec2> MenuItemSprite::shapeOutline() const {
+  if (!normal_ || normal_->isPlaceholder()) return {};
+  const std::vector<Vec2>& shape = opaqueOutline(normal_->picture(), normal_->textureRect());
+  return shape.empty() ? shape : inParent(*normal_, shape);
 }
 
 void MenuItemSprite::updateLook() {
@@ -331,6 +351,11 @@ void MenuItemToggle::setSelectedIndex(int index) {
   const Size s = shown->getBoundingBox().size;
   setContentSize(s);
   shown->setPosition(s.width / 2, s.height / 2);
+}
+
+std::vector<Vec2> MenuItemToggle::shapeOutline() const {
+  MenuItem* shown = selectedItem();
+  return shown ? inParent(*shown, shown->focusOutline()) : std::vector<Vec2>{};
 }
 
 MenuItem* MenuItemToggle::selectedItem() const {

@@ -31,13 +31,16 @@ class MenuItem : public Node, public FocusItem {
   // Runs the callback with this item as sender (menus call it; tests may too).
   virtual void activate();
   std::string typeName() const override { return "MenuItem"; }
+  // The outline of what the item shows, in its own space; empty: its content rectangle.
+  virtual std::vector<Vec2> shapeOutline() const { return {}; }
 
   // --- keys ---
   // Keys that press this item wherever the focus is.
   void addShortcut(int keyCode) { shortcuts_.push_back(keyCode); }
   bool hasShortcut(int keyCode) const override;
   // The focus ring's path: a closed outline in the item's own space, round
-  // which the ring is drawn. Empty: a rounded rectangle round the content.
+  // which the ring is drawn. By default the shape its picture shows (see
+  // render/PictureOutline.h), or a rounded rectangle round its content.
   void setFocusOutline(std::vector<Vec2> outline) { focusOutline_ = std::move(outline); }
   std::vector<Vec2> focusOutline() const;
   bool isFocusShown() const { return focusShown_; }
@@ -81,6 +84,7 @@ class MenuItemSprite : public MenuItem {
   // The item is as large as its normal picture, also when that picture is swapped.
   void childContentSizeChanged(Node* child) override;
   void updateLook();
+  std::vector<Vec2> shapeOutline() const override;
   std::shared_ptr<Sprite> normal_, pressed_, disabled_;
 };
 
@@ -131,6 +135,7 @@ class MenuItemToggle : public MenuItem {
   void selected() override;
   void unselected() override;
   std::string typeName() const override { return "MenuItemToggle"; }
+  std::vector<Vec2> shapeOutline() const override;
 
  private:
   std::vector<MenuItemPtr> items_;
