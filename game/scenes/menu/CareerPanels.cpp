@@ -25,6 +25,7 @@ constexpr int kDialogTag = 2;
 struct HelpPage {
   const char* key;
   const char* english;
+  bool pictures = true;  // without: the text has the panel to itself
 };
 
 // One page for each part of the game, in the order a new player meets them.
@@ -47,6 +48,12 @@ constexpr HelpPage kHelpPages[] = {
     {"help_casino",
      "While you wait, try your luck in the casino:\nblackjack and the slot machine.\nThe Tower of "
      "Hanoi puzzle gives up to\nfive stars for solving it in few moves."},
+    {"help_keys",
+     "Keys: arrows or Tab move the ring, Enter or Space\npress the button in it, Escape goes "
+     "back.\nAuction: Space bids, P pauses. Blackjack: H hits,\nS stands, 1, 5 and 0 bet. Slot "
+     "machine: Space spins.\nTower of Hanoi: 1, 2, 3 pick the tower to lift from,\nthen the one "
+     "to drop on. A controller: D-pad, A, B.",
+     false},
 };
 constexpr int kPageCount = static_cast<int>(std::size(kHelpPages));
 
@@ -129,6 +136,8 @@ void HelloWorld::openHelp(eng::Node*) {
 
 void HelloWorld::showHelpPage(int page) {
   page = std::clamp(page, 0, kPageCount - 1);
+  // Keys turning the pages keep the focus on the arrow they pressed.
+  const bool backwards = getChildByTag(kDialogTag) && page < helpPage_;
   if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
   helpPage_ = page;
   ui::Popup popup = ui::Popup::create();
@@ -138,13 +147,13 @@ void HelloWorld::showHelpPage(int page) {
   addTitle(popup, "how_to_play", "how to play", H, 0.88f * h);
 
   // The picture under the title, the text across the panel under it.
-  addHelpPictures(popup, page, 0.5f * w, 0.64f * h, 0.5f * w, 0.25f * h);
-
   const HelpPage& p = kHelpPages[page];
+  if (p.pictures) addHelpPictures(popup, page, 0.5f * w, 0.64f * h, 0.5f * w, 0.25f * h);
+
   auto text = ui::systemLabel(LocalizedString(p.key, p.english));
   text->setTag(kHelpTextTag);
-  fitInto(text.get(), 0.92f * w, 0.28f * h, H / 16 / 50);
-  text->setPosition(0.5f * w, 0.36f * h);
+  fitInto(text.get(), 0.92f * w, p.pictures ? 0.28f * h : 0.56f * h, H / 16 / 50);
+  text->setPosition(0.5f * w, p.pictures ? 0.36f * h : 0.52f * h);
   popup.addLabel(text);
 
   char number[16];
@@ -169,6 +178,11 @@ void HelloWorld::showHelpPage(int page) {
   popup.addItem(previous);
   popup.addItem(next);
   popup.addItem(close);
+  if (backwards) {
+    popup.menu()->setFirstFocus({previous, next, close});
+  } else {
+    popup.menu()->setFirstFocus({next, close});
+  }
   popup.show(this, menu_.get(), SceneId::MainMenu, kDialogTag);
 }
 
