@@ -82,6 +82,8 @@ class FocusGroup {
   virtual std::vector<std::shared_ptr<FocusItem>> focusItems() const = 0;
   // The item the focus lands on first; null: the first in reading order.
   virtual std::shared_ptr<FocusItem> firstFocus() const = 0;
+  // One of its items, reachable or not, answers the key as a shortcut.
+  virtual bool hasShortcut(int keyCode) const = 0;
 };
 
 // Something that touches and key releases reach (a node of the running scene).

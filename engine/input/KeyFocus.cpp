@@ -143,13 +143,14 @@ bool KeyFocus::keyDown(int keyCode, bool repeat, const InputTargets& targets) {
 bool KeyFocus::pressShortcut(int keyCode, const InputTargets& targets) {
   for (const auto& target : targets) {
     FocusGroup* group = target->focusGroup();
-    if (!group || !group->takesFocus()) continue;
+    if (!group || !group->takesFocus() || !group->hasShortcut(keyCode)) continue;
     for (const auto& item : group->focusItems()) {
       if (!item->hasShortcut(keyCode)) continue;
       held_.push_back({keyCode, item});
       item->pressByKey();
       return true;
     }
+    return true;  // its button is hidden or off: nothing
   }
   return false;
 }

@@ -26,7 +26,11 @@ class KeyFocus {
   // A key went down that no shortcut or handler took; true when the focus used it.
   // A key already down (a held key repeating) only moves the focus.
   bool keyDown(int keyCode, bool repeat, const InputTargets& targets);
-  // A shortcut: the first reachable item that answers the key is pressed. True if one was.
+  // A shortcut: the first reachable item that answers the key is pressed. A
+  // shortcut whose button is hidden or off in a menu that takes the focus does
+  // nothing at all (mashing the bid key never presses the focused button);
+  // one in a menu that is off, under a dialog, leaves the key to the dialog.
+  // True when the key was a shortcut's.
   bool pressShortcut(int keyCode, const InputTargets& targets);
   // The key comes up: the item it pressed is released and run if it is still
   // reachable. True when the key had pressed an item.

@@ -451,6 +451,14 @@ std::shared_ptr<FocusItem> Menu::firstFocus() const {
   return nullptr;
 }
 
+bool Menu::hasShortcut(int keyCode) const {
+  for (const NodePtr& kid : getChildren()) {
+    auto* item = dynamic_cast<const MenuItem*>(kid.get());
+    if (item && item->hasShortcut(keyCode)) return true;
+  }
+  return false;
+}
+
 bool Menu::takesFocus() const {
   return enabled_ && isRunning() && isVisibleOnScreen();
 }

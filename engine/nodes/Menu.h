@@ -162,6 +162,7 @@ class Menu : public Node, public FocusGroup {
   bool takesFocus() const override;
   std::vector<std::shared_ptr<FocusItem>> focusItems() const override;
   std::shared_ptr<FocusItem> firstFocus() const override;
+  bool hasShortcut(int keyCode) const override;
   FocusGroup* focusGroup() override { return this; }
 
  private:

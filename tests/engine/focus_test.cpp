@@ -181,13 +181,20 @@ TEST_F(FocusFixture, AShortcutPressesItsItemWhereverTheFocusIsUnlessItIsOff) {
   h.pressKey(keys::kSpace);
   EXPECT_EQ(ran, "E");
   EXPECT_EQ(focusedName(), "-");  // a shortcut does not move the focus
-  // Hidden or disabled, the shortcut does nothing and Space presses the focus.
+  // Hidden or disabled, the shortcut does nothing at all.
   items[4]->setVisible(false);
   h.pressKey(keys::kSpace);
   items[4]->setVisible(true);
   items[4]->setEnabled(false);
   h.pressKey(keys::kSpace);
-  EXPECT_EQ(ran, "EAA");
+  EXPECT_EQ(ran, "E");
+  // Under a dialog (its menu off) the key is the dialog's: Space presses its focused item.
+  items[4]->setEnabled(true);
+  menu->setEnabled(false);
+  auto dialogMenu = Menu::create({button("Y", {700, 300})});
+  scene->addChild(dialogMenu, 10);
+  h.pressKey(keys::kSpace);
+  EXPECT_EQ(ran, "EY");
 }
 
 TEST_F(FocusFixture, AKeyPressedHandlerTakesKeysBeforeTheFocus) {
