@@ -115,6 +115,8 @@ bool KeyFocus::hide() {
 }
 
 bool KeyFocus::keyDown(int keyCode, bool repeat, const InputTargets& targets) {
+  // The back key is a phone's too: pressing it shows no ring on a touch screen.
+  if (keyCode == keys::kBack || keyCode == keys::kBackspace) return false;
   const bool moves = movesFocus(keyCode), presses = pressesFocused(keyCode) && !repeat;
   const bool wasShown = shown_;
   shown_ = true;

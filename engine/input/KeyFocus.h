@@ -5,8 +5,9 @@
 // scene's is off while a dialog is open), in reading order: rows from the top,
 // each row from the left, wrapping round at the ends. Enter, Space and a pad's A
 // press the focused item and run it on release, as a tap on it does; a scene's
-// shortcut keys press their own item wherever the focus is. A key shows the
-// focus; the pointer moving hides it. The director feeds it.
+// shortcut keys press their own item wherever the focus is. A key (but the
+// back key, which phones have too) shows the focus; the pointer moving hides
+// it. The director feeds it.
 #include <memory>
 #include <vector>
 

@@ -161,6 +161,12 @@ TEST_F(FocusFixture, TheFrontMostMenuTakesTheFocusAndHandsItBackWhenItCloses) {
   EXPECT_EQ(focusedName(), "A");
 }
 
+TEST_F(FocusFixture, TheBackKeyShowsNoFocus) {
+  h.pressKey(keys::kBack);
+  h.pressKey(keys::kBackspace);
+  EXPECT_EQ(focusedName(), "-");
+}
+
 TEST_F(FocusFixture, ThePointerHidesTheFocusAndTheNextKeyShowsItWhereItWas) {
   h.pressKey(keys::kTab);
   h.pressKey(keys::kTab);
