@@ -218,8 +218,30 @@ def _blackjack_art():
     return svg(body, 320, 320)
 
 
+# The plate behind every text button and the backing behind texts of a fixed
+# colour: a pill whose two ends are its first and last PLATE_CAP columns; the
+# game stretches the middle to the text's width. Light for dark text, dark for
+# light text.
+PLATE = (240, 120)
+PLATE_CAP = 60
+PLATE_TONES = {"plate": (246, 238, 216), "plateDark": (44, 38, 62)}
+
+
+def plate(color):
+    w, h = PLATE
+    defs, body, _ = shapes.badge(w, h, color, shape="rrect", radius=(h - 12) / 2)
+    return svg(body, w, h, defs=defs)
+
+
 def jobs():
-    return [(GROUP, 3, build_all, ())]
+    return [(GROUP, 3, build_all, ()), (GROUP, 1, build_plates, ())]
+
+
+def build_plates():
+    for name, color in PLATE_TONES.items():
+        img = plate(color)
+        yield name + ".png", img
+        yield name + "Sel.png", pressed(img)
 
 
 def build_all():
