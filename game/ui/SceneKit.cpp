@@ -10,6 +10,7 @@
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
+#include "game/ui/Plate.h"
 
 namespace game::ui {
 
@@ -78,6 +79,7 @@ std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float heig
   }
   auto item = eng::MenuItemLabel::create(label, std::move(callback));
   item->setAnchorPoint({0.5f, 0.5f});
+  Plate::behind(item.get());  // every text button stands on its plate
   scaleToHeight(item.get(), height);
   return item;
 }
