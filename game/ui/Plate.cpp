@@ -65,7 +65,14 @@ Plate* Plate::behind(eng::Label* label) {
   auto plate = make();
   plate->text_ = std::static_pointer_cast<eng::Label>(label->self());
   Plate* raw = plate.get();
-  label->getParent()->addChild(plate, label->getLocalZOrder() - 1);
+  // At the label's own depth, just before it: whatever the scene puts between
+  // that depth and the one below stays under the plate.
+  eng::Node* parent = label->getParent();
+  const int z = label->getLocalZOrder(), tag = label->getTag();
+  const eng::NodePtr keep = label->self();
+  parent->addChild(plate, z);
+  label->removeFromParent(false);
+  parent->addChild(keep, z, tag);
   raw->follow();
   return raw;
 }

@@ -22,7 +22,8 @@ class Plate : public eng::Node {
  public:
   // Behind a text button's label, inside the item (so it takes the press).
   static Plate* behind(eng::MenuItemLabel* item);
-  // Behind a label, in its parent just under it. The label must have a parent.
+  // Behind a label, in its parent at its depth, drawn just before it. The label
+  // must have a parent.
   static Plate* behind(eng::Label* label);
   // The plate of a text button or label, or null.
   static Plate* of(const eng::Node* text);

@@ -18,6 +18,7 @@
 #include "game/platform/HostServices.h"
 #include "game/scenes/auction/Dollars.h"
 #include "game/scenes/reveal/TextRoom.h"
+#include "game/ui/Plate.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
@@ -139,6 +140,11 @@ bool ItemsScene::init() {
     label->setAnchorPoint({0.5f, 0.5f});
     label->setVisible(false);
     addChild(label, kLabelZ);
+  }
+  // The coloured and grey texts stand on plates: no colour of theirs reads on
+  // every part of the background and the pictures.
+  for (eng::Label* label : {subDescription_.get(), itemValue_.get(), cost_.get(), storageValue_.get()}) {
+    ui::Plate::behind(label);
   }
   fitDescriptions();
 

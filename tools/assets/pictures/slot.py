@@ -139,10 +139,13 @@ def paytable(symbol_pictures):
     per_col = 7
     icon = 96
     top = 150
-    step = (ph - top - 40) / per_col
+    # The second column ends higher: the lower right corner stays free for the
+    # panel's "close", which stands there at every screen shape.
+    steps = ((ph - top - 40) / per_col, (760 - top) / (len(entries) - per_col))
     placements = []
     for i, (syms, pay) in enumerate(entries):
         col, row = divmod(i, per_col)
+        step = steps[col]
         x = 120 + col * 820
         y = top + row * step + step / 2
         body += svg_text(x + 3 * (icon + 14) + 170, y, "%d$" % pay, 76, fill="#ffffff", stroke=INKC, stroke_w=8,
