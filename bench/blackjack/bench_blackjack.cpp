@@ -24,7 +24,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/GameApplication.h"
+#include "game/GameApplication.h"
 #include "game/app/Keys.h"
 #include "game/scenes/casino/BlackJackScene.h"
 #include "game/scenes/menu/HelloWorld.h"
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   if (gl) gGl = &gl;
   bench::BenchGame session({"bench_blackjack", assets, null});
   const std::filesystem::path& data = session.dataDir();
-  eng::settings().setInt(game::keys::kMoney, 100000);
+  eng::settings().setInt(game::settingKeys::kMoney, 100000);
   eng::settings().flush();
 
   auto& d = eng::Director::instance();

@@ -22,7 +22,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/testing/Harness.h"
-#include "game/app/GameApplication.h"
+#include "game/GameApplication.h"
 #include "game/app/Scenes.h"
 #include "game/platform/HostBridge.h"
 #include "game/scenes/menu/HelloWorld.h"

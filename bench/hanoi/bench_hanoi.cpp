@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   bench::GameSetUp setUp{"bench_hanoi", assets, null};
   setUp.firstRunTime = 0;
   bench::BenchGame session(setUp);
-  eng::settings().setInt(game::keys::kRingsOfHanoi, 8);
+  eng::settings().setInt(game::settingKeys::kRingsOfHanoi, 8);
   eng::settings().flush();
 
   auto& d = eng::Director::instance();

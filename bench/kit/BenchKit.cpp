@@ -154,8 +154,8 @@ BenchGame::BenchGame(const GameSetUp& setUp)
   } else {
     eng::setSettings(std::make_unique<eng::SettingsStore>(data_ / "settings"));
   }
-  game::keys::writeFirstRunDefaultsIfFresh(eng::settings(),
-                                           setUp.firstRunTime.value_or(eng::clock().nowSeconds()));
+  game::settingKeys::writeFirstRunDefaultsIfFresh(
+      eng::settings(), setUp.firstRunTime.value_or(eng::clock().nowSeconds()));
   game::setHostBridge(std::make_unique<game::RecordingBridge>());
 
   auto& d = eng::Director::instance();

@@ -44,7 +44,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/Harness.h"
-#include "game/app/GameApplication.h"
+#include "game/GameApplication.h"
 #include "game/app/Keys.h"
 #include "game/app/Scenes.h"
 #include "game/i18n/LocalizedString.h"
@@ -326,8 +326,8 @@ int main(int argc, char** argv) {
     fs::create_directories(dataDir, ec);
     eng::setSettings(std::make_unique<eng::SettingsStore>(dataDir / "settings"));
     // A played game with money enough to buy every storage.
-    game::keys::writeFirstRunDefaultsIfFresh(eng::settings(), h.clock().nowSeconds());
-    eng::settings().setInt(game::keys::kMoney, 60000);
+    game::settingKeys::writeFirstRunDefaultsIfFresh(eng::settings(), h.clock().nowSeconds());
+    eng::settings().setInt(game::settingKeys::kMoney, 60000);
     eng::settings().flush();
     game::setHostBridge(std::make_unique<game::RecordingBridge>());
     eng::Director::instance().setRenderer(std::make_unique<eng::GlRenderer>());

@@ -10,7 +10,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
-#include "game/app/ApplicationFactory.h"
+#include "game/ApplicationFactory.h"
 #include "game/platform/HostBridge.h"
 #include "game/platform/HostServices.h"
 #include "hosts/jni/JniBridge.h"

@@ -95,7 +95,6 @@ class slotMachineScene : public eng::LayerColor {
   void endOfSpin();
   void followBalance();  // handle and spin button enabled while there is money
   void showCells(int n);
-  void playEffect(const char* file) const;
 
   game::economy::Wallet wallet_;
   game::economy::Countdown countdown_;
