@@ -137,7 +137,7 @@ bool AuctionScene::init() {
     auto b = Opponent::create(n);
     if (!b) continue;
     b->setAnchorPoint({0.5f, 0.5f});
-    b->setScale(scaleX4, scaleY4);
+    b->setScale(scaleY4);  // the portrait keeps its shape on a wide screen
     const float h = b->getContentSize().height * b->getScaleY();
     const float rowY = n <= 2 ? H / 2 + 1.1f * h : (n <= 4 ? H / 2 : H / 2 - 1.1f * h);
     b->setPosition(b->retractedX(W), rowY);

@@ -151,9 +151,7 @@ bool HanoiScene::init() {
   auctionIcon_ = icon.get();
   addChild(icon, 2);
   countdown_.setup();  // also loads the time tier, so the wait is the player's own
-  auto label = ui::createCountdownLabel(countdown_, auctionIcon_);
-  countdownLabel_ = label.get();
-  addChild(label, 2);
+  countdownLabel_ = ui::addCountdownLabel(countdown_, auctionIcon_, this, 2);
 
   for (const char* effect :
        {"audio/ENDLINE.WAV", "audio/coin.wav", "audio/coin2.wav", kDown, kFound, kUp, kWrong}) {

@@ -87,9 +87,7 @@ bool HelloWorld::init() {
   addChild(icon, 0);
 
   countdown_.setup();
-  auto countdown = ui::createCountdownLabel(countdown_, auctionIcon_);
-  countdownLabel_ = countdown.get();
-  addChild(countdown, 1);
+  countdownLabel_ = ui::addCountdownLabel(countdown_, auctionIcon_, this, 1);
 
   // Top bar, left: the wallet and the balance; centre: the sound switch.
   const ui::WalletBar bar = ui::makeWalletBar(wallet_, origin, H, eng::colors::black,

@@ -128,10 +128,11 @@ def handle():
 def paytable(symbol_pictures):
     """Rows of three symbols and what they pay, highest first, then the cherries."""
     pw, ph = 1700, 1000
-    defs = lin("pt", [(0, (60, 16, 44)), (1, (30, 6, 24))])
-    # The top band stays free for the scene's title.
-    body = (f'<rect x="6" y="6" width="{pw - 12}" height="{ph - 12}" rx="60" fill="url(#pt)" stroke="#f2c94c" stroke-width="12"/>'
-            f'<line x1="200" y1="138" x2="{pw - 200}" y2="138" stroke="#f2c94c" stroke-width="4" opacity="0.6"/>')
+    defs = ""
+    # Only the rows, on a clear ground: the scene draws the panel behind them at
+    # the screen's shape and keeps the rows in theirs. The top band stays free
+    # for the scene's title.
+    body = f'<line x1="200" y1="138" x2="{pw - 200}" y2="138" stroke="#f2c94c" stroke-width="4" opacity="0.6"/>' 
     rows = sorted(PAYOUTS, key=lambda c: -PAYOUTS[c])
     entries = [([SYMBOLS[c]] * 3, PAYOUTS[c]) for c in rows]
     entries.append((["cherry", "cherry", None], CHERRY_TWO))
