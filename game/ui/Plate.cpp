@@ -100,7 +100,8 @@ void Plate::follow() {
 
   const bool pressed = item_ && item_->isSelected();
   const std::string base = plateFor(text->getColor());
-  const std::string picture = pressed ? base.substr(0, base.size() - 4) + "Sel.png" : base;
+  const std::string picture =
+      !pressed ? base : (base == "plate.png" ? "plateSel.png" : "plateDarkSel.png");
   if (!left_) {
     left_ = slice(0, kCap);
     middle_ = slice(kCap, kPictureWidth - 2 * kCap);

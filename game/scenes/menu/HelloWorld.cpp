@@ -176,6 +176,22 @@ bool HelloWorld::init() {
                              leaderboard, specials, privacy, hanoi, help, stats});
   menu_->setPosition(0, 0);
   addChild(menu_, 1);
+  // The icons' names, on the icons' lower edges.
+  const struct {
+    const eng::Node* icon;
+    const char* key;
+    const char* english;
+  } captions[] = {{shop.get(), "caption_shop", "buy money"},
+                  {leaderboard.get(), "caption_leaderboard", "leaderboard"},
+                  {moreApps.get(), "caption_more_apps", "more games"},
+                  {specials.get(), "caption_specials", "specials"},
+                  {privacy.get(), "caption_privacy", "privacy"},
+                  {hanoi.get(), "caption_hanoi", "Tower of Hanoi"},
+                  {help.get(), "how_to_play", "how to play"},
+                  {stats.get(), "career_record", "career record"}};
+  for (const auto& c : captions) {
+    ui::addCaption(this, c.icon, LocalizedString(c.key, c.english), H / 27, 2);
+  }
 
   ui::showBalance(wallet_, balanceItem_, walletItem_);
   wallet_.setOnChanged([] { GameSharing::SubmitScore(pinigu, kLeaderboard); });
@@ -320,6 +336,11 @@ void HelloWorld::enterCasino(eng::Node*) {
   popup.addItem(close);
   popup.addItem(slot);
   popup.addItem(blackJack);
+  const float caption = visibleSize.height / 27;
+  ui::addCaption(popup.panel(), slot.get(),
+                 LocalizedString("caption_slot_machine", "slot machine"), caption, 2);
+  ui::addCaption(popup.panel(), blackJack.get(), LocalizedString("caption_blackjack", "blackjack"),
+                 caption, 2);
   popup.show(this, menu_.get(), kScene, kDialogTag);
 }
 
