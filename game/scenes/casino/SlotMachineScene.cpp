@@ -257,10 +257,11 @@ void slotMachineScene::setupReels() {
       eng::Sprite* cellSprite =
           reelCells_[static_cast<size_t>(n - 1)][static_cast<size_t>(code - 1)].get();
       auto symbol = eng::Sprite::create(kSymbols[code - 1]);
-      // As high as the cell's picture, in the cell's own scale.
+      // As high as the cell's picture, in the cell's own height scale on both
+      // axes: on a wide screen the cells stretch, the symbols keep their shape.
       const float height = symbol->getContentSize().height;
       const float fit = height > 0 ? cell.height / height : 1.0f;
-      symbol->setScale(scaleX * fit, scaleY * fit);
+      symbol->setScale(scaleY * fit);
       symbol->setRotationX(cellSprite->getRotationX());
       symbol->setPosition(cellSprite->getPosition());
       addChild(symbol, kReelZ);

@@ -64,8 +64,10 @@ def background():
     for y in range(0, h, 120):
         for x in range((y // 120) % 2 * 60, w, 120):
             body += f'<path d="M{x} {y - 20} L{x + 14} {y} L{x} {y + 20} L{x - 14} {y} Z" fill="#f2c94c" opacity="0.12"/>'
-    # The handle's track at the right edge and the arm that joins it to the cabinet.
-    body += (f'<rect x="{w - 120}" y="300" width="80" height="980" rx="40" fill="#1a1016" stroke="url(#chrome)" stroke-width="14"/>'
+    # The handle's track at the right edge and the arm that joins it to the
+    # cabinet. The track ends just under the arm: below it, at a fifth of the
+    # height, stands the scene's "close".
+    body += (f'<rect x="{w - 120}" y="300" width="80" height="{y1 + 90 - 300}" rx="40" fill="#1a1016" stroke="url(#chrome)" stroke-width="14"/>'
              f'<rect x="1640" y="{y1 - 10}" width="{w - 1680}" height="70" rx="20" fill="url(#chrome)" stroke="{INKC}" stroke-width="6"/>')
     # Cabinet, marquee and coin tray.
     body += (f'<rect x="380" y="300" width="1288" height="1180" rx="80" fill="url(#cab)" stroke="{INKC}" stroke-width="12"/>'
