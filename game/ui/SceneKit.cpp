@@ -132,7 +132,7 @@ std::string wrapText(const std::string& text, float height, float maxWidth) {
 }
 
 eng::Label* addCaption(eng::Node* parent, const eng::Node* icon, const std::string& text,
-                       float height, int z) {
+                       float height, int z, bool onTop) {
   // Rendered near the size it is shown at, as the text buttons are.
   auto probe = systemLabel(text);
   const float measured = probe->getContentSize().height;
@@ -146,7 +146,7 @@ eng::Label* addCaption(eng::Node* parent, const eng::Node* icon, const std::stri
   const float right = parent->getContentSize().width;
   float x = box.midX();
   if (right > 2 * half) x = std::clamp(x, half, right - half);
-  label->setPosition(x, box.minY() + 0.15f * height);
+  label->setPosition(x, onTop ? box.maxY() - 0.15f * height : box.minY() + 0.15f * height);
   eng::Label* shown = label.get();
   parent->addChild(label, z);
   Plate::behind(shown);

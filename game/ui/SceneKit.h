@@ -79,8 +79,10 @@ std::shared_ptr<eng::Label> systemLabel(const std::string& text);
 // the system font, shown `height` tall per line, is wider than `maxWidth`.
 // Line breaks already in the text stay.
 std::string wrapText(const std::string& text, float height, float maxWidth);
+// With `onTop`, the caption sits on the icon's upper edge instead (where a
+// neighbour's caption would take the room below).
 eng::Label* addCaption(eng::Node* parent, const eng::Node* icon, const std::string& text,
-                       float height, int z);
+                       float height, int z, bool onTop = false);
 
 // --- dialogs ---
 // Popup tags and z-orders of each scene: the z-order every dialog of the scene

@@ -3,6 +3,7 @@
 
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
+#include "game/i18n/LocalizedString.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/ui/Plate.h"
 #include "tests/game/GameSession.h"
@@ -78,31 +79,65 @@ TEST(Plates, TheLighterOrDarkerPlateWhicheverSetsTheTextOffMore) {
   }
 }
 
-TEST(Captions, EveryIconOfTheMenuShowsItsNameOnItsLowerEdge) {
-  eng::Harness::Options options;
-  options.language = "de";
-  GameSession game(options);
-  game.launch();
-  HelloWorld* menu = game.mainMenu();
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+  return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+TEST(Captions, EveryIconOfTheMenuShowsItsNameOnItsEdgeClearOfTheOthers) {
   const struct {
-    eng::Node* icon;
-    const char* caption;
-  } icons[] = {{menu->hanoiButton(), "Turm von Hanoi"},
-               {menu->specialsButton(), "Sonderstücke"},
-               {menu->privacyButton(), "Datenschutz"}};
-  for (const auto& c : icons) {
-    SCOPED_TRACE(c.caption);
-    ASSERT_NE(c.icon, nullptr);
-    eng::Node* caption = game.h.findText(c.caption);
-    ASSERT_NE(caption, nullptr);
-    EXPECT_NE(Plate::of(caption), nullptr);
-    const eng::Rect icon = c.icon->getWorldBoundingBox();
-    const eng::Rect text = caption->getWorldBoundingBox();
-    EXPECT_LT(text.minY(), icon.minY());
-    EXPECT_GT(text.maxY(), icon.minY());
-    EXPECT_GE(text.minX(), 0);
-    EXPECT_LE(text.maxX(), game.h.scene()->getContentSize().width);
+    const char* language;
+    const char* hanoi;
+    const char* specials;
+    const char* privacy;
+  } languages[] = {{"de", "Turm von Hanoi", "Sonderstücke", "Datenschutz"},
+                   {"ru", "Ханойская башня", "особые предметы", "приватность"}};
+  for (const auto& l : languages) {
+    for (eng::Size size : {eng::Size{1024, 768}, eng::Size{2400, 1080}}) {
+      SCOPED_TRACE(std::string(l.language) + " " + std::to_string(int(size.width)));
+      PurgeLocalizedStringCache();  // the first language read stays otherwise
+      eng::Harness::Options options;
+      options.language = l.language;
+      options.frameSize = size;
+      GameSession game(options);
+      game.launch();
+      HelloWorld* menu = game.mainMenu();
+      const struct {
+        eng::Node* icon;
+        const char* caption;
+        bool onTop;
+      } icons[] = {{menu->hanoiButton(), l.hanoi, false},
+                   {menu->specialsButton(), l.specials, false},
+                   {menu->privacyButton(), l.privacy, true}};
+      for (const auto& c : icons) {
+        SCOPED_TRACE(c.caption);
+        ASSERT_NE(c.icon, nullptr);
+        eng::Node* caption = game.h.findText(c.caption);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_NE(Plate::of(caption), nullptr);
+        const eng::Rect icon = c.icon->getWorldBoundingBox();
+        const eng::Rect text = caption->getWorldBoundingBox();
+        const float edge = c.onTop ? icon.maxY() : icon.minY();
+        EXPECT_LT(text.minY(), edge);
+        EXPECT_GT(text.maxY(), edge);
+        EXPECT_GE(text.minX(), 0);
+        EXPECT_LE(text.maxX(), size.width);
+      }
+      // No two names (on their plates) run into each other.
+      std::vector<eng::Node*> plates = game.h.findAll([&](eng::Node* n) {
+        return dynamic_cast<Plate*>(n) && n->getParent() == menu && game.h.isShown(n);
+      });
+      ASSERT_GE(plates.size(), 8u);
+      for (size_t i = 0; i < plates.size(); ++i) {
+        for (size_t j = i + 1; j < plates.size(); ++j) {
+          const auto* a = static_cast<Plate*>(plates[i])->text();
+          const auto* b = static_cast<Plate*>(plates[j])->text();
+          EXPECT_FALSE(overlap(a->getWorldBoundingBox(), b->getWorldBoundingBox()))
+              << a->getString() << " / " << b->getString();
+        }
+      }
+    }
   }
+  PurgeLocalizedStringCache();
 }
 
 }  // namespace

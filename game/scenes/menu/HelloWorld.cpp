@@ -181,16 +181,17 @@ bool HelloWorld::init() {
     const eng::Node* icon;
     const char* key;
     const char* english;
-  } captions[] = {{shop.get(), "caption_shop", "buy money"},
-                  {leaderboard.get(), "caption_leaderboard", "leaderboard"},
-                  {moreApps.get(), "caption_more_apps", "more games"},
-                  {specials.get(), "caption_specials", "specials"},
-                  {privacy.get(), "caption_privacy", "privacy"},
-                  {hanoi.get(), "caption_hanoi", "Tower of Hanoi"},
-                  {help.get(), "how_to_play", "how to play"},
-                  {stats.get(), "career_record", "career record"}};
+    bool onTop;  // the small privacy button stands beside the specials: its name goes above
+  } captions[] = {{shop.get(), "caption_shop", "buy money", false},
+                  {leaderboard.get(), "caption_leaderboard", "leaderboard", false},
+                  {moreApps.get(), "caption_more_apps", "more games", false},
+                  {specials.get(), "caption_specials", "specials", false},
+                  {privacy.get(), "caption_privacy", "privacy", true},
+                  {hanoi.get(), "caption_hanoi", "Tower of Hanoi", false},
+                  {help.get(), "how_to_play", "how to play", false},
+                  {stats.get(), "career_record", "career record", false}};
   for (const auto& c : captions) {
-    ui::addCaption(this, c.icon, LocalizedString(c.key, c.english), H / 27, 2);
+    ui::addCaption(this, c.icon, LocalizedString(c.key, c.english), H / 27, 2, c.onTop);
   }
 
   ui::showBalance(wallet_, balanceItem_, walletItem_);
