@@ -10,8 +10,9 @@ tour=${1:?usage: tour_all.sh TOUR_BINARY OUT [JOBS]}
 out=${2:?usage: tour_all.sh TOUR_BINARY OUT [JOBS]}
 jobs=${3:-$(nproc 2>/dev/null || echo 2)}
 
-# 16:9, 4:3, a long phone at 20:9 and a tablet.
-sizes=${SIZES:-1920x1080 1024x768 2400x1080 2048x1536}
+# A tablet, a long phone at 20:9, 16:9 and 4:3: the largest first, so the last to
+# finish are the quick ones.
+sizes=${SIZES:-2048x1536 2400x1080 1920x1080 1024x768}
 langs=${LANGS:-en de lt ru ja}
 
 mkdir -p "$out"
