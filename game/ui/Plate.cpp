@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
@@ -16,8 +17,9 @@ namespace {
 constexpr float kPictureWidth = 240, kPictureHeight = 120, kCap = 60;
 // Relative luminance of the two plates' faces.
 constexpr double kLight = 0.88, kDark = 0.008;
-// Room around the text, in text heights.
-constexpr float kPadX = 0.45f, kPadY = 0.2f;
+// Room around the text, in text heights; a large text (a total a quarter of
+// the screen high) gets no more room than one of a twelfth of the screen's height.
+constexpr float kPadX = 0.45f, kPadY = 0.2f, kLargestPadded = 1.0f / 12;
 
 double linear(uint8_t c) {
   const double v = c / 255.0;
@@ -117,10 +119,18 @@ void Plate::follow() {
     right_->setPicture(picture, eng::Rect(kPictureWidth - kCap, 0, kCap, kPictureHeight));
   }
 
-  const float h = box.size.height * (1 + 2 * kPadY);
+  // The room in the parent's space for a text of at most kLargestPadded of the
+  // screen's height.
+  const eng::Rect world = text->getWorldBoundingBox();
+  const float screen = eng::Director::instance().visibleSize().height;
+  const float padded =
+      world.size.height > kLargestPadded * screen
+          ? box.size.height * kLargestPadded * screen / world.size.height
+          : box.size.height;
+  const float h = box.size.height + 2 * kPadY * padded;
   const float scale = h / kPictureHeight;
   const float cap = kCap * scale;
-  const float width = box.size.width + 2 * kPadX * box.size.height;
+  const float width = std::max(box.size.width + 2 * kPadX * padded, 2 * cap);
   const float middle = std::max(0.0f, width - 2 * cap);
   const float x0 = box.midX() - (middle / 2 + cap), y = box.midY();
   left_->setScale(scale);
