@@ -17,8 +17,9 @@ namespace {
 constexpr float kPictureWidth = 240, kPictureHeight = 120, kCap = 60;
 // Relative luminance of the two plates' faces.
 constexpr double kLight = 0.88, kDark = 0.008;
-// Room around the text, in text heights; a large text (a total a quarter of
-// the screen high) gets no more room than one of a twelfth of the screen's height.
+// Room around the text, in text heights; at its sides, a large text (a total a
+// quarter of the screen high) gets little more than one of a twelfth of the
+// screen's height.
 constexpr float kPadX = 0.45f, kPadY = 0.2f, kLargestPadded = 1.0f / 12;
 
 double linear(uint8_t c) {
@@ -127,10 +128,14 @@ void Plate::follow() {
       world.size.height > kLargestPadded * screen
           ? box.size.height * kLargestPadded * screen / world.size.height
           : box.size.height;
-  const float h = box.size.height + 2 * kPadY * padded;
+  // The text's corners stay inside the plate's round ends: with ends of radius
+  // (1 + 2 kPadY) / 2 text heights that takes kMinPadX of a height at each side.
+  constexpr float kMinPadX = 0.22f;
+  const float h = box.size.height * (1 + 2 * kPadY);
   const float scale = h / kPictureHeight;
   const float cap = kCap * scale;
-  const float width = std::max(box.size.width + 2 * kPadX * padded, 2 * cap);
+  const float padX = std::max(kPadX * padded, kMinPadX * box.size.height);
+  const float width = std::max(box.size.width + 2 * padX, 2 * cap);
   const float middle = std::max(0.0f, width - 2 * cap);
   const float x0 = box.midX() - (middle / 2 + cap), y = box.midY();
   left_->setScale(scale);
