@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/render/GlRenderer.h"
@@ -212,7 +213,25 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
       auto* label = dynamic_cast<eng::Label*>(n);
       return label && !label->getString().empty() && label->getOpacity() > 0 && game.h.isShown(n);
     });
+    // The scene's texts under an open dialog (a rounded panel of two thirds of
+    // the screen) are not there to be read.
+    const std::vector<eng::Node*> dialogs = game.h.findAll([&](eng::Node* n) {
+      return dynamic_cast<eng::ClippingNode*>(n) && game.h.isShown(n) &&
+             n->getWorldBoundingBox().size.width > param.size.width / 2;
+    });
+    auto underADialog = [&](eng::Node* label) {
+      for (eng::Node* dialog : dialogs) {
+        bool inside = false;
+        for (eng::Node* p = label; p && !inside; p = p->getParent()) inside = p == dialog;
+        const eng::Rect a = label->getWorldBoundingBox(), b = dialog->getWorldBoundingBox();
+        const bool covered = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
+                             b.minY() < a.maxY();
+        if (!inside && covered) return true;
+      }
+      return false;
+    };
     for (eng::Node* node : labels) {
+      if (underADialog(node)) continue;
       auto* label = static_cast<eng::Label*>(node);
       Frame with, without;
       ASSERT_TRUE(draw(with));
