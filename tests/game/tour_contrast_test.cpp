@@ -246,6 +246,9 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
       if (m.pixels < 20) continue;  // off screen, or under something else
       const double least = box.size.height >= 28 ? 3.0 : 4.5;
       ++measured;
+      std::printf("%dx%d %-30s %-24.24s 95%% of %6zu pixels >= %5.2f, median %5.2f (needs %.1f)\n",
+                  int(param.size.width), int(param.size.height), screen.name.c_str(),
+                  label->getString().c_str(), m.pixels, m.low, m.median, least);
       EXPECT_GE(m.low, least) << "\"" << label->getString() << "\" colour " << int(drawn.r) << ","
                               << int(drawn.g) << "," << int(drawn.b) << ": 95% of " << m.pixels
                               << " pixels reach " << m.low << ", median " << m.median;
