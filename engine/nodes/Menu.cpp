@@ -144,16 +144,34 @@ void drawRing(Renderer& r, const std::vector<Vec2>& outline, float thickness) {
 }  // namespace
 
 namespace {
-// An outline in a child's space, in its parent's.
-std::vector<Vec2> inParent(const Node& child, std::vector<Vec2> outline) {
-  const Mat4 m = child.nodeToParentTransform();
-  for (Vec2& p : outline) {
-    const Vec3 q = m.transformPoint({p.x, p.y, 0});
-    p = Vec2(q.x, q.y);
+// The corners of the opaque parts of every picture shown under `node`, in the
+// space `toItem` maps to.
+void collectShape(const Node& node, const Mat4& toItem, std::vector<Vec2>& out) {
+  for (const NodePtr& kid : node.getChildren()) {
+    if (!kid->isVisible()) continue;
+    const Mat4 m = toItem * kid->nodeToParentTransform();
+    const auto* sprite = dynamic_cast<const Sprite*>(kid.get());
+    if (sprite && !sprite->isPlaceholder()) {
+      std::vector<Vec2> shape = opaqueOutline(sprite->picture(), sprite->textureRect());
+      if (shape.empty()) {  // opaque to its corners
+        const Size s = sprite->getContentSize();
+        shape = {{0, 0}, {s.width, 0}, {s.width, s.height}, {0, s.height}};
+      }
+      for (Vec2 p : shape) {
+        const Vec3 q = m.transformPoint({p.x, p.y, 0});
+        out.emplace_back(q.x, q.y);
+      }
+    }
+    collectShape(*kid, m, out);
   }
-  return outline;
 }
 }  // namespace
+
+std::vector<Vec2> MenuItem::shapeOutline() const {
+  std::vector<Vec2> corners;
+  collectShape(*this, Mat4(), corners);
+  return corners.size() < 3 ? std::vector<Vec2>{} : convexHull(std::move(corners));
+}
 
 std::vector<Vec2> MenuItem::focusOutline() const {
   if (!focusOutline_.empty()) return focusOutline_;
@@ -235,12 +253,6 @@ void MenuItemSprite::unselected() {
 
 void MenuItemSprite::childContentSizeChanged(Node* child) {
   if (child == normal_.get()) setContentSize(child->getContentSize());
-}
-
-std::vector<Vec2> MenuItemSprite::shapeOutline() const {
-  if (!normal_ || normal_->isPlaceholder()) return {};
-  const std::vector<Vec2>& shape = opaqueOutline(normal_->picture(), normal_->textureRect());
-  return shape.empty() ? shape : inParent(*normal_, shape);
 }
 
 void MenuItemSprite::updateLook() {
@@ -351,11 +363,6 @@ void MenuItemToggle::setSelectedIndex(int index) {
   const Size s = shown->getBoundingBox().size;
   setContentSize(s);
   shown->setPosition(s.width / 2, s.height / 2);
-}
-
-std::vector<Vec2> MenuItemToggle::shapeOutline() const {
-  MenuItem* shown = selectedItem();
-  return shown ? inParent(*shown, shown->focusOutline()) : std::vector<Vec2>{};
 }
 
 MenuItem* MenuItemToggle::selectedItem() const {

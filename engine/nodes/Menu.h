@@ -31,8 +31,9 @@ class MenuItem : public Node, public FocusItem {
   // Runs the callback with this item as sender (menus call it; tests may too).
   virtual void activate();
   std::string typeName() const override { return "MenuItem"; }
-  // The outline of what the item shows, in its own space; empty: its content rectangle.
-  virtual std::vector<Vec2> shapeOutline() const { return {}; }
+  // The outline of what the item shows, in its own space: round the opaque
+  // parts of the pictures it shows (its own, a plate's), or empty without any.
+  std::vector<Vec2> shapeOutline() const;
 
   // --- keys ---
   // Keys that press this item wherever the focus is.
@@ -84,7 +85,6 @@ class MenuItemSprite : public MenuItem {
   // The item is as large as its normal picture, also when that picture is swapped.
   void childContentSizeChanged(Node* child) override;
   void updateLook();
-  std::vector<Vec2> shapeOutline() const override;
   std::shared_ptr<Sprite> normal_, pressed_, disabled_;
 };
 
@@ -135,7 +135,6 @@ class MenuItemToggle : public MenuItem {
   void selected() override;
   void unselected() override;
   std::string typeName() const override { return "MenuItemToggle"; }
-  std::vector<Vec2> shapeOutline() const override;
 
  private:
   std::vector<MenuItemPtr> items_;

@@ -15,6 +15,8 @@ double cross(Vec2 o, Vec2 a, Vec2 b) {
   return double(a.x - o.x) * (b.y - o.y) - double(a.y - o.y) * (b.x - o.x);
 }
 
+}  // namespace
+
 // Andrew's monotone chain; counter-clockwise, no repeated first point.
 std::vector<Vec2> convexHull(std::vector<Vec2> p) {
   std::sort(p.begin(), p.end(),
@@ -34,6 +36,8 @@ std::vector<Vec2> convexHull(std::vector<Vec2> p) {
   hull.resize(k - 1);
   return hull;
 }
+
+namespace {
 
 std::vector<Vec2> readOutline(const std::string& picture, Rect rect) {
   const DecodedPicture d = decodePicture(assetPath(picture).string());

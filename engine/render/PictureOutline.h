@@ -15,4 +15,7 @@ namespace eng {
 // per picture and rectangle, then remembered.
 const std::vector<Vec2>& opaqueOutline(const std::string& picture, Rect rect);
 
+// The convex hull of points, counter-clockwise.
+std::vector<Vec2> convexHull(std::vector<Vec2> points);
+
 }  // namespace eng
