@@ -299,8 +299,8 @@ TEST(Road, AStorageKnockedDownToThePlayerIsSoldWhenLeavingBeforeTheTrain) {
     double after;  // seconds from the knock-down
     bool byBackKey;
   };
-  for (const auto [after, byBackKey] : {Case{0.5, false}, Case{0.5, true}, Case{1.1, false},
-                                       Case{1.1, true}, Case{1.3, false}}) {
+  for (const auto [after, byBackKey] :
+       {Case{0.5, false}, Case{0.5, true}, Case{1.1, false}, Case{1.1, true}, Case{1.3, false}}) {
     SCOPED_TRACE(std::string(byBackKey ? "back key" : "exit auction") + " after " +
                  std::to_string(after) + " s");
     FourStorages lots;

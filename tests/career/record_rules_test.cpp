@@ -66,8 +66,10 @@ TEST(CareerRules, TheSlotsReturnIsItsWinningsPerStakeInPercent) {
     int32_t staked, paid;
     int64_t percent;
   };
-  const Case cases[] = {{0, 0, -1}, {18, 45, 250}, {3, 0, 0}, {3, 2, 67}, {200, 1, 1},
-                        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(), 100}};
+  const Case cases[] = {
+      {0, 0, -1},  {18, 45, 250},
+      {3, 0, 0},   {3, 2, 67},
+      {200, 1, 1}, {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(), 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.staked);
     auto store = eng::SettingsStore::inMemory();

@@ -323,9 +323,9 @@ void slotMachineScene::checkWinnings() {
   }
   // Grows to 2.2 times its own scale and back to it, whatever the screen's size.
   const float base = resultBaseScale_;
-  resultLabel_->runAction(eng::sequence({eng::scaleTo(seconds, kWinScale * base),
-                                         eng::scaleTo(seconds, base),
-                                         eng::callFunc([this] { endOfSpin(); })}));
+  resultLabel_->runAction(
+      eng::sequence({eng::scaleTo(seconds, kWinScale * base), eng::scaleTo(seconds, base),
+                     eng::callFunc([this] { endOfSpin(); })}));
 }
 
 void slotMachineScene::endOfSpin() {

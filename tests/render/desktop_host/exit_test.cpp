@@ -62,8 +62,7 @@ std::vector<std::string> environment(const std::vector<std::string>& set,
 // Starts a program found on PATH (no shell); its stdout and stderr go to files
 // when given, else nowhere. -1 when it cannot start.
 pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env,
-            const fs::path& out = "/dev/null", const fs::path& err = "/dev/null",
-            int keepFd = -1) {
+            const fs::path& out = "/dev/null", const fs::path& err = "/dev/null", int keepFd = -1) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -139,8 +138,8 @@ class RealWindow : public ::testing::Test {
     // A screen on the first free display; Xvfb names it on the pipe.
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                   "1600x1000x24", "-nolisten", "tcp"},
+    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1600x1000x24",
+                   "-nolisten", "tcp"},
                   environment({}), "/dev/null", dir_ / "xvfb.txt", pipeFds[1]);
     close(pipeFds[1]);
     ASSERT_GT(xvfb_, 0);
@@ -150,8 +149,8 @@ class RealWindow : public ::testing::Test {
     close(pipeFds[0]);
     ASSERT_FALSE(number.empty()) << slurp(dir_ / "xvfb.txt");
     display_ = ":" + number;
-    openbox_ = spawn({"openbox"}, environment({"DISPLAY=" + display_}), "/dev/null",
-                     dir_ / "openbox.txt");
+    openbox_ =
+        spawn({"openbox"}, environment({"DISPLAY=" + display_}), "/dev/null", dir_ / "openbox.txt");
     ASSERT_GT(openbox_, 0);
     // The window manager is up once it has claimed the screen.
     ASSERT_TRUE(eventually([&] {
@@ -184,9 +183,9 @@ class RealWindow : public ::testing::Test {
   void startGame(std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {CRATELOFT_PROGRAM, "--data-dir", (dir_ / "data").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    game_ = spawn(args,
-                  environment({"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"}, {"SDL_VIDEODRIVER"}),
-                  dir_ / "game-out.txt", dir_ / "game-err.txt");
+    game_ = spawn(
+        args, environment({"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"}, {"SDL_VIDEODRIVER"}),
+        dir_ / "game-out.txt", dir_ / "game-err.txt");
     ASSERT_GT(game_, 0);
     ASSERT_TRUE(eventually([&] {
       window_ = tool({"xdotool", "search", "--name", "^Crateloft$"});
@@ -221,7 +220,9 @@ class RealWindow : public ::testing::Test {
     return g;
   }
 
-  std::optional<desktop::WindowPlace> kept() { return desktop::readWindowPlace(dir_ / "data" / "window"); }
+  std::optional<desktop::WindowPlace> kept() {
+    return desktop::readWindowPlace(dir_ / "data" / "window");
+  }
 
   fs::path dir_;
   std::string display_;
