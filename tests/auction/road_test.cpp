@@ -460,6 +460,23 @@ TEST(Road, TheBoughtCountStopsAtAThousand) {
   EXPECT_EQ(totalBagsBought, 1000);
 }
 
+TEST(Road, AnOpponentBiddingAllThePlayersMoneyLeavesNothingToBid) {
+  // Bidder 1 answers the player's 10$ with 20$: with 20$ the player cannot go
+  // higher, with 21$ the player can.
+  for (const int32_t money : {20, 21}) {
+    SCOPED_TRACE(money);
+    FourStorages lots;
+    Road road({{"money", money}});
+    startFourStorages(road, lots);
+    ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+    ASSERT_TRUE(road.bet());
+    ASSERT_GE(road.stepUntil([] { return playerBit == 20; }, 3.1), 0);
+    EXPECT_FALSE(playerWinning);
+    EXPECT_TRUE(road.auction()->betButton()->isVisible());
+    EXPECT_EQ(road.auction()->betButton()->isEnabled(), money > 20);
+  }
+}
+
 TEST(Road, NoMoneyNoBet) {
   FourStorages lots;
   Road road({{"money", 0}});
