@@ -197,6 +197,26 @@ TEST(BlackJackTable, AGameLostTakesTheStakeAndLeavesOnlyTheOne) {
   EXPECT_FALSE(t->betButton(10)->isEnabled());
 }
 
+// The dealer's ace counts 11 with the five (16), drops to 1 when a ten would
+// take the dealer past 21 (16 again), and a four makes 20: the player's 19
+// loses the 10 chip's whole stake.
+TEST(BlackJackTable, TheDealersAceDropsToOneAndTheTenChipStakesTen) {
+  Game g(100, startsWith({10, 1, 9, 5, 10, 4}));
+  ASSERT_TRUE(g.arranged && g.entered);
+  blackJackScene* t = g.table();
+  ASSERT_TRUE(g.until(Phase::Betting, 1));
+  ASSERT_TRUE(g.tapBet(10));
+  ASSERT_TRUE(g.until(Phase::PlayerTurn, 4));
+  EXPECT_EQ(t->playerLabel()->getString(), "19");
+  EXPECT_EQ(t->dealerLabel()->getString(), "11");
+  ASSERT_TRUE(g.h.tap(t->standButton()));
+  ASSERT_TRUE(g.until(Phase::Result, 5));
+  EXPECT_EQ(t->dealerHand().size(), 4u);
+  EXPECT_EQ(t->dealerLabel()->getString(), "20");
+  EXPECT_EQ(t->resultLabel()->getString(), "-10$");
+  EXPECT_EQ(g.moneyOnDisk(), 90);
+}
+
 TEST(BlackJackTable, EqualTotalsArePushed) {
   Game g(50, startsWith({10, 10, 8, 8}));
   ASSERT_TRUE(g.arranged && g.entered);
