@@ -197,6 +197,12 @@ class RealWindow : public ::testing::Test {
     std::this_thread::sleep_for(300ms);
   }
 
+  // A key pressed on the game's window, once the window manager has made it the active one.
+  void press(const std::string& key) {
+    tool({"xdotool", "windowactivate", "--sync", window_});
+    tool({"xdotool", "key", key});
+  }
+
   // The program's exit code once it has ended by itself.
   std::optional<int> gameEnds() {
     const auto code = waitFor(game_, 20s);
@@ -246,10 +252,10 @@ TEST_F(RealWindow, EveryWayOutKeepsTheWindowWhereItWas) {
     const Geometry before = geometry();
     switch (way) {
       case Way::EscapeOnTheMainMenu:
-        tool({"xdotool", "key", "Escape"});
+        press("Escape");
         break;
       case Way::CloseTheWindow:
-        tool({"xdotool", "key", "alt+F4"});  // the window manager's close
+        press("alt+F4");  // the window manager's close
         break;
       case Way::Sigterm:
         kill(game_, SIGTERM);
@@ -276,7 +282,7 @@ TEST_F(RealWindow, EveryWayOutKeepsTheWindowWhereItWas) {
 TEST_F(RealWindow, ClosedInFullscreenItOpensInFullscreenAndLeavesItForTheSameWindow) {
   ASSERT_NO_FATAL_FAILURE(startGame({"--size", "900x600"}));
   const Geometry windowed = geometry();
-  tool({"xdotool", "key", "F11"});
+  press("F11");
   ASSERT_TRUE(eventually([&] { return geometry().width == 1600; }));
   kill(game_, SIGTERM);
   EXPECT_EQ(gameEnds(), 0);
@@ -288,7 +294,7 @@ TEST_F(RealWindow, ClosedInFullscreenItOpensInFullscreenAndLeavesItForTheSameWin
 
   ASSERT_NO_FATAL_FAILURE(startGame());
   EXPECT_TRUE(eventually([&] { return geometry().width == 1600 && geometry().height == 1000; }));
-  tool({"xdotool", "key", "F11"});
+  press("F11");
   EXPECT_TRUE(eventually([&] { return geometry() == windowed; }));
   kill(game_, SIGTERM);
   EXPECT_EQ(gameEnds(), 0);
