@@ -62,7 +62,7 @@ std::vector<std::string> environment(const std::vector<std::string>& set,
 // Starts a program found on PATH (no shell); its stdout and stderr go to files
 // when given, else nowhere. -1 when it cannot start.
 pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env,
-            const fs::path& out = "/dev/null", const fs::path& err = "/dev/null", int keepFd = -1) {
+            const fs::path& out = "/dev/null", const fs::path& err = "/dev/null") {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -75,7 +75,6 @@ pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env,
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, keepFd);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -135,20 +134,32 @@ class RealWindow : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
 
-    // A screen on the first free display; Xvfb names it on the pipe.
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1600x1000x24",
-                   "-nolisten", "tcp"},
-                  environment({}), "/dev/null", dir_ / "xvfb.txt", pipeFds[1]);
-    close(pipeFds[1]);
-    ASSERT_GT(xvfb_, 0);
-    std::string number;
-    char c = 0;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(pipeFds[0]);
-    ASSERT_FALSE(number.empty()) << slurp(dir_ / "xvfb.txt");
-    display_ = ":" + number;
+    // A screen of its own: tests run side by side, so each picks its display
+    // from its process id (Xvfb's own search races between them), and the
+    // next one when that is taken.
+    for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
+      const std::string display = ":" + std::to_string(300 + (getpid() + attempt * 7919) % 30000);
+      xvfb_ = spawn({"Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
+                    environment({}), "/dev/null", dir_ / "xvfb.txt");
+      ASSERT_GT(xvfb_, 0);
+      bool ended = false;  // the display was taken
+      const bool up = eventually(
+          [&] {
+            ended = waitpid(xvfb_, nullptr, WNOHANG) == xvfb_;
+            return ended || spawnAndWait({"xprop", "-display", display, "-root"}) == 0;
+          },
+          10s);
+      if (up && !ended) {
+        display_ = display;
+      } else {
+        if (!ended) {
+          kill(xvfb_, SIGKILL);
+          waitpid(xvfb_, nullptr, 0);
+        }
+        xvfb_ = -1;
+      }
+    }
+    ASSERT_FALSE(display_.empty()) << slurp(dir_ / "xvfb.txt");
     openbox_ =
         spawn({"openbox"}, environment({"DISPLAY=" + display_}), "/dev/null", dir_ / "openbox.txt");
     ASSERT_GT(openbox_, 0);
@@ -169,6 +180,13 @@ class RealWindow : public ::testing::Test {
       kill(p, SIGTERM);
       if (!waitFor(p, 5s)) ADD_FAILURE() << "a helper did not end";
     }
+  }
+
+  // The exit code of a program run to its end (-1 when it cannot start or hangs).
+  int spawnAndWait(std::vector<std::string> args) {
+    const pid_t pid = spawn(std::move(args), environment({}));
+    const auto code = pid < 0 ? std::nullopt : waitFor(pid, 10s);
+    return code ? *code : -1;
   }
 
   // A tool's standard output, run on this display.
