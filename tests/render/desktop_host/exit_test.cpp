@@ -138,7 +138,8 @@ class RealWindow : public ::testing::Test {
     // from its process id (Xvfb's own search races between them), and the
     // next one when that is taken.
     for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
-      const std::string display = ":" + std::to_string(300 + (getpid() + attempt * 7919) % 30000);
+      std::string display = ":";
+      display += std::to_string(300 + (getpid() + attempt * 7919) % 30000);
       xvfb_ = spawn({"Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
                     environment({}), "/dev/null", dir_ / "xvfb.txt");
       ASSERT_GT(xvfb_, 0);
