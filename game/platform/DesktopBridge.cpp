@@ -70,7 +70,9 @@ struct Pending {
 class DesktopBridge : public HostBridge {
  public:
   explicit DesktopBridge(float rewardDelay) : rewardDelay_(rewardDelay) {}
-  ~DesktopBridge() override {
+  ~DesktopBridge() override { finishWrites(); }
+
+  void finishWrites() override {
     if (!scoresWriter_) return;
     scoresWriter_->wait();
     reportWriteFailures();

@@ -467,10 +467,13 @@ int Host::loop() {
 
 int Host::end(int code) {
 #if !CRATELOFT_LEAK_CHECKED
-  // What must outlive the process is the player's progress: the scenes go
-  // (they may still write settings) and the store closes after its last
-  // flush. The GL context, the mixer and SDL are the system's to take down;
-  // closing the mixer alone waits out its buffers.
+  // What must outlive the process is the player's progress and the window's
+  // place: the place is kept while the window still stands, the scenes go
+  // (they may still write settings), the application waits for its host
+  // services' writes (the scores) and the store closes after its last flush.
+  // The GL context, the mixer and SDL are the system's to take down; closing
+  // the mixer alone waits out its buffers.
+  rememberPlace();
   eng::Director::instance().reset();
   app_.reset();
   eng::setSettings(nullptr);

@@ -111,6 +111,14 @@ void Host::noteWindowedPlace() {
   if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
   SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
   SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  // A window manager's frame stands where a window is opened or moved to, and
+  // the window itself inside it: the place kept is the frame's, or the window
+  // would come back a title bar lower every time.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    windowed_.x -= left;
+    windowed_.y -= top;
+  }
 }
 
 void Host::toggleFullscreen() {

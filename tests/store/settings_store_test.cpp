@@ -205,6 +205,7 @@ TEST_F(StoreTest, ADamagedValueComesFromTheCopyBeforeTheLastFlush) {
     store.setBool("not_first_read", true);
     store.flushAndWait();
     store.setInt("money", 1300);
+    store.setInt("tier11", 3);        // newer, and good in the file: the copy never wins it
     store.setInt("lastAuction", 77);  // only in the newer state
     store.flush();
   }
@@ -231,7 +232,7 @@ TEST_F(StoreTest, ADamagedValueComesFromTheCopyBeforeTheLastFlush) {
     logged_.clear();
     SettingsStore store(file_);
     EXPECT_EQ(store.getInt("money", -1), c.money) << c.what;
-    EXPECT_EQ(store.getInt("tier11"), 2) << c.what;
+    EXPECT_EQ(store.getInt("tier11"), 3) << c.what;
     EXPECT_EQ(store.getInt("lastAuction"), 77) << c.what;  // the file's own entries stay
     EXPECT_EQ(store.recoveredOnLoad(), c.from.empty() ? 0u : 1u) << c.what;
     EXPECT_EQ(logged_.size(), c.from.empty() ? 0u : 1u) << c.what;
@@ -248,7 +249,7 @@ TEST_F(StoreTest, ADamagedValueComesFromTheCopyBeforeTheLastFlush) {
   writeRaw(text);
   SettingsStore store(file_);
   EXPECT_FALSE(store.contains("money"));
-  EXPECT_EQ(store.getInt("tier11"), 2);
+  EXPECT_EQ(store.getInt("tier11"), 3);
 }
 
 TEST_F(StoreTest, AFileOverTheBoundIsSetAsideUnread) {

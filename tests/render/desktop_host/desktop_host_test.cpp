@@ -172,3 +172,16 @@ TEST(DesktopHost, UnwritableScreenshotFails) {
 }
 
 }  // namespace
+
+TEST(DesktopHost, AScoresFileThatCannotBeWrittenIsReportedAtExit) {
+  // The first start's best score cannot replace "scores" (a folder stands
+  // there): the exit waits for the attempt and says so, as for the settings.
+  const auto data = kOut / "scores-unwritable";
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data / "scores");
+  const Outcome r = run({"--headless", "--frames", "2", "--data-dir", data.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("new best 500"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("could not save " + (data / "scores").string()), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(data / "scores"));
+}

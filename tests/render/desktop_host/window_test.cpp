@@ -371,6 +371,18 @@ TEST(WindowPlace, ReadsBackWhatItWrites) {
   EXPECT_FALSE(desktop::writeWindowPlace(kOut / "no-such-folder" / "window", place));
 }
 
+TEST(WindowPlace, ASignWithoutDigitsIsNoNumber) {
+  const std::string good = "crateloft window 1\nx -40\ny 20\nwidth 800\nheight 500\nfullscreen 0\n";
+  ASSERT_TRUE(desktop::parseWindowPlace(good).has_value());
+  EXPECT_EQ(desktop::parseWindowPlace(good)->x, -40);
+  for (const char* line : {"x -", "x ", "x --4", "x 4-"}) {
+    SCOPED_TRACE(line);
+    std::string text = good;
+    text.replace(text.find("x -40"), 5, line);
+    EXPECT_FALSE(desktop::parseWindowPlace(text).has_value());
+  }
+}
+
 TEST(WindowIcon, IsTheGamesIconMadeSmall) {
   SDL_Surface* icon = desktop::loadWindowIcon(std::string(CRATELOFT_ASSETS) + "/icon.png");
   ASSERT_NE(icon, nullptr);
