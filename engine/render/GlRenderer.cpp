@@ -129,6 +129,12 @@ void GlRenderer::returnFreedMemory() {
   GlTextures::returnFreedMemory();
 }
 
+bool GlRenderer::prepareFrame() {
+  textures_->beginFrame();
+  prepared_ = true;
+  return textures_->uploadedBytes() > 0;
+}
+
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
                             Color4B clear) {
   vertices_.clear();
@@ -144,7 +150,10 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
     build(solid_, kSolidFragmentShader);
   else if (frameDrawn_ && program_ && !mask_.id)
     build(mask_, kMaskFragmentShader);
-  textures_->beginFrame();
+  // A frame drawn without the director's frame step (a screenshot) starts the
+  // uploads itself.
+  if (!prepared_) textures_->beginFrame();
+  prepared_ = false;
   glViewport(0, 0, viewportWidth, viewportHeight);
   glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
   glClearStencil(0);

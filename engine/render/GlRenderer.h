@@ -45,6 +45,7 @@ class GlRenderer : public Renderer {
   void returnFreedMemory() override;
   size_t cachedTextureCount() const override { return textures_->cachedCount(); }
 
+  bool prepareFrame() override;
   void beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
                   Color4B clear) override;
   void drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) override;
@@ -135,6 +136,7 @@ class GlRenderer : public Renderer {
   Occluder occluder_;
   bool inFrame_ = false;
   bool frameDrawn_ = false;
+  bool prepared_ = false;  // prepareFrame() ran for the frame that begins next
 
   RenderStats stats_;
 };
