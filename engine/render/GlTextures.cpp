@@ -164,6 +164,7 @@ void GlTextures::takeDecoded(GlTexture& t) {
     return;
   }
   t.opaque_ = d.opaque;
+  if (d.opacity && d.opacity->worthSplitting()) t.opacity_ = d.opacity;
   t.decoded_ = std::move(d);
   t.rowsUp_ = 0;
 }
