@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -29,6 +30,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "hosts/desktop/GlWindow.h"
+#include "hosts/desktop/Report.h"
 #include "hosts/desktop/WindowPlace.h"
 
 // Under the leak checker the window and SDL stay up to the end of the process:
@@ -47,6 +49,19 @@
 
 namespace desktop {
 
+void report(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+#ifdef __ANDROID__
+  eng::logLine("crateloft", line);
+#else
+  std::fprintf(stderr, "crateloft: %s\n", line);
+#endif
+}
+
 namespace {
 
 const char* kUsage =
@@ -63,7 +78,7 @@ const char* kUsage =
     "  --help, --version\n";
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "crateloft: %s\n", message.c_str());
+  report("%s", message.c_str());
   return 2;
 }
 
@@ -317,9 +332,8 @@ void Host::handle(const SDL_Event& e) {
 int Host::start() {
   std::error_code ec;
   if (!std::filesystem::is_directory(options_.assets, ec)) {
-    std::fprintf(stderr,
-                 "crateloft: assets folder not found: %s (build the assets or pass --assets DIR)\n",
-                 options_.assets.c_str());
+    report("assets folder not found: %s (build the assets or pass --assets DIR)",
+           options_.assets.c_str());
     return 1;
   }
   eng::setAssetsRoot(std::filesystem::absolute(options_.assets, ec));
@@ -330,8 +344,8 @@ int Host::start() {
     settingsFile = std::filesystem::path(options_.dataDir) / "settings";
   std::filesystem::create_directories(settingsFile.parent_path(), ec);
   if (ec) {
-    std::fprintf(stderr, "crateloft: cannot create the data folder %s: %s\n",
-                 settingsFile.parent_path().c_str(), ec.message().c_str());
+    report("cannot create the data folder %s: %s", settingsFile.parent_path().c_str(),
+           ec.message().c_str());
     return 1;
   }
   if (options_.rememberWindow) windowFile_ = windowPlaceFile(settingsFile).string();
@@ -340,8 +354,7 @@ int Host::start() {
   if (options_.headless)
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "crateloft: no usable display (%s)%s\n", SDL_GetError(),
-                 options_.headless ? "" : "; try --headless");
+    report("no usable display (%s)%s", SDL_GetError(), options_.headless ? "" : "; try --headless");
     return 1;
   }
   sdlStarted_ = true;
@@ -349,9 +362,7 @@ int Host::start() {
     // SDL falls back to drivers that show nothing; a player asking for a window wants one.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-      std::fprintf(stderr,
-                   "crateloft: no usable display (only the \"%s\" video driver); try --headless\n",
-                   driver.c_str());
+      report("no usable display (only the \"%s\" video driver); try --headless", driver.c_str());
       return 1;
     }
   }
@@ -370,8 +381,8 @@ int Host::start() {
   eng::ContextAttributes attributes;
   app_->initContextAttributes(attributes);
   if (!createWindow(attributes)) {
-    std::fprintf(stderr, "crateloft: cannot open a GL ES 2 surface (%s)%s\n", SDL_GetError(),
-                 options_.headless ? "" : "; try --headless");
+    report("cannot open a GL ES 2 surface (%s)%s", SDL_GetError(),
+           options_.headless ? "" : "; try --headless");
     return 1;
   }
 
@@ -382,7 +393,7 @@ int Host::start() {
   eng::setSettings(std::make_unique<eng::SettingsStore>(settingsFile));
   auto renderer = std::make_unique<eng::GlRenderer>();
   if (!renderer->isUsable()) {
-    std::fprintf(stderr, "crateloft: the GL ES 2 shader cannot be built on this display\n");
+    report("the GL ES 2 shader cannot be built on this display");
     return 1;
   }
   auto& director = eng::Director::instance();
@@ -395,7 +406,7 @@ int Host::start() {
   });
   fontWarmUp.join();
   if (!app_->launch()) {
-    std::fprintf(stderr, "crateloft: the game did not start\n");
+    report("the game did not start");
     return 1;
   }
   return 0;
@@ -432,8 +443,7 @@ int Host::loop() {
       std::string error = "the frame cannot be read back";
       if (!director.renderer().readPixels(rgba, w, h) ||
           !writeScreenshot(options_.screenshot, rgba, w, h, error)) {
-        std::fprintf(stderr, "crateloft: cannot write the screenshot %s (%s)\n",
-                     options_.screenshot.c_str(), error.c_str());
+        report("cannot write the screenshot %s (%s)", options_.screenshot.c_str(), error.c_str());
         exitCode = 1;
       }
     }
