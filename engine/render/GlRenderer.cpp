@@ -265,7 +265,7 @@ void GlRenderer::leaveOutCovered() {
   });
 
   // What is left of each earlier quad once the later covers are taken away.
-  constexpr size_t kMostPieces = 24;
+  constexpr size_t kMostPieces = 64;
   std::vector<GpuVertex> vertices;
   std::vector<Command> commands;
   vertices.reserve(vertices_.size());
