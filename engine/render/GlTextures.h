@@ -3,7 +3,7 @@
 // decoder threads, the bands of rows that go up at the start of frames, and
 // the shared pages that hold texts.
 //
-// Pictures are decoded on threads of their own (two to four, with the
+// Pictures are decoded on threads of their own (one to four, with the
 // machine's cores): texture() gives the picture at once with its size read
 // from the file's header. Once decoded, its pixels go up in bands of rows at
 // the start of frames, at most kUploadBytesPerFrame a frame for all pictures
