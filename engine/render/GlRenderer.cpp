@@ -259,10 +259,13 @@ void GlRenderer::leaveOutCovered() {
     }
   }
   if (covers.empty()) return;
-  // The biggest first: they leave the fewest pieces behind.
+  // The biggest first: they leave the fewest pieces behind. A frame of many
+  // small opaque quads is cut by its biggest only, so the work stays small.
   std::stable_sort(covers.begin(), covers.end(), [](const Cover& a, const Cover& b) {
     return (a.box.x1 - a.box.x0) * (a.box.y1 - a.box.y0) > (b.box.x1 - b.box.x0) * (b.box.y1 - b.box.y0);
   });
+  constexpr size_t kMostCovers = 64;
+  if (covers.size() > kMostCovers) covers.resize(kMostCovers);
 
   // What is left of each earlier quad once the later covers are taken away.
   constexpr size_t kMostPieces = 64;
