@@ -54,13 +54,13 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--hz") == 0 && i + 1 < argc) {
       hz = std::max(1.0, std::atof(argv[++i]));
     } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
-               std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2 && width > 0 &&
-               height > 0) {
+               std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
       ++i;
     } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: bare_context [--frames N] [--hz H] [--size WxH]\nThe bare SDL window "
-                  "and GL ES 2 context: N clears and presents (default 1), H a second (default: "
-                  "as fast as they go), in a window of WxH (default 1280x720).\n");
+      std::printf(
+          "usage: bare_context [--frames N] [--hz H] [--size WxH]\nThe bare SDL window "
+          "and GL ES 2 context: N clears and presents (default 1), H a second (default: "
+          "as fast as they go), in a window of WxH (default 1280x720).\n");
       return 0;
     } else {
       std::fprintf(stderr, "usage: bare_context [--frames N] [--hz H] [--size WxH]\n");

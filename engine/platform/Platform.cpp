@@ -13,8 +13,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 #include <string_view>
+#include <thread>
 
 namespace eng {
 

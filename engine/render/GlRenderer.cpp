@@ -205,7 +205,8 @@ void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, s
   addDraw(id, first, count, opaque);
   // An opaque picture over the whole screen, outside every clip, hides all
   // that was drawn before it: those draws are skipped.
-  if (opaque && count == 6 && clipDepth_ == 0 && refusedClips_ == 0 && coversViewport(projection_, vertices))
+  if (opaque && count == 6 && clipDepth_ == 0 && refusedClips_ == 0 &&
+      coversViewport(projection_, vertices))
     occluder_ = {commands_.size() - 1, first, true};
 }
 
@@ -255,14 +256,16 @@ void GlRenderer::leaveOutCovered() {
     if (c.op != Op::Draw || depth != 0 || c.blend || c.count % 6 != 0) continue;
     for (size_t v = c.first; v < c.first + c.count; v += 6) {
       quads::Box box;
-      if (quads::isQuad(&vertices_[v]) && quads::boxOf(&vertices_[v], box)) covers.push_back({i, box});
+      if (quads::isQuad(&vertices_[v]) && quads::boxOf(&vertices_[v], box))
+        covers.push_back({i, box});
     }
   }
   if (covers.empty()) return;
   // The biggest first: they leave the fewest pieces behind. A frame of many
   // small opaque quads is cut by its biggest only, so the work stays small.
   std::stable_sort(covers.begin(), covers.end(), [](const Cover& a, const Cover& b) {
-    return (a.box.x1 - a.box.x0) * (a.box.y1 - a.box.y0) > (b.box.x1 - b.box.x0) * (b.box.y1 - b.box.y0);
+    return (a.box.x1 - a.box.x0) * (a.box.y1 - a.box.y0) >
+           (b.box.x1 - b.box.x0) * (b.box.y1 - b.box.y0);
   });
   constexpr size_t kMostCovers = 64;
   if (covers.size() > kMostCovers) covers.resize(kMostCovers);

@@ -43,7 +43,7 @@ std::shared_ptr<const OpacityMap> opacityOf(const uint8_t* rgba, int width, int 
         low = std::min(low, rowLow[size_t(y) * cols + c]);
         high = std::max(high, rowHigh[size_t(y) * cols + c]);
       }
-      map->kinds[size_t(r) * cols + c] = high == 0     ? OpacityMap::kClear
+      map->kinds[size_t(r) * cols + c] = high == 0    ? OpacityMap::kClear
                                          : low == 255 ? OpacityMap::kOpaque
                                                       : OpacityMap::kMixed;
     }

@@ -636,7 +636,11 @@ TEST(Director, DrawsAFrameOnlyAfterAChangeThatShows) {
       {"the same position", [&] { node->setPosition(10, 20); }, false},
       {"a scale", [&] { node->setScale(2); }, true},
       {"a rotation", [&] { node->setRotationY(30); }, true},
-      {"a colour", [&] { node->setColor({1, 2, 3}); }, true},
+      {"a colour",
+       [&] {
+         node->setColor({1, 2, 3});
+       },
+       true},
       {"an opacity", [&] { node->setOpacity(100); }, true},
       {"the visibility", [&] { node->setVisible(false); }, true},
       {"the z-order", [&] { node->setLocalZOrder(4); }, true},
@@ -646,7 +650,11 @@ TEST(Director, DrawsAFrameOnlyAfterAChangeThatShows) {
       {"a removed child", [&] { label->removeFromParent(); }, true},
       {"a node in no scene", [&] { offstage->setPosition(5, 5); }, false},
       {"a picture", [&] { node->setPicture("other.png"); }, true},
-      {"the frame's size", [&] { d.view()->setFrameSize({640, 480}); }, true},
+      {"the frame's size",
+       [&] {
+         d.view()->setFrameSize({640, 480});
+       },
+       true},
       {"a scene switch", [&] { d.replaceScene(Scene::create()); }, true},
   };
   for (const Case& c : cases) {

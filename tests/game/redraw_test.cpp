@@ -51,7 +51,8 @@ TEST(Redraw, AnIdleMainMenuDrawsAboutOnceASecondAndKeepsItsClocks) {
   // The clocks ran on the frames that were not drawn: the countdown is a
   // minute on, and below 1000$ the wallet has grown.
   ASSERT_EQ(countdownBefore.size(), 5u);
-  const int before = std::stoi(countdownBefore.substr(0, 2)) * 60 + std::stoi(countdownBefore.substr(3));
+  const int before =
+      std::stoi(countdownBefore.substr(0, 2)) * 60 + std::stoi(countdownBefore.substr(3));
   const std::string after = game.countdownText();
   ASSERT_EQ(after.size(), 5u);
   EXPECT_EQ(std::stoi(after.substr(0, 2)) * 60 + std::stoi(after.substr(3)), before - 60);
@@ -94,7 +95,8 @@ class CheckedSession {
     ASSERT_TRUE(r.readPixels(redrawn_, w, h));
     if (redrawn_ != presented_) {
       ++stale_;
-      if (staleAt_.size() < 5) staleAt_.push_back(where_ + " (frame " + std::to_string(frames_) + ")");
+      if (staleAt_.size() < 5)
+        staleAt_.push_back(where_ + " (frame " + std::to_string(frames_) + ")");
     }
   }
   void frames(int n) {
@@ -126,7 +128,8 @@ class CheckedSession {
   }
   // A shown menu item under `root` whose text or picture names `what`.
   eng::Node* itemNamed(eng::Node* root, const std::string& what) const {
-    for (eng::Node* n : game_.h.findAll([](eng::Node* n) { return dynamic_cast<eng::MenuItem*>(n); })) {
+    for (eng::Node* n :
+         game_.h.findAll([](eng::Node* n) { return dynamic_cast<eng::MenuItem*>(n); })) {
       if (!game_.h.isShown(n)) continue;
       bool under = false;
       for (eng::Node* p = n; p && !under; p = p->getParent()) under = p == root;
@@ -181,7 +184,8 @@ TEST(Redraw, EveryPresentedFrameOfASessionMatchesAFullRedraw) {
   ASSERT_TRUE(s.backToMenu());
 
   // The casino's games through the chooser, the Tower of Hanoi through its own.
-  for (auto [scene, picture] : {std::pair{SceneId::SlotMachine, "slot"}, {SceneId::BlackJack, "black"}}) {
+  for (auto [scene, picture] :
+       {std::pair{SceneId::SlotMachine, "slot"}, {SceneId::BlackJack, "black"}}) {
     if (!game::isSceneRegistered(scene)) continue;
     menu = game.mainMenu();
     s.at(picture);
@@ -213,7 +217,8 @@ TEST(Redraw, EveryPresentedFrameOfASessionMatchesAFullRedraw) {
   ASSERT_TRUE(s.tap(game.h.findText(LocalizedString("enter_auction", "enter auction"))));
   ASSERT_TRUE(s.until([&] { return s.on(SceneId::Auction); }));
   auto* a = game.layer<AuctionScene>(SceneId::Auction);
-  while (a && a == game.layer<AuctionScene>(SceneId::Auction) && !::testing::Test::HasFatalFailure()) {
+  while (a && a == game.layer<AuctionScene>(SceneId::Auction) &&
+         !::testing::Test::HasFatalFailure()) {
     if (a->phase() == AuctionScene::Phase::Bidding) {
       s.at("bidding");
       s.tap(a->betButton());

@@ -769,8 +769,8 @@ TEST_F(PictureTest, APictureWithClearAndOpaquePartsDrawsAsTheBlendedWhole) {
   SDL_FreeSurface(s);
   auto parted = renderer_->texture("banded.png");
   auto whole = renderer_->textureFromPixels("whole", n, n, straight.data());
-  for (auto [x0, y0, x1, y1] : {std::array{0.0f, 0.0f, float(kW), float(kH)},
-                                std::array{13.3f, 4.6f, 171.2f, 97.1f}}) {
+  for (auto [x0, y0, x1, y1] :
+       {std::array{0.0f, 0.0f, float(kW), float(kH)}, std::array{13.3f, 4.6f, 171.2f, 97.1f}}) {
     begin();
     rect(x0, y0, x1, y1, kWhite, parted.get());
     end();
