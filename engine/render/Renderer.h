@@ -76,6 +76,9 @@ class Renderer {
   virtual void returnFreedMemory() {}
   virtual size_t cachedTextureCount() const = 0;
 
+  // The start of every frame, drawn or not: decoded pictures go up. True when
+  // pixels of a picture arrived, which may change what the frame shows.
+  virtual bool prepareFrame() { return false; }
   // A frame: viewport in pixels, the projection for world space, the clear colour.
   virtual void beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
                           Color4B clear) = 0;

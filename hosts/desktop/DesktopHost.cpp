@@ -20,6 +20,7 @@
 
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Director.h"
+#include "engine/core/Redraw.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
@@ -253,15 +254,22 @@ void Host::handle(const SDL_Event& e) {
             app_->enterBackground();
           }
           break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // What the window showed is gone (uncovered, or the compositor
+          // lost it): the next frame is drawn again.
+          eng::markFrameDirty();
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          eng::markFrameDirty();
           if (background_) {
             background_ = false;
             app_->enterForeground();
           }
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          eng::markFrameDirty();
           followDrawableSize();
           noteWindowedPlace();
           break;
@@ -428,6 +436,8 @@ int Host::loop() {
 
     const bool lastFrame = director.hasEnded() || (asFastAsPossible && frames >= options_.frames);
     if (lastFrame && !options_.screenshot.empty()) {
+      // The back buffer holds nothing after a frame that was not drawn.
+      if (!director.frameDrawn()) director.drawFrame();
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;
       std::string error = "the frame cannot be read back";
@@ -437,10 +447,15 @@ int Host::loop() {
         exitCode = 1;
       }
     }
-    SDL_GL_SwapWindow(window_);
-    // The offscreen driver's swap does not wait for anything, and Mesa would
-    // keep queueing frames (hundreds of megabytes within a minute): wait here.
-    if (options_.headless) glFinish();
+    // A frame that changed nothing is not presented: the one on screen is
+    // still right.
+    const bool presented = director.frameDrawn();
+    if (presented) {
+      SDL_GL_SwapWindow(window_);
+      // The offscreen driver's swap does not wait for anything, and Mesa would
+      // keep queueing frames (hundreds of megabytes within a minute): wait here.
+      if (options_.headless) glFinish();
+    }
     if (frames == 1) {
       reportStartup();
       // The icon comes through the image library, which the picture decoder
@@ -459,7 +474,16 @@ int Host::loop() {
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
       const auto after = Clock::now();
       if (next < after) next = after;
-      std::this_thread::sleep_until(next);
+      if (presented || options_.headless) {
+        // (The offscreen driver has no way to wait for events: SDL would
+        // poll every millisecond.)
+        std::this_thread::sleep_until(next);
+      } else {
+        // Nothing changed: sleep until the next update falls due, or until
+        // an event comes, which is handled at once.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - after).count();
+        if (wait > 0 && SDL_WaitEventTimeout(&event, int(wait)) == 1) handle(event);
+      }
     }
   }
   return exitCode;

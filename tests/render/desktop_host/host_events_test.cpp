@@ -178,6 +178,23 @@ TEST_F(HostEventsTest, MinimisingGoesToTheBackgroundOnce) {
   EXPECT_EQ(seen_.foreground, 1);
 }
 
+// The picture on screen is lost when the window is uncovered, restored or
+// resized: the next frame is drawn although nothing in the game changed.
+TEST_F(HostEventsTest, AWindowThatLostItsPictureGetsANewFrame) {
+  auto& d = eng::Director::instance();
+  d.frame(1.0f / 60);
+  d.frame(1.0f / 60);
+  ASSERT_FALSE(d.frameDrawn());  // nothing changes in the recording app
+  for (Uint8 event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN,
+                      SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+    window(event);
+    d.frame(1.0f / 60);
+    EXPECT_TRUE(d.frameDrawn()) << int(event);
+    d.frame(1.0f / 60);
+    EXPECT_FALSE(d.frameDrawn()) << int(event);
+  }
+}
+
 TEST_F(HostEventsTest, ClosingTheWindowEndsTheLoop) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
