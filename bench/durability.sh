@@ -53,6 +53,7 @@ d=$work/unreadable
 mkdir -p "$d"
 settings 1234 >"$d/settings"
 settings 1111 >"$d/settings.previous"
+chown 65534:65534 "$d/settings"  # the player's own file, that the player cannot read
 chmod 000 "$d/settings"
 chmod 777 "$d"
 setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$d" \
