@@ -195,7 +195,7 @@ TEST(DesktopHost, HeadlessRunWritesTheLastFrame) {
   std::filesystem::remove(shot);
   // An environment asking for a real display does not stop a headless run.
   Outcome r = run({"--headless", "--demo", "--size", "320x240", "--frames", "5", "--screenshot",
-                   shot.string(), "--data-dir", (kOut / "data").string()},
+                   shot.string(), "--data-dir", (kOut / ("data-" + std::to_string(getpid()))).string()},
                   {"SDL_VIDEODRIVER=x11"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   SDL_Surface* loaded = IMG_Load(shot.c_str());
@@ -226,7 +226,7 @@ TEST(DesktopHost, AScreenshotNeverReplacesWhatIsNotAFile) {
   std::filesystem::remove(pipe);
   ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
   Outcome r = run({"--headless", "--demo", "--size", "64x64", "--frames", "1", "--screenshot",
-                   pipe.string(), "--data-dir", (kOut / "data").string()});
+                   pipe.string(), "--data-dir", (kOut / ("data-" + std::to_string(getpid()))).string()});
   EXPECT_NE(r.exitCode, 0);
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   const auto lines = ownLines(r.err);
@@ -237,7 +237,7 @@ TEST(DesktopHost, AScreenshotNeverReplacesWhatIsNotAFile) {
 
 TEST(DesktopHost, UnwritableScreenshotFails) {
   Outcome r = run({"--headless", "--demo", "--size", "64x64", "--frames", "1", "--screenshot",
-                   "/nonexistent/folder/shot.png", "--data-dir", (kOut / "data").string()});
+                   "/nonexistent/folder/shot.png", "--data-dir", (kOut / ("data-" + std::to_string(getpid()))).string()});
   EXPECT_NE(r.exitCode, 0);
   auto lines = ownLines(r.err);
   ASSERT_EQ(lines.size(), 1u) << r.err;
