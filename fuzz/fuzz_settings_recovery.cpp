@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,6 +34,14 @@ const fs::path& folder() {
     eng::setLogSink([](const std::string&, const std::string&) {});
     return fs::path(base);
   }();
+  static const bool cleanedAtExit = [] {
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(folder(), ec);
+    });
+    return true;
+  }();
+  (void)cleanedAtExit;
   return path;
 }
 

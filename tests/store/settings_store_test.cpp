@@ -1,5 +1,6 @@
 // The settings store's file: round trips, and loading damaged files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -603,6 +604,51 @@ TEST_F(StoreTest, AFailingSaveIsRetriedAndClearsWhenItWorksAgain) {
   store.waitForWriter();
   ASSERT_EQ(logged_.size(), 2u);
   EXPECT_NE(logged_[1].find("works again"), std::string::npos) << logged_[1];
+}
+
+
+// replaceFile writes only regular files, through links, and says when it
+// could not keep the previous copy.
+TEST_F(StoreTest, ReplacingAFileRefusesWhatIsNotOneAndFollowsLinks) {
+  // Not a regular file: refused, left as it was.
+  fs::create_directories(dir_ / "folder");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+  for (const char* name : {"folder", "pipe"}) {
+    std::string error;
+    EXPECT_FALSE(eng::replaceFile(dir_ / name, "data", &error)) << name;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(fs::is_regular_file(dir_ / name)) << name;
+  }
+
+  // A settings file that is a link to one kept elsewhere: that one is updated,
+  // in its own folder, and the link stays a link.
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_symlink(fs::path("elsewhere") / "real", file_);
+  {
+    SettingsStore store(file_);
+    store.setInt("money", 1234);
+    store.flushAndWait();
+    store.setInt("money", 1300);
+    store.flushAndWait();
+  }
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(SettingsStore(dir_ / "elsewhere" / "real").getInt("money"), 1300);
+  EXPECT_EQ(SettingsStore(SettingsStore::previousCopy(file_)).getInt("money"), 1234);
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "real.tmp"));
+  EXPECT_TRUE(logged_.empty());
+
+  // A previous copy whose name is too long to be made: the file is still
+  // replaced, and the reason is logged.
+  const fs::path longName = dir_ / std::string(246, 'l');  // ".tmp" fits, ".previous.tmp" does not
+  fs::path previous = longName;
+  previous += ".previous";
+  ASSERT_TRUE(eng::replaceFile(longName, "one", nullptr, previous));
+  EXPECT_TRUE(logged_.empty());  // nothing to keep the first time
+  ASSERT_TRUE(eng::replaceFile(longName, "two", nullptr, previous));
+  EXPECT_EQ(readRaw(longName), "two");
+  ASSERT_EQ(logged_.size(), 1u);
+  EXPECT_NE(logged_[0].find("cannot keep"), std::string::npos) << logged_[0];
+  EXPECT_NE(logged_[0].find("File name too long"), std::string::npos) << logged_[0];
 }
 
 }  // namespace
