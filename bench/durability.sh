@@ -61,11 +61,19 @@ setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$d" \
 chmod 644 "$d/settings" 2>/dev/null
 echo "money on disk after the start: $(money "$d/settings")\$; previous copy: $(money "$d/settings.previous")\$"
 
-echo "== 4: one changed byte (\"i 1234 money\" -> \"i 1234 monex\"), 1111\$ previous"
+echo "== 4: one changed byte (\"i 1234 money\" -> \"i 1234 monex\") in a file the game wrote, 1111\$ previous"
+own() {  # own <money> <file>: the file as the game itself writes it
+  local o=$work/own$1
+  mkdir -p "$o"
+  settings "$1" >"$o/settings"
+  run "$o" 3
+  cp "$o/settings" "$2"
+}
 d=$work/onebyte
 mkdir -p "$d"
-settings 1234 | sed 's/ money$/ monex/' >"$d/settings"
-settings 1111 >"$d/settings.previous"
+own 1234 "$d/settings"
+own 1111 "$d/settings.previous"
+sed -i 's/ money$/ monex/' "$d/settings"
 run "$d" 3
 echo "money on disk after the start: $(money "$d/settings")\$; previous copy: $(money "$d/settings.previous")\$"
 echo "lines logged: $(grep -c settings "$d.err")"
