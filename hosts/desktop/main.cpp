@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/demo/DemoApplication.h"
-#include "game/app/ApplicationFactory.h"
+#include "game/ApplicationFactory.h"
 #include "game/i18n/LocalizedString.h"
 #include "hosts/desktop/DesktopHost.h"
 
