@@ -352,15 +352,14 @@ int Host::start() {
   std::string why;
   dataLock_ = eng::FolderLock::take(settingsFile.parent_path(), &heldElsewhere, &why);
   if (!dataLock_ && heldElsewhere) {
-    std::fprintf(stderr,
-                 "crateloft: another copy of the game is already running on the data folder %s; "
-                 "close it first (or pass --data-dir DIR)\n",
-                 settingsFile.parent_path().c_str());
+    report("another copy of the game is already running on the data folder %s; close it first "
+           "(or pass --data-dir DIR)",
+           settingsFile.parent_path().c_str());
     return 1;
   }
   if (!dataLock_) {  // a file system without locks: play on, and say so
-    std::fprintf(stderr, "crateloft: cannot lock the data folder %s (%s); do not start a second copy\n",
-                 settingsFile.parent_path().c_str(), why.c_str());
+    report("cannot lock the data folder %s (%s); do not start a second copy",
+           settingsFile.parent_path().c_str(), why.c_str());
   }
   if (options_.rememberWindow) windowFile_ = windowPlaceFile(settingsFile).string();
 

@@ -89,10 +89,8 @@ void Host::choosePlace(int& x, int& y, int& w, int& h, bool& fullscreen) {
   }
   const auto fitted = fitWindowPlace(wanted, usableAreas());
   if (!fitted) {
-    std::fprintf(stderr,
-                 "crateloft: the remembered window (%dx%d at %d,%d) fits no screen; opening it "
-                 "centred\n",
-                 place->width, place->height, place->x, place->y);
+    report("the remembered window (%dx%d at %d,%d) fits no screen; opening it centred",
+           place->width, place->height, place->x, place->y);
     return;
   }
   x = fitted->x;

@@ -6,11 +6,8 @@
 #include <sstream>
 #include <vector>
 
-<<<<<<< HEAD
 #include "engine/platform/Files.h"
-=======
 #include "hosts/desktop/Report.h"
->>>>>>> main
 
 namespace desktop {
 
@@ -112,11 +109,9 @@ std::optional<WindowPlace> readWindowPlace(const std::filesystem::path& file) {
 }
 
 bool writeWindowPlace(const std::filesystem::path& file, const WindowPlace& place) {
-<<<<<<< HEAD
   std::string error;
   if (eng::replaceFile(file, formatWindowPlace(place), &error)) return true;
-  std::fprintf(stderr, "crateloft: could not save the window file %s (%s)\n", file.c_str(),
-               error.c_str());
+  report("could not save the window file %s (%s)", file.c_str(), error.c_str());
   return false;
 }
 
@@ -140,23 +135,6 @@ std::optional<WindowPlace> fitWindowPlace(const WindowPlace& remembered,
       bestOverlap = overlap;
       best = &area;
     }
-=======
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  const std::string data = formatWindowPlace(place);
-  auto fail = [&](const char* step) {
-    report("could not save the window file %s (%s: %s)", file.c_str(), step, std::strerror(errno));
-    ::unlink(temp.c_str());
-    return false;
-  };
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("open");
-  if (!writeAll(fd, data)) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return fail("write");
->>>>>>> main
   }
   if (!best || best->width < kMinWindowWidth || best->height < kMinWindowHeight) return std::nullopt;
   WindowPlace fitted = remembered;
