@@ -70,7 +70,7 @@ TEST_F(CasinoChooser, ReplacesTheWaitDialogAndItsCloseLeavesTheBareMenu) {
   ASSERT_NE(chooser, nullptr);
   EXPECT_EQ(game.findTextIn(chooser, "while waiting you can go to casino"), nullptr);
   EXPECT_EQ(game.mainMenu()->getChildrenCount(),
-            4u);  // icon, countdown, menu and the one dialog
+            5u);  // icon, countdown, menu, the (hidden) save notice and the one dialog
   ASSERT_TRUE(game.h.tap(game.findTextIn(chooser, "close")));
   EXPECT_EQ(game.menuDialog(), nullptr);
   EXPECT_TRUE(game.mainMenu()->menu()->isEnabled());
