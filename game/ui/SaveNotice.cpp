@@ -52,19 +52,19 @@ SaveNoticeRules& saveNoticeRules() {
 
 namespace {
 
-// A dark strip with the line in white on it (well over 4.5:1 on any scene),
-// a thirtieth of the visible height high, just above the bottom edge.
+// A dark strip along the bottom edge with the line in white on it (well over
+// 4.5:1 on any scene), the text a thirty-second of the visible height high.
 class SaveNotice : public eng::Node {
  public:
   void build() {
     const eng::Size visible = eng::Director::instance().visibleSize();
     const eng::Vec2 origin = eng::Director::instance().visibleOrigin();
-    strip_ = eng::LayerColor::create({20, 20, 20, 220}, {visible.width, visible.height / 18});
-    strip_->setPosition(origin.x, origin.y + visible.height / 60);
+    strip_ = eng::LayerColor::create({20, 20, 20, 220}, {visible.width, visible.height / 22});
+    strip_->setPosition(origin.x, origin.y);
     addChild(strip_);
     label_ = systemLabel("");
     label_->setTextColor({255, 255, 255, 255});
-    label_->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 60 + visible.height / 36);
+    label_->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 44);
     addChild(label_);
     setVisible(false);
     scheduleUpdate();
@@ -80,7 +80,7 @@ class SaveNotice : public eng::Node {
       if (!key.empty()) {
         const eng::Size visible = eng::Director::instance().visibleSize();
         label_->setString(LocalizedString(key, key));
-        fitText(label_.get(), visible.height / 30, 0.94f * visible.width, 0.94f * visible.width);
+        fitText(label_.get(), visible.height / 32, 0.94f * visible.width, 0.94f * visible.width);
       }
     }
     setVisible(!showing_.empty());
