@@ -117,6 +117,11 @@ std::vector<std::string> languageCodes() {
   return codes;
 }
 
+std::string localizedAssetName(const std::string& name, std::string_view languageCode) {
+  std::string local = languageSuffix(languageCode) + "/" + name;
+  return eng::assetExists(local) ? local : name;
+}
+
 std::string fileName(Family family, std::string_view languageCode) {
   std::string suffix = languageSuffix(languageCode);
   switch (family) {
@@ -201,4 +206,8 @@ void PurgeLocalizedItemDescriptionCache() {
 }
 void PurgeLocalizedItemSubDescriptionCache() {
   i18n::subDescriptions().cache.clear();
+}
+
+std::string LocalizedAsset(const std::string& name) {
+  return i18n::localizedAssetName(name, eng::currentLanguageCode());
 }
