@@ -429,10 +429,12 @@ std::string SettingsStore::setAside() {
   aside += std::string(kDamagedStem) + std::to_string(copies.empty() ? 1 : copies.front().first + 1);
   if (::link(file_.c_str(), aside.c_str()) != 0) {
     const int code = errno;
-    // A file system without hard links: a copy of the bytes that were read.
-    std::string text;
+    // A file system without hard links: a copy of every byte, however many.
+    std::ifstream in(file_, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
     std::string error;
-    if (readWhole(file_, text) == FileRead::Unreadable || !replaceFile(aside, text, &error)) {
+    if (!in || in.bad() || !replaceFile(aside, bytes.str(), &error)) {
       return std::string("could not be set aside (") + std::strerror(code) + ")";
     }
   }
