@@ -458,6 +458,10 @@ void SettingsStore::load() {
 
   std::string what;
   Parsed parsed;
+  std::string earlier;
+  Parsed previous;
+  if (readWhole(previousCopy(file_), earlier) == FileRead::Read) previous = parseFile(earlier);
+  std::set<std::string> retyped;
   if (read == FileRead::TooLarge) {
     damaged_ = 1;
     std::error_code ec;
@@ -478,29 +482,34 @@ void SettingsStore::load() {
                               header_ + "); keeping the " + std::to_string(kept_.size()) +
                               " lines this version does not understand");
     }
+    // A key keeps its type for good: one that holds another type than in the
+    // previous copy (a "b" where an "i" was) is damaged.
+    for (const auto& [key, value] : values_) {
+      auto it = previous.values.find(key);
+      if (it != previous.values.end() && it->second.index() != value.index()) retyped.insert(key);
+    }
+    damaged_ += retyped.size();
     if (damaged_ == 0) return;
     what = "damaged settings file " + file_.string() + ": kept " + std::to_string(values_.size()) +
-           " entries, dropped " + std::to_string(damaged_) + " unreadable lines";
+           " entries, dropped " + std::to_string(damaged_ - retyped.size()) + " unreadable lines";
     if (parsed.checksumFailed) what += ", checksum does not match";
     if (!parsed.repeated.empty())
       what += ", " + std::to_string(parsed.repeated.size()) + " keys written twice";
+    if (!retyped.empty()) what += ", " + std::to_string(retyped.size()) + " of another type";
   }
 
   // Keys never go away, so every key the previous copy holds that this file
   // lacks was lost to the damage. When the checksum shows a changed byte
   // somewhere, or a key was written twice, the previous copy's value is the
   // one to trust.
-  std::string earlier;
-  if (readWhole(previousCopy(file_), earlier) == FileRead::Read) {
-    const Parsed previous = parseFile(earlier);
-    for (const auto& [key, value] : previous.values) {
-      auto [it, added] = values_.emplace(key, value);
-      if (added) {
-        ++recovered_;
-      } else if ((parsed.checksumFailed || parsed.repeated.count(key)) && it->second != value) {
-        it->second = value;
-        ++recovered_;
-      }
+  for (const auto& [key, value] : previous.values) {
+    auto [it, added] = values_.emplace(key, value);
+    if (added) {
+      ++recovered_;
+    } else if ((parsed.checksumFailed || parsed.repeated.count(key) || retyped.count(key)) &&
+               it->second != value) {
+      it->second = value;
+      ++recovered_;
     }
   }
   if (recovered_ > 0) what += "; " + std::to_string(recovered_) + " taken from the previous copy";

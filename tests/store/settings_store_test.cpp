@@ -533,8 +533,10 @@ TEST_F(StoreTest, AChangedByteIsSeenAndThePreviousCopyWins) {
       {"the checksum", std::string(whole).replace(whole.size() - 3, 1, "-"), 1111, true},
       {"a key written twice",
        "crateloft-settings 1\ni 1234 money\nb 1 money\nb 1 not_first_read\nend 3\n", 1111, true},
-      {"a value of the wrong type",
+      {"a value that is not of its type",
        "crateloft-settings 1\nb 1234 money\nb 1 not_first_read\nend 2\n", 1111, true},
+      {"a key of another type than before",
+       "crateloft-settings 1\nb 1 money\nb 1 not_first_read\nb 1 sound\nend 3\n", 1111, true},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir_);
