@@ -10,6 +10,7 @@
 // GL renderer premultiplies. Consecutive triangles with the same texture (or
 // none) and the same clip state are batched into one draw call.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,5 +104,7 @@ class Renderer {
 // The size of a picture from its file header, without decoding it (PNG, JPEG).
 // Returns false when the file is missing or not a readable picture.
 bool readPictureSize(const std::string& path, int& width, int& height);
+// The same from the picture's bytes, read from the stream's start.
+bool readPictureSize(std::istream& in, int& width, int& height);
 
 }  // namespace eng

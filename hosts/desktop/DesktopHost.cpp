@@ -141,7 +141,8 @@ void reportStartup() {
 
 }  // namespace
 
-std::optional<int> parseArguments(int argc, char** argv, Options& options) {
+std::optional<int> parseArguments(int argc, char** argv, Options& options,
+                                  const std::vector<std::string>& languages) {
   std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i], value;
@@ -164,6 +165,11 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
 
     if (flag == "--help" || flag == "-h") {
       std::fputs(kUsage, stdout);
+      if (!languages.empty()) {
+        std::string list;
+        for (const std::string& code : languages) list += " " + code;
+        std::printf("languages:%s\n", list.c_str());
+      }
       return 0;
     } else if (flag == "--version") {
       std::printf("crateloft %s\n", CRATELOFT_VERSION);
@@ -347,6 +353,21 @@ int Host::start() {
     report("cannot create the data folder %s: %s", settingsFile.parent_path().c_str(),
            ec.message().c_str());
     return 1;
+  }
+  // Two copies on one folder would write over each other's progress: the
+  // second stops here, before it reads or writes anything there.
+  bool heldElsewhere = false;
+  std::string why;
+  dataLock_ = eng::FolderLock::take(settingsFile.parent_path(), &heldElsewhere, &why);
+  if (!dataLock_ && heldElsewhere) {
+    report("another copy of the game is already running on the data folder %s; close it first "
+           "(or pass --data-dir DIR)",
+           settingsFile.parent_path().c_str());
+    return 1;
+  }
+  if (!dataLock_) {  // a file system without locks: play on, and say so
+    report("cannot lock the data folder %s (%s); do not start a second copy",
+           settingsFile.parent_path().c_str(), why.c_str());
   }
   if (options_.rememberWindow) windowFile_ = windowPlaceFile(settingsFile).string();
 

@@ -3,6 +3,7 @@
 // the command line is read as the program reads it.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -65,7 +66,8 @@ class HostEventsTest : public ::testing::Test {
     options.headless = true;
     options.width = 400;
     options.height = 300;
-    options.dataDir = (kOut / "data").string();
+    // One folder a process: tests run side by side, and each game locks its own.
+    options.dataDir = (kOut / ("data-" + std::to_string(getpid()))).string();
     options.assets = kOut.string();
     std::filesystem::create_directories(kOut);
     host_ = std::make_unique<desktop::Host>(
@@ -73,7 +75,10 @@ class HostEventsTest : public ::testing::Test {
     ASSERT_EQ(host_->start(), 0);
     eng::Director::instance().frame(1.0f / 60);
   }
-  void TearDown() override { host_.reset(); }
+  void TearDown() override {
+    host_.reset();
+    std::filesystem::remove_all(kOut / ("data-" + std::to_string(getpid())));
+  }
 
   void mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
