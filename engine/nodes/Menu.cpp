@@ -19,12 +19,15 @@ MenuItem::MenuItem() {
 }
 
 void MenuItem::setEnabled(bool enabled) {
+  if (enabled != enabled_) markDirty();
   enabled_ = enabled;
 }
 void MenuItem::selected() {
+  if (!selected_) markDirty();
   selected_ = true;
 }
 void MenuItem::unselected() {
+  if (selected_) markDirty();
   selected_ = false;
 }
 
@@ -48,7 +51,9 @@ bool MenuItem::isReachable() const {
 }
 
 void MenuItem::setFocusShown(bool shown) {
+  if (focusShown_ == shown) return;
   focusShown_ = shown;
+  markDirty();  // the ring comes or goes on the next frame drawn
 }
 
 void MenuItem::releaseByKey(bool activate) {
