@@ -115,9 +115,9 @@ class Host {
   Pads pads_;
   // Keys and buttons held when the window goes away come back up without running anything.
   void cancelHeldKeys();
-  std::string windowFile_;         // empty: nothing remembered
+  std::string windowFile_;                     // empty: nothing remembered
   std::unique_ptr<eng::FolderLock> dataLock_;  // one copy of the game on a data folder
-  SDL_Rect windowed_{0, 0, 0, 0};  // the last windowed place (screen coordinates)
+  SDL_Rect windowed_{0, 0, 0, 0};              // the last windowed place (screen coordinates)
 };
 
 }  // namespace desktop

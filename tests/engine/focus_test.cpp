@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -266,5 +267,29 @@ TEST_F(FocusFixture, TheRingFollowsTheItemsSizeAndOutline) {
     const float manhattan = std::abs(v.x - 300) + std::abs(v.y - 200);
     EXPECT_GT(manhattan, 96 - 1) << v.x << "," << v.y;
     EXPECT_LT(manhattan, 96 + 40 * 1.5f) << v.x << "," << v.y;
+  }
+}
+
+TEST_F(FocusFixture, EveryChangeOfTheFocusIsDrawnAndNothingElseIs) {
+  Director& d = Director::instance();
+  h.step(3);  // idle: nothing to draw
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool draws;
+  };
+  const Step steps[] = {
+      {"idle", [] {}, false},
+      {"a key shows the focus", [&] { h.pressKey(keys::kTab); }, true},
+      {"the same item again: nothing new", [] {}, false},
+      {"the focus moves", [&] { h.pressKey(keys::kTab); }, true},
+      {"the pointer hides it", [&] { h.moveMouse(); }, true},
+      {"the pointer again: already hidden", [&] { h.moveMouse(); }, false},
+  };
+  for (const Step& s : steps) {
+    const uint64_t before = d.framesDrawn();
+    s.act();
+    h.step();
+    EXPECT_EQ(d.framesDrawn() - before, s.draws ? 1u : 0u) << s.what;
   }
 }

@@ -380,11 +380,13 @@ void HanoiScene::describeCallback(eng::Node*) {
     // Lines of 42 picture pixels, wrapped to the band; a text that still
     // needs more lines than the band holds is made smaller to fit.
     const float line = 42 * s;
-    auto label = ui::systemLabel(ui::wrapText(LocalizedString(t.key, t.english), line, t.width * s));
+    auto label =
+        ui::systemLabel(ui::wrapText(LocalizedString(t.key, t.english), line, t.width * s));
     ui::scaleToHeight(label.get(), line * float(1 + std::count(label->getString().begin(),
-                                                                 label->getString().end(), '\n')));
+                                                               label->getString().end(), '\n')));
     ui::shrinkToWidth(label.get(), t.width * s);
-    if (ui::displayedHeight(label.get()) > t.height * s) ui::scaleToHeight(label.get(), t.height * s);
+    if (ui::displayedHeight(label.get()) > t.height * s)
+      ui::scaleToHeight(label.get(), t.height * s);
     label->setPosition(at(t.x, t.y));
     popup.panel()->addChild(label, 0);
   }
