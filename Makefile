@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 SEED ?= 1
 SECONDS ?= 60
 
-.PHONY: setup configure build run test test-san fuzz bench tour randomplay clean
+.PHONY: setup configure build run test test-san fuzz bench tour randomplay web clean
 
 setup:
 	@bash tools/setup.sh
@@ -43,6 +43,12 @@ randomplay: build
 
 tour: build
 	$(BUILD)/tools/tour/crateloft_tour --out $(BUILD)/tour
+
+# The game for the browser, in $(BUILD)/web (see tools/web/build.sh); the
+# desktop build generates the assets it packs.
+web: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target assets
+	@bash tools/web/build.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz

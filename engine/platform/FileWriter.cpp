@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Threads.h"
 
 namespace eng {
 
@@ -19,6 +20,7 @@ FileWriter::~FileWriter() {
 }
 
 void FileWriter::submit(std::string data, size_t serial) {
+#if ENG_THREADS
   {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_ = std::move(data);
@@ -26,6 +28,9 @@ void FileWriter::submit(std::string data, size_t serial) {
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   }
   wake_.notify_one();
+#else
+  writeOne(data, serial);
+#endif
 }
 
 void FileWriter::wait() {
@@ -53,19 +58,26 @@ void FileWriter::run() {
     pending_.reset();
     busy_ = true;
     lock.unlock();
-    std::string error;
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    const bool ok = replaceFile(file_, data, &error, previous_);
+    writeOne(data, serial);
     lock.lock();
+  }
+}
+
+void FileWriter::writeOne(const std::string& data, size_t serial) {
+  std::string error;
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  const bool ok = replaceFile(file_, data, &error, previous_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
     busy_ = false;
     if (ok) {
       written_ = serial;
     } else {
       failures_.push_back(error);
     }
-    idle_.notify_all();
   }
+  idle_.notify_all();
 }
 
 }  // namespace eng

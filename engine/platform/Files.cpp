@@ -68,7 +68,16 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
+std::function<void(const std::filesystem::path&)>& fileReplacedHook() {
+  static std::function<void(const std::filesystem::path&)> hook;
+  return hook;
+}
+
 }  // namespace
+
+void setFileReplacedHook(std::function<void(const std::filesystem::path&)> hook) {
+  fileReplacedHook() = std::move(hook);
+}
 
 bool replaceFile(const std::filesystem::path& file, const std::string& data, std::string* error,
                  const std::filesystem::path& previous) {
@@ -117,6 +126,7 @@ bool replaceFile(const std::filesystem::path& file, const std::string& data, std
     ::fsync(dir);
     ::close(dir);
   }
+  if (fileReplacedHook()) fileReplacedHook()(file);
   return true;
 }
 

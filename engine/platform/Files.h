@@ -2,6 +2,7 @@
 // Asset files, read by bare name relative to the assets folder; and the one way
 // the game replaces a file of its own on disk.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -22,5 +23,10 @@ std::string readAssetText(const std::string& name);
 // name too (a hard link, made only once the new data is safely on disk).
 bool replaceFile(const std::filesystem::path& file, const std::string& data,
                  std::string* error = nullptr, const std::filesystem::path& previous = {});
+
+// Called with the file after each replaceFile that succeeded, on the thread
+// that wrote it: a host whose files live in memory until it copies them to
+// lasting storage (the browser's) starts the copy there. Set before any write.
+void setFileReplacedHook(std::function<void(const std::filesystem::path&)> hook);
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/Threads.h"
 #include "engine/render/ImageLibrary.h"
 
 namespace eng {
@@ -91,13 +92,15 @@ DecodedPicture decodePicture(const std::string& path) {
 }
 
 PictureDecoder::PictureDecoder(int workers) : workers_(workers < 1 ? 1 : workers) {
+#if ENG_THREADS
   // The image library loads on a thread of its own while the game starts up;
   // the first decode waits for it if it is not in yet.
   loader_ = std::thread([] { imageLibrary(); });
+#endif
 }
 
 PictureDecoder::~PictureDecoder() {
-  loader_.join();
+  if (loader_.joinable()) loader_.join();
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -113,16 +116,29 @@ PictureDecoder::JobPtr PictureDecoder::request(const std::string& path) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
+#if ENG_THREADS
     // Threads start with the first request, so a renderer that never loads a
     // picture never starts any.
     if (threads_.size() < size_t(workers_) && threads_.size() < queue_.size())
       threads_.emplace_back([this] { work(); });
+#endif
   }
   wake_.notify_one();
   return job;
 }
 
 bool PictureDecoder::isDone(const JobPtr& job) {
+#if !ENG_THREADS
+  // Nothing decodes behind the game thread's back: a job asked after is
+  // decoded now, so that a renderer polling for it is not kept waiting.
+  if (!job->done) {
+    auto it = std::find_if(queue_.begin(), queue_.end(),
+                           [&](const std::weak_ptr<Job>& w) { return w.lock() == job; });
+    if (it != queue_.end()) queue_.erase(it);
+    job->result = decodePicture(job->path);
+    job->done = true;
+  }
+#endif
   std::lock_guard lock(mutex_);
   return job->done;
 }

@@ -55,7 +55,7 @@ class PictureDecoder {
   std::deque<std::weak_ptr<Job>> queue_;
   std::vector<std::thread> threads_;
   std::thread loader_;  // loads the image library ahead of the first decode
-  int workers_;
+  [[maybe_unused]] int workers_;  // unused where the build has no threads
   bool stopping_ = false;
 };
 
