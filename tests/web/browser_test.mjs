@@ -233,18 +233,34 @@ try {
   await context.close();
   context = null;
 
-  // The same page from a host that isolates it.
+  // The same page from a host that isolates it, on a touch screen of twice
+  // the density and another shape (4:3): the canvas has a pixel for each
+  // device pixel, sound waits for the first touch, and a touch is a tap.
   const isolated = await serve(true);
   servers.push(isolated.server);
   context = await chromium.launchPersistentContext(fs.mkdtempSync(path.join(os.tmpdir(), 'crateloft-chromium-')), {
-    executablePath: chromiumPath, headless: true, args, viewport: VIEW,
+    executablePath: chromiumPath, headless: true, args, viewport: { width: 800, height: 600 },
+    deviceScaleFactor: 2, hasTouch: true,
   });
   const page2 = context.pages()[0] || (await context.newPage());
+  page2.on('pageerror', (e) => lines.push(`page error: ${e.message}`));
   up = page2.waitForEvent('console', { predicate: (m) => m.text().includes(READY), timeout: 60000 });
   await page2.goto(isolated.url);
   await up;
   check(await page2.evaluate(() => self.crossOriginIsolated === true),
     'the page starts when served with cross-origin isolation');
+  const canvas = await page2.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check(canvas[0] === 1600 && canvas[1] === 1200, `the canvas has the device's pixels (${canvas.join(' x ')})`);
+  const audioState = () => page2.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+  const before = await until('the sound device', async () => { const s = await audioState(); return s !== 'none' && s; });
+  check(before === 'suspended', `no sound before the first touch (${before})`);
+  await page2.touchscreen.tap(400, 200);  // "enter auction", at a third of the height
+  const during = await until('the sound after the touch', async () => { const s = await audioState(); return s === 'running' && s; }, 5).catch(() => audioState());
+  check(during === 'running', `sound starts at the first touch (${during})`);
+  const menuTop = [165, 145, 122];
+  await until('the auction after the touch', async () => !near(mean(await shoot(page2), 800, 0, 840, 2), menuTop, 8), 15)
+    .then(() => check(true, 'a touch on "enter auction" took the player to the auction'))
+    .catch(() => check(false, 'a touch on "enter auction" took the player to the auction'));
 
   const errors = lines.filter((l) => /page error|Aborted|exception/i.test(l));
   check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join('; ') : ''}`);
