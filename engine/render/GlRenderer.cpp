@@ -425,9 +425,11 @@ size_t GlRenderer::uploadBand(GlTexture& t, size_t budget) {
   return spent;
 }
 
-void GlRenderer::finishDecode(GlTexture& t) {
+bool GlRenderer::finishDecode(GlTexture& t) {
+  if (t.pending_ && !decoder_->canTake(t.pending_)) return false;
   if (t.pending_) takeDecoded(t);
   uploadBand(t, SIZE_MAX);
+  return true;
 }
 
 size_t GlRenderer::picturesInPreparation() const {
@@ -664,7 +666,9 @@ void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, s
   const GlTexture* region = nullptr;
   if (texture) {
     auto* gl = const_cast<GlTexture*>(static_cast<const GlTexture*>(texture));
-    finishDecode(*gl);  // a picture drawn before its decode finished waits for it
+    // A picture drawn before its decode finished waits for it; one whose file
+    // is still being fetched is left out until it arrives.
+    if (!finishDecode(*gl)) return;
     if (gl->id()) id = gl->id();
     if (gl->isRegion()) region = gl;
     opaque = gl->isOpaque() || !gl->id();

@@ -129,7 +129,7 @@ class GlRenderer : public Renderer {
   // texture first), as many as `budget` bytes pay for; returns what was spent.
   size_t uploadBand(GlTexture& t, size_t budget);
   // Takes a picture's pixels (waiting for them if need be) and sends the rest up.
-  void finishDecode(GlTexture& t);
+  bool finishDecode(GlTexture& t);  // false while its file is being fetched
   // Sends decoded pictures up, in the order asked, within the frame's budget.
   void uploadDecoded();
   bool coversViewport(const Vertex* quad) const;

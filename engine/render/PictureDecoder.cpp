@@ -11,10 +11,19 @@
 namespace eng {
 
 namespace {
+PictureFetcher& pictureFetcher() {
+  static PictureFetcher fetcher;
+  return fetcher;
+}
+
 uint8_t premultiply(uint8_t c, uint8_t a) {
   return uint8_t((unsigned(c) * a + 127) / 255);
 }
 }  // namespace
+
+void setPictureFetcher(PictureFetcher fetcher) {
+  pictureFetcher() = std::move(fetcher);
+}
 
 DecodedPicture decodePicture(const std::string& path) {
   DecodedPicture out;
@@ -113,6 +122,29 @@ PictureDecoder::~PictureDecoder() {
 PictureDecoder::JobPtr PictureDecoder::request(const std::string& path) {
   auto job = std::make_shared<Job>();
   job->path = path;
+  if (const auto& fetch = pictureFetcher().fetch) {
+    std::weak_ptr<Job> weak = job;
+    job->fetching = true;
+    const bool started = fetch(path, [weak](bool ok) {
+      if (auto j = weak.lock()) {
+        j->fetching = false;
+        j->fetched = true;
+        j->fetchFailed = !ok;
+      }
+    });
+    if (started) {
+      job->viaFetch = true;
+      if (job->fetching) return job;  // on its way: decoded once it arrives
+      afterFetch(job);
+      return job;
+    }
+    job->fetching = false;  // whole already
+  }
+  enqueue(job);
+  return job;
+}
+
+void PictureDecoder::enqueue(const JobPtr& job) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
@@ -124,10 +156,22 @@ PictureDecoder::JobPtr PictureDecoder::request(const std::string& path) {
 #endif
   }
   wake_.notify_one();
-  return job;
+}
+
+void PictureDecoder::afterFetch(const JobPtr& job) {
+  job->fetched = false;
+  if (!job->fetchFailed) {
+    enqueue(job);
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  job->result.error = "its file could not be fetched";
+  job->done = true;
 }
 
 bool PictureDecoder::isDone(const JobPtr& job) {
+  if (job->fetching) return false;
+  if (job->fetched) afterFetch(job);
 #if !ENG_THREADS
   // Nothing decodes behind the game thread's back: a job asked after is
   // decoded now, so that a renderer polling for it is not kept waiting.
@@ -144,6 +188,13 @@ bool PictureDecoder::isDone(const JobPtr& job) {
 }
 
 DecodedPicture PictureDecoder::take(const JobPtr& job) {
+  if (job->fetching) {
+    // The caller asks canTake first; waiting here would wait for the network.
+    DecodedPicture none;
+    none.error = "its file is still being fetched";
+    return none;
+  }
+  if (job->fetched) afterFetch(job);
   std::unique_lock lock(mutex_);
   if (!job->done) {
     // Not started yet: decode it here rather than wait behind the queue.
@@ -158,7 +209,10 @@ DecodedPicture PictureDecoder::take(const JobPtr& job) {
     }
     finished_.wait(lock, [&] { return job->done; });
   }
-  return std::move(job->result);
+  DecodedPicture result = std::move(job->result);
+  lock.unlock();
+  if (job->viaFetch && pictureFetcher().release) pictureFetcher().release(job->path);
+  return result;
 }
 
 void PictureDecoder::work() {

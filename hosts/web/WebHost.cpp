@@ -4,7 +4,9 @@
 // background. The settings live in the browser's IndexedDB: the data folder is
 // an IDBFS mount (see pre.js), copied out after every write and before the page
 // hides. The game's assets and fonts come packed with the page at /assets and
-// /fonts.
+// /fonts, but for the pictures listed in /web/deferred: of those the package
+// holds only the head, and the whole file is fetched when the picture is first
+// shown (tools/web/stage.py).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <emscripten.h>
@@ -13,8 +15,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Director.h"
@@ -23,6 +29,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/ApplicationFactory.h"
 
@@ -31,6 +38,7 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kDataFolder = "/data";  // mounted by pre.js
 constexpr const char* kAssets = "/assets";
+constexpr const char* kDeferredList = "/web/deferred";
 
 struct Page {
   SDL_Window* window = nullptr;
@@ -53,6 +61,38 @@ Page& page() {
 // folds the calls that come meanwhile into one more).
 void syncToIndexedDb() {
   EM_ASM({ Module.crateloftSync(); });
+}
+
+// The pictures fetched when first shown, and the fetches under way by number.
+struct Fetches {
+  std::unordered_set<std::string> deferred;
+  std::map<int, std::function<void(bool)>> waiting;
+  int next = 1;
+};
+
+Fetches& fetches() {
+  static Fetches f;
+  return f;
+}
+
+void installPictureFetcher() {
+  std::ifstream list(kDeferredList);
+  for (std::string line; std::getline(list, line);)
+    if (!line.empty()) fetches().deferred.insert(std::string(kAssets) + "/" + line);
+  if (fetches().deferred.empty()) return;
+  eng::PictureFetcher fetcher;
+  fetcher.fetch = [](const std::string& path, std::function<void(bool)> arrived) {
+    Fetches& f = fetches();
+    if (!f.deferred.count(path)) return false;
+    const int id = f.next++;
+    f.waiting.emplace(id, std::move(arrived));
+    EM_ASM({ Module.crateloftFetch(UTF8ToString($0), $1); }, path.c_str(), id);
+    return true;
+  };
+  fetcher.release = [](const std::string& path) {
+    EM_ASM({ Module.crateloftRelease(UTF8ToString($0)); }, path.c_str());
+  };
+  eng::setPictureFetcher(std::move(fetcher));
 }
 
 // Mouse position in drawable pixels (the canvas has devicePixelRatio pixels a
@@ -200,6 +240,7 @@ int start() {
   eng::setAssetsRoot(kAssets);
   chooseLanguage();
   eng::setFileReplacedHook([](const std::filesystem::path&) { syncToIndexedDb(); });
+  installPictureFetcher();
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "crateloft: SDL cannot start (%s)\n", SDL_GetError());
@@ -270,6 +311,16 @@ int start() {
 }
 
 }  // namespace
+
+// A picture's file arrived (or could not be had) from pre.js.
+extern "C" EMSCRIPTEN_KEEPALIVE void crateloft_fetched(int id, int ok) {
+  auto& waiting = fetches().waiting;
+  auto it = waiting.find(id);
+  if (it == waiting.end()) return;
+  auto arrived = std::move(it->second);
+  waiting.erase(it);
+  arrived(ok != 0);
+}
 
 // The page is going away (or into the back-forward cache): the settings go out first.
 extern "C" EMSCRIPTEN_KEEPALIVE void crateloft_page_hidden() {

@@ -38,3 +38,44 @@ Module.preRun.push(function () {
 Module.crateloftFailed = function () {
   if (Module.setStatus) Module.setStatus('The game could not start in this browser.');
 };
+
+// Pictures fetched when first shown (the host asks for them by their path in
+// the page's file system, which is their address beside the page): the whole
+// file replaces the head the package brought until it is decoded, then the
+// head goes back, so that the bytes do not stay in memory.
+(function () {
+  var heads = {}, underWay = 0;
+  function showFetching() {
+    var box = document.getElementById('fetching');
+    if (box) box.style.display = underWay > 0 ? '' : 'none';
+  }
+  Module.crateloftFetch = function (path, id) {
+    underWay++;
+    showFetching();
+    function done(ok) {
+      underWay--;
+      showFetching();
+      Module._crateloft_fetched(id, ok ? 1 : 0);
+    }
+    fetch(encodeURI(path.substring(1)))
+      .then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then(function (buffer) {
+        if (!(path in heads)) heads[path] = FS.readFile(path);
+        FS.writeFile(path, new Uint8Array(buffer));
+        done(true);
+      })
+      .catch(function (error) {
+        console.error('crateloft: ' + path + ' could not be fetched (' + error + ')');
+        done(false);
+      });
+  };
+  Module.crateloftRelease = function (path) {
+    if (path in heads) {
+      FS.writeFile(path, heads[path]);
+      delete heads[path];
+    }
+  };
+})();

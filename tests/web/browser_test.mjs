@@ -185,6 +185,8 @@ try {
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
   page.on('pageerror', (e) => lines.push(`page error: ${e.message}`));
+  const fetched = [];  // the pictures the page fetched when first shown
+  page.on('requestfinished', (r) => { if (new URL(r.url()).pathname.startsWith('/assets/')) fetched.push(r.url()); });
   const ready = () => page.waitForEvent('console', { predicate: (m) => m.text().includes(READY), timeout: 60000 });
 
   // First visit: the main menu, drawn as on the desktop.
@@ -219,6 +221,15 @@ try {
   await page.mouse.click(...ENTER_AUCTION);
   await until('the auction on screen', async () => !near(mean(await shoot(page), 400, 0, 420, 2), [165, 145, 122], 8), 15);
   check(true, '"enter auction" took the player to the auction');
+  // Its item pictures come over the network as the storage opens, and none
+  // of them is drawn as the missing-picture placeholder.
+  await until('the auction\'s item pictures', async () => fetched.some((u) => /\/assets\/items(Big)?\//.test(u)), 15)
+    .catch(() => {});
+  check(fetched.some((u) => /\/assets\/items(Big)?\//.test(u)),
+    `the auction's item pictures were fetched when shown (${fetched.length} files)`);
+  await page.waitForTimeout(1500);
+  const placeholders = lines.filter((l) => l.includes('cannot be loaded'));
+  check(placeholders.length === 0, `every picture arrived whole${placeholders.length ? ': ' + placeholders.join('; ') : ''}`);
 
   // A reload: the game reads the money back and shows it.
   up = ready();

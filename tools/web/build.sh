@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make web: the game for the browser, in BUILD/web (crateloft.html, .js, .wasm
-# and .data, the packed assets and fonts, with serve.py to try it).
+# and .data, the packed assets and fonts; assets/, the pictures fetched when
+# first shown; serve.py to try it).
 #   tools/web/build.sh BUILD
 # Installs Debian's Emscripten when missing, builds the media libraries for it
 # once (build-web/deps; kept across runs) and uses the assets the desktop build
@@ -28,14 +29,16 @@ fi
 bash "$root/tools/web/deps.sh" "$web_build/deps"
 
 /usr/bin/python3 "$root/tools/web/fonts.py" --assets "$build/assets" --out "$web_build/fonts"
+out="$build/web"
+mkdir -p "$out"
+/usr/bin/python3 "$root/tools/web/stage.py" --assets "$build/assets" --fonts "$web_build/fonts" \
+  --stage "$web_build/stage" --serve "$out"
 
 emcmake cmake -S "$root" -B "$web_build/game" -DCMAKE_BUILD_TYPE=Release \
   -DCRATELOFT_WEB_DEPS="$web_build/deps/prefix" -DCRATELOFT_ASSETS_DIR="$build/assets" \
-  -DCRATELOFT_WEB_FONTS="$web_build/fonts" >/dev/null
+  -DCRATELOFT_WEB_STAGE="$web_build/stage" >/dev/null
 cmake --build "$web_build/game" -j "$jobs" --target crateloft
 
-out="$build/web"
-mkdir -p "$out"
 for f in crateloft.html crateloft.js crateloft.wasm crateloft.data; do
   cp "$web_build/game/hosts/web/$f" "$out/$f.new" && mv "$out/$f.new" "$out/$f"
 done

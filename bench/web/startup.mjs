@@ -1,0 +1,109 @@
+// The browser build's start-up and memory beside the desktop program's, in
+// paired rounds (ROUNDS, 7 by default): each round loads the page in a fresh
+// headless Chromium profile and starts the desktop program once, so the
+// machine's load of the moment falls on both alike.
+//   node bench/web/startup.mjs BUILD   (BUILD/web from make web, BUILD/hosts/desktop/crateloft)
+// Page: from the start of the navigation to the game's line that the first
+// scene (the main menu) is up with all its pictures; the renderer's resident
+// memory then, and the wasm heap. Desktop: from the program's start to its
+// first drawn frame (--headless), and its peak resident memory.
+// Also the download: each file of BUILD/web, raw and gzipped.
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const build = path.resolve(process.argv[2] || 'build');
+const web = path.join(build, 'web');
+const desktop = path.join(build, 'hosts/desktop/crateloft');
+const rounds = Number(process.env.ROUNDS || 7);
+const chromiumPath = process.env.CHROMIUM ||
+  spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).stdout.trim();
+const { chromium } = await import(path.join(here, '../../node_modules/playwright-core/index.mjs'));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
+const MB = (bytes) => (bytes / 1048576).toFixed(1);
+
+console.log('== download');
+for (const f of ['crateloft.html', 'crateloft.js', 'crateloft.wasm', 'crateloft.data']) {
+  const data = fs.readFileSync(path.join(web, f));
+  const gz = zlib.gzipSync(data, { level: 9 }).length;
+  console.log(`   ${f.padEnd(16)} ${MB(data.length).padStart(7)} MB, gzipped ${MB(gz).padStart(7)} MB`);
+}
+
+const server = spawn('python3', [path.join(web, 'serve.py'), '--port', '0', '--dir', web],
+  { stdio: ['ignore', 'pipe', 'inherit'] });
+const url = await new Promise((r) => server.stdout.once('data', (d) => r(d.toString().trim())));
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+// Resident memory of the renderer processes of the Chromium using `profile`, in bytes.
+function rendererRss(profile) {
+  let total = 0;
+  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    let cmd = '';
+    try { cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1'); } catch { continue; }
+    if (!cmd.includes('--type=renderer')) continue;
+    // Renderers do not carry the profile on their command line: take the ones
+    // whose parent chain reaches the browser that does.
+    let p = pid, ours = false;
+    for (let i = 0; i < 5 && p && p !== '1'; i++) {
+      let c = '';
+      try { c = fs.readFileSync(`/proc/${p}/cmdline`, 'latin1'); } catch { break; }
+      if (c.includes(profile)) { ours = true; break; }
+      p = fs.readFileSync(`/proc/${p}/stat`, 'latin1').split(') ')[1].split(' ')[1];
+    }
+    if (!ours) continue;
+    const m = fs.readFileSync(`/proc/${pid}/status`, 'latin1').match(/VmRSS:\s+(\d+) kB/);
+    if (m) total += Number(m[1]) * 1024;
+  }
+  return total;
+}
+
+async function pageRound() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'crateloft-bench-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: true, args, viewport: { width: 1280, height: 720 } });
+  const page = context.pages()[0] || (await context.newPage());
+  const line = page.waitForEvent('console', { predicate: (m) => m.text().includes('the first scene is up'), timeout: 120000 });
+  await page.goto(url);
+  const ms = Number((await line).text().match(/, (\d+) ms after/)[1]);
+  await page.waitForTimeout(2000);  // the menu settled
+  const heap = await page.evaluate(() => Module.HEAP8.length);
+  const rss = rendererRss(profile);
+  await context.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+  return { ms, heap, rss };
+}
+
+function desktopRound() {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'crateloft-bench-'));
+  const start = process.hrtime.bigint();
+  const stamp = BigInt(Date.now()) * 1000000n;
+  const run = spawnSync('/usr/bin/time', ['-f', 'rss %M', desktop, '--headless', '--frames', '1', '--data-dir', data],
+    { encoding: 'utf8', env: { ...process.env, CRATELOFT_STARTUP_STAMP: String(stamp) } });
+  void start;
+  fs.rmSync(data, { recursive: true, force: true });
+  const ms = Number((run.stdout.match(/first frame drawn ([\d.]+) ms/) || [])[1]);
+  const rss = Number((run.stderr.match(/rss (\d+)/) || [])[1]) * 1024;
+  return { ms, rss };
+}
+
+const pages = [], desktops = [];
+await pageRound();  // warm-up: the page's files in the system's cache
+desktopRound();
+for (let r = 0; r < rounds; r++) {
+  pages.push(await pageRound());
+  desktops.push(desktopRound());
+}
+server.kill();
+console.log(`== start-up, ${rounds} paired rounds (medians)`);
+console.log(`   page: navigation to the main menu up with its pictures ${median(pages.map((p) => p.ms))} ms ` +
+  `(${pages.map((p) => p.ms).join(', ')})`);
+console.log(`   desktop: start to the first drawn frame ${median(desktops.map((d) => d.ms)).toFixed(0)} ms ` +
+  `(${desktops.map((d) => d.ms.toFixed(0)).join(', ')})`);
+console.log('== memory (medians)');
+console.log(`   page: renderer resident ${MB(median(pages.map((p) => p.rss)))} MB, wasm heap ${MB(median(pages.map((p) => p.heap)))} MB`);
+console.log(`   desktop: peak resident ${MB(median(desktops.map((d) => d.rss)))} MB`);
