@@ -39,27 +39,25 @@ const url = await new Promise((r) => server.stdout.once('data', (d) => r(d.toStr
 const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-// Resident memory of the renderer processes of the Chromium using `profile`, in bytes.
-function rendererRss(profile) {
-  let total = 0;
+// The processes of the Chromium using `profile`: pid -> { type, rss, anon } (bytes).
+function processes(profile) {
+  const all = {};
   for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
-    let cmd = '';
-    try { cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1'); } catch { continue; }
-    if (!cmd.includes('--type=renderer')) continue;
-    // Renderers do not carry the profile on their command line: take the ones
-    // whose parent chain reaches the browser that does.
-    let p = pid, ours = false;
-    for (let i = 0; i < 5 && p && p !== '1'; i++) {
-      let c = '';
-      try { c = fs.readFileSync(`/proc/${p}/cmdline`, 'latin1'); } catch { break; }
-      if (c.includes(profile)) { ours = true; break; }
-      p = fs.readFileSync(`/proc/${p}/stat`, 'latin1').split(') ')[1].split(' ')[1];
-    }
-    if (!ours) continue;
-    const m = fs.readFileSync(`/proc/${pid}/status`, 'latin1').match(/VmRSS:\s+(\d+) kB/);
-    if (m) total += Number(m[1]) * 1024;
+    try {
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1');
+      const status = fs.readFileSync(`/proc/${pid}/status`, 'latin1');
+      const kB = (field) => Number((status.match(new RegExp(`${field}:\\s+(\\d+) kB`)) || [0, 0])[1]) * 1024;
+      all[pid] = { cmd, ppid: status.match(/PPid:\s+(\d+)/)[1], type: (cmd.match(/--type=([a-z-]+)/) || [0, 'browser'])[1],
+        rss: kB('VmRSS'), anon: kB('RssAnon') };
+    } catch { /* gone meanwhile */ }
   }
-  return total;
+  const ours = {};
+  const inTree = (pid) => {
+    for (let p = pid, i = 0; p && all[p] && i < 8; p = all[p].ppid, i++) if (all[p].cmd.includes(profile)) return true;
+    return false;
+  };
+  for (const pid of Object.keys(all)) if (inTree(pid)) ours[pid] = all[pid];
+  return ours;
 }
 
 async function pageRound() {
@@ -67,15 +65,24 @@ async function pageRound() {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath, headless: true, args, viewport: { width: 1280, height: 720 } });
   const page = context.pages()[0] || (await context.newPage());
+  await page.goto('about:blank');
+  await page.waitForTimeout(500);
+  const blank = processes(profile);
   const line = page.waitForEvent('console', { predicate: (m) => m.text().includes('the first scene is up'), timeout: 120000 });
   await page.goto(url);
   const ms = Number((await line).text().match(/, (\d+) ms after/)[1]);
   await page.waitForTimeout(2000);  // the menu settled
   const heap = await page.evaluate(() => Module.HEAP8.length);
-  const rss = rendererRss(profile);
+  // The tab's renderer is the one that grew most with the game; the GPU
+  // process holds its textures (SwiftShader draws there).
+  const after = processes(profile);
+  const grown = (type) => Object.entries(after).filter(([, p]) => p.type === type)
+    .map(([pid, p]) => ({ ...p, growth: p.anon - (blank[pid] ? blank[pid].anon : 0) }))
+    .sort((a, b) => b.growth - a.growth)[0] || { rss: 0, anon: 0, growth: 0 };
+  const tab = grown('renderer'), gpu = grown('gpu-process');
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
-  return { ms, heap, rss };
+  return { ms, heap, rss: tab.rss, anon: tab.anon, gpuGrowth: gpu.growth };
 }
 
 function desktopRound() {
@@ -105,5 +112,7 @@ console.log(`   page: navigation to the main menu up with its pictures ${median(
 console.log(`   desktop: start to the first drawn frame ${median(desktops.map((d) => d.ms)).toFixed(0)} ms ` +
   `(${desktops.map((d) => d.ms.toFixed(0)).join(', ')})`);
 console.log('== memory (medians)');
-console.log(`   page: renderer resident ${MB(median(pages.map((p) => p.rss)))} MB, wasm heap ${MB(median(pages.map((p) => p.heap)))} MB`);
+console.log(`   page: the tab's renderer resident ${MB(median(pages.map((p) => p.rss)))} MB ` +
+  `(anonymous ${MB(median(pages.map((p) => p.anon)))} MB), wasm heap ${MB(median(pages.map((p) => p.heap)))} MB, ` +
+  `GPU process grown by ${MB(median(pages.map((p) => p.gpuGrowth)))} MB`);
 console.log(`   desktop: peak resident ${MB(median(desktops.map((d) => d.rss)))} MB`);
