@@ -1,8 +1,12 @@
 #include "engine/platform/Random.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
+#if defined(__ANDROID__)
+#include <stdlib.h>  // arc4random_buf: at every API level, unlike getrandom (28 on)
+#else
+#include <sys/random.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -27,6 +31,10 @@ class SystemRandom : public RandomSource {
 
  private:
   void refill() {
+#if defined(__ANDROID__)
+    ::arc4random_buf(buffer_.data(), buffer_.size());
+    used_ = 0;
+#else
     size_t filled = 0;
     while (filled < buffer_.size()) {
 #if defined(__EMSCRIPTEN__)
@@ -45,8 +53,10 @@ class SystemRandom : public RandomSource {
       filled += static_cast<size_t>(n);
     }
     used_ = 0;
+#endif
   }
 
+#if !defined(__ANDROID__)
   // Old kernels without getrandom: read the device instead.
   void fillFromDevice(size_t filled) {
     int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
@@ -67,6 +77,7 @@ class SystemRandom : public RandomSource {
       }
     }
   }
+#endif
 
   std::mutex mutex_;
   std::array<unsigned char, 256> buffer_{};

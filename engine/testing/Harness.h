@@ -16,7 +16,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"

@@ -6,7 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 
-namespace game::keys {
+namespace game::settingKeys {
 
 namespace {
 
@@ -142,4 +142,4 @@ bool writeFirstRunDefaultsIfFresh(eng::SettingsStore& store, int64_t now) {
   return wrote;
 }
 
-}  // namespace game::keys
+}  // namespace game::settingKeys

@@ -30,7 +30,7 @@ namespace eng {
 class SettingsStore;
 }
 
-namespace game::keys {
+namespace game::settingKeys {
 
 inline constexpr const char* kSound = "sound";
 inline constexpr const char* kMusic = "music";
@@ -124,4 +124,4 @@ int32_t readLastAuctionDay(const eng::SettingsStore& store);          // 0..365
 // when it wrote any (the store was fresh or damaged).
 bool writeFirstRunDefaultsIfFresh(eng::SettingsStore& store, int64_t now);
 
-}  // namespace game::keys
+}  // namespace game::settingKeys

@@ -14,7 +14,7 @@ constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
 constexpr int kStars = 5;
 
 int32_t counter(const eng::SettingsStore& store, const std::string& key) {
-  return keys::readInRange(store, key, 0, kTop);
+  return settingKeys::readInRange(store, key, 0, kTop);
 }
 
 // Adds `amount` (0 or more) to a counter, stopping at the top of the range.
@@ -32,83 +32,83 @@ bool validPicture(int picture, bool big) {
 }  // namespace
 
 void auctionEntered(eng::SettingsStore& store) {
-  add(store, keys::kStatsAuctions, 1);
+  add(store, settingKeys::kStatsAuctions, 1);
 }
 
 void storageBought(eng::SettingsStore& store, int32_t price) {
-  add(store, keys::kStatsStoragesBought, 1);
-  add(store, keys::kStatsTotalPaid, price);
+  add(store, settingKeys::kStatsStoragesBought, 1);
+  add(store, settingKeys::kStatsTotalPaid, price);
 }
 
 void itemFound(eng::SettingsStore& store, int32_t value, int picture, bool big) {
-  add(store, keys::kStatsTotalFound, value);
-  if (value <= counter(store, keys::kStatsBestFindValue)) return;
-  store.setInt(keys::kStatsBestFindValue, value);
-  store.setInt(keys::kStatsBestFindPicture, picture);
-  store.setBool(keys::kStatsBestFindBig, big);
+  add(store, settingKeys::kStatsTotalFound, value);
+  if (value <= counter(store, settingKeys::kStatsBestFindValue)) return;
+  store.setInt(settingKeys::kStatsBestFindValue, value);
+  store.setInt(settingKeys::kStatsBestFindPicture, picture);
+  store.setBool(settingKeys::kStatsBestFindBig, big);
 }
 
 void specialFound(eng::SettingsStore& store) {
-  add(store, keys::kStatsSpecials, 1);
+  add(store, settingKeys::kStatsSpecials, 1);
 }
 
 void blackJackSettled(eng::SettingsStore& store, BlackJackOutcome outcome) {
   switch (outcome) {
     case BlackJackOutcome::Won:
-      add(store, keys::kStatsBlackJackWon, 1);
+      add(store, settingKeys::kStatsBlackJackWon, 1);
       break;
     case BlackJackOutcome::Lost:
-      add(store, keys::kStatsBlackJackLost, 1);
+      add(store, settingKeys::kStatsBlackJackLost, 1);
       break;
     case BlackJackOutcome::Pushed:
-      add(store, keys::kStatsBlackJackPushed, 1);
+      add(store, settingKeys::kStatsBlackJackPushed, 1);
       break;
   }
 }
 
 void slotSpun(eng::SettingsStore& store, int32_t stake) {
-  add(store, keys::kStatsSlotSpins, 1);
-  add(store, keys::kStatsSlotStaked, stake);
+  add(store, settingKeys::kStatsSlotSpins, 1);
+  add(store, settingKeys::kStatsSlotStaked, stake);
 }
 
 void slotPaid(eng::SettingsStore& store, int32_t amount) {
-  add(store, keys::kStatsSlotPaid, amount);
+  add(store, settingKeys::kStatsSlotPaid, amount);
 }
 
 void hanoiFinished(eng::SettingsStore& store, int rings, int stars) {
   if (rings < kHanoiFirstRings || rings > kHanoiLastRings) return;
-  add(store, keys::statsHanoiGames(rings), 1);
-  const std::string best = keys::statsHanoiBest(rings);
-  if (stars > keys::readInRange(store, best, 0, kStars)) store.setInt(best, stars);
+  add(store, settingKeys::statsHanoiGames(rings), 1);
+  const std::string best = settingKeys::statsHanoiBest(rings);
+  if (stars > settingKeys::readInRange(store, best, 0, kStars)) store.setInt(best, stars);
 }
 
 bool takeFirstAuctionHint(eng::SettingsStore& store) {
-  if (store.getBool(keys::kBidHintShown, false)) return false;
-  store.setBool(keys::kBidHintShown, true);
-  return keys::readTotalBagsBought(store) == 0;
+  if (store.getBool(settingKeys::kBidHintShown, false)) return false;
+  store.setBool(settingKeys::kBidHintShown, true);
+  return settingKeys::readTotalBagsBought(store) == 0;
 }
 
 Record readRecord(const eng::SettingsStore& store) {
   Record r;
-  r.auctions = counter(store, keys::kStatsAuctions);
-  r.storagesBought = counter(store, keys::kStatsStoragesBought);
-  r.totalPaid = counter(store, keys::kStatsTotalPaid);
-  r.totalFound = counter(store, keys::kStatsTotalFound);
-  r.bestFindValue = counter(store, keys::kStatsBestFindValue);
-  r.bestFindBig = store.getBool(keys::kStatsBestFindBig, false);
-  const int picture = store.getInt(keys::kStatsBestFindPicture, 0);
+  r.auctions = counter(store, settingKeys::kStatsAuctions);
+  r.storagesBought = counter(store, settingKeys::kStatsStoragesBought);
+  r.totalPaid = counter(store, settingKeys::kStatsTotalPaid);
+  r.totalFound = counter(store, settingKeys::kStatsTotalFound);
+  r.bestFindValue = counter(store, settingKeys::kStatsBestFindValue);
+  r.bestFindBig = store.getBool(settingKeys::kStatsBestFindBig, false);
+  const int picture = store.getInt(settingKeys::kStatsBestFindPicture, 0);
   r.bestFindPicture = r.bestFindValue > 0 && validPicture(picture, r.bestFindBig) ? picture : 0;
-  r.specials = counter(store, keys::kStatsSpecials);
-  r.blackJackWon = counter(store, keys::kStatsBlackJackWon);
-  r.blackJackLost = counter(store, keys::kStatsBlackJackLost);
-  r.blackJackPushed = counter(store, keys::kStatsBlackJackPushed);
-  r.slotSpins = counter(store, keys::kStatsSlotSpins);
-  r.slotStaked = counter(store, keys::kStatsSlotStaked);
-  r.slotPaid = counter(store, keys::kStatsSlotPaid);
+  r.specials = counter(store, settingKeys::kStatsSpecials);
+  r.blackJackWon = counter(store, settingKeys::kStatsBlackJackWon);
+  r.blackJackLost = counter(store, settingKeys::kStatsBlackJackLost);
+  r.blackJackPushed = counter(store, settingKeys::kStatsBlackJackPushed);
+  r.slotSpins = counter(store, settingKeys::kStatsSlotSpins);
+  r.slotStaked = counter(store, settingKeys::kStatsSlotStaked);
+  r.slotPaid = counter(store, settingKeys::kStatsSlotPaid);
   for (int rings = kHanoiFirstRings; rings <= kHanoiLastRings; ++rings) {
     r.hanoiBest[rings - kHanoiFirstRings] =
-        keys::readInRange(store, keys::statsHanoiBest(rings), 0, kStars);
-    r.hanoiGames[rings - kHanoiFirstRings] = counter(store, keys::statsHanoiGames(rings));
+        settingKeys::readInRange(store, settingKeys::statsHanoiBest(rings), 0, kStars);
+    r.hanoiGames[rings - kHanoiFirstRings] = counter(store, settingKeys::statsHanoiGames(rings));
   }
   return r;
 }

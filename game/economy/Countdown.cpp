@@ -1,14 +1,12 @@
 #include "game/economy/Countdown.h"
 
-#include "engine/audio/Audio.h"
-#include "engine/nodes/Label.h"
 #include "engine/platform/Clock.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
+#include "game/economy/Sound.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
-#include "game/ui/SceneKit.h"
 
 namespace game::economy {
 
@@ -19,25 +17,20 @@ constexpr const char* kEndSound = "audio/ENDLINE.WAV";
 Countdown::Countdown(SceneId scene, CountdownCopies copies, const bool& soundOn)
     : row_(countdownRow(scene)), copies_(copies), sound_(soundOn) {}
 
-std::shared_ptr<eng::Label> Countdown::createLabel(eng::Node* icon) {
-  auto label = eng::Label::createWithTTF(text(), "fonts/DIGITALDREAM.ttf", 80);
-  label->setAnchorPoint({0.5f, 0.5f});
-  ui::scaleToHeight(label.get(), ui::displayedHeight(icon) / 2);
-  label_ = label.get();
-  icon_ = icon;
+void Countdown::setDisplay(std::function<void()> display) {
+  display_ = std::move(display);
   show();
-  return label;
 }
 
 void Countdown::setup() {
   eng::SettingsStore& store = eng::settings();
-  copies_.timeTier = store.getInt(keys::kTimeToAuctionTier, 0);
+  copies_.timeTier = store.getInt(settingKeys::kTimeToAuctionTier, 0);
   const int64_t now = static_cast<int32_t>(eng::clock().nowSeconds());
   const CountdownStart start = countdownAtStart(
-      now, store.getInt(keys::kLastAuction, 0), keys::readLastAuctionDay(store),
+      now, store.getInt(settingKeys::kLastAuction, 0), settingKeys::readLastAuctionDay(store),
       eng::clock().dayOfYear(), copies_.timeTier, row_.newDayEndsWait);
   if (start.rewriteLastAuction) {
-    store.setInt(keys::kLastAuction, static_cast<int32_t>(now - kWaitOverSeconds));
+    store.setInt(settingKeys::kLastAuction, static_cast<int32_t>(now - kWaitOverSeconds));
     store.flush();
   }
   copies_.remainingMs = start.remainingMs;
@@ -51,20 +44,19 @@ void Countdown::tick(int64_t frameMs) {
     copies_.remainingMs = 0;
     show();
     cancelAuctionReminder();
-    if (sound_) eng::audio().playEffect(kEndSound, false, 1.0f, 0.0f, 1.0f);
+    playIfOn(sound_, kEndSound);
     return;
   }
   show();
 }
 
 void Countdown::endWaitEarly() {
-  if (sound_ && copies_.remainingMs > 0)
-    eng::audio().playEffect(kEndSound, false, 1.0f, 0.0f, 1.0f);
+  if (copies_.remainingMs > 0) playIfOn(sound_, kEndSound);
   copies_.remainingMs = 0;
   show();
   cancelAuctionReminder();
   eng::SettingsStore& store = eng::settings();
-  store.setInt(keys::kLastAuction,
+  store.setInt(settingKeys::kLastAuction,
                static_cast<int32_t>(eng::clock().nowSeconds() - kWaitOverSeconds));
   store.flush();
 }
@@ -74,23 +66,15 @@ std::string Countdown::text() const {
 }
 
 void Countdown::show() {
-  if (!label_) return;
-  const std::string t = text();
-  if (label_->getString() != t) label_->setString(t);
-  label_->setColor(isWaiting() ? row_.countingColour : kAvailableColour);
-  if (icon_) {
-    label_->setPosition(
-        icon_->getPositionX() - ui::displayedWidth(icon_) - ui::displayedWidth(label_) / 2,
-        icon_->getPositionY());
-  }
+  if (display_) display_();
 }
 
 void endAuction() {
   eng::SettingsStore& store = eng::settings();
-  store.setInt(keys::kLastAuction, static_cast<int32_t>(eng::clock().nowSeconds()));
-  store.setInt(keys::kLastAuctionDay, eng::clock().dayOfYear());
+  store.setInt(settingKeys::kLastAuction, static_cast<int32_t>(eng::clock().nowSeconds()));
+  store.setInt(settingKeys::kLastAuctionDay, eng::clock().dayOfYear());
   store.flush();
-  scheduleAuctionReminder(reminderDelaySeconds(store.getInt(keys::kTimeToAuctionTier, 0)));
+  scheduleAuctionReminder(reminderDelaySeconds(store.getInt(settingKeys::kTimeToAuctionTier, 0)));
 }
 
 }  // namespace game::economy

@@ -11,20 +11,15 @@
 //     economy::Countdown countdown_{SceneId::BlackJack,
 //     economy::countdownCopies(SceneId::BlackJack),
 //                                   sound3};
-// creates its label with countdown_.createLabel(icon), calls countdown_.setup() at start
-// (and in getOfflineMoney where it has one) and countdown_.tick(ms) each frame before
-// the wallet's online step. The reveal ends an auction with economy::endAuction().
+// creates its label with ui::createCountdownLabel(countdown_, icon), calls countdown_.setup() at
+// start (and in getOfflineMoney where it has one) and countdown_.tick(ms) each frame before the
+// wallet's online step. The reveal ends an auction with economy::endAuction().
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "game/app/Scenes.h"
-
-namespace eng {
-class Label;
-class Node;
-}  // namespace eng
 
 // Remaining wait in milliseconds and cached time tier of each countdown scene.
 extern int64_t timeToAuction;      // main menu
@@ -73,9 +68,9 @@ class Countdown {
  public:
   Countdown(SceneId scene, CountdownCopies copies, const bool& soundOn);
 
-  // The label in "fonts/DIGITALDREAM.ttf" at size 80, half the icon's displayed
-  // height, immediately left of the icon (the icon's anchor at its right edge).
-  std::shared_ptr<eng::Label> createLabel(eng::Node* icon);
+  // What shows the remaining wait (ui::createCountdownLabel): called at once
+  // and whenever the wait may show differently.
+  void setDisplay(std::function<void()> display);
   // Reloads the time tier and computes the remaining wait from the store.
   void setup();
   // One frame: counts down; at the end "00:00" in green, reminder withdrawn,
@@ -85,6 +80,7 @@ class Countdown {
   void endWaitEarly();
 
   bool isWaiting() const { return copies_.remainingMs > 0; }
+  const CountdownRow& row() const { return row_; }
   int64_t remainingMs() const { return copies_.remainingMs; }
   std::string text() const;
 
@@ -93,8 +89,7 @@ class Countdown {
   const CountdownRow& row_;
   CountdownCopies copies_;
   const bool& sound_;
-  eng::Label* label_ = nullptr;
-  eng::Node* icon_ = nullptr;
+  std::function<void()> display_;
 };
 
 // The player left the reveal: the wait starts now, and the reminder is

@@ -1,9 +1,9 @@
 // The countdown's arithmetic and each scene's row: free of nodes.
 #include <cstdio>
 
+#include "game/app/RowLookup.h"
 #include "game/economy/Countdown.h"
 #include "game/economy/Tiers.h"
-#include "game/ui/RowLookup.h"
 
 int64_t timeToAuction = 600000;
 int32_t timeToAuctionTier = 0;
@@ -28,11 +28,11 @@ const CountdownRow kCountdownRows[] = {
 }  // namespace
 
 const CountdownRow& countdownRow(SceneId scene) {
-  return ui::rowOrFirst(kCountdownRows, scene);
+  return rowOrFirst(kCountdownRows, scene);
 }
 
 bool hasCountdown(SceneId scene) {
-  return ui::findRow(kCountdownRows, scene) != nullptr;
+  return findRow(kCountdownRows, scene) != nullptr;
 }
 
 CountdownCopies countdownCopies(SceneId scene) {

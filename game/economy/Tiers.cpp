@@ -39,7 +39,7 @@ int rowTier(const int32_t counts[4], bool capped) {
 namespace {
 void readRow(const eng::SettingsStore& store, int row, int32_t counts[4]) {
   for (int column = 1; column <= 4; ++column) {
-    counts[column - 1] = keys::readSpecialCount(store, row * 10 + column);
+    counts[column - 1] = settingKeys::readSpecialCount(store, row * 10 + column);
   }
 }
 }  // namespace
@@ -53,11 +53,11 @@ int storedRowTier(const eng::SettingsStore& store, int row) {
 namespace {
 void storeRow(eng::SettingsStore& store, int row) {
   if (row == 1) {
-    store.setInt(keys::kMoneyTier, storedRowTier(store, 1));
+    store.setInt(settingKeys::kMoneyTier, storedRowTier(store, 1));
   } else if (row == 2) {
-    store.setInt(keys::kTimeToAuctionTier, storedRowTier(store, 2));
+    store.setInt(settingKeys::kTimeToAuctionTier, storedRowTier(store, 2));
   } else {
-    store.setBool(keys::kShowWeight, storedRowTier(store, 3) >= 1);
+    store.setBool(settingKeys::kShowWeight, storedRowTier(store, 3) >= 1);
   }
 }
 }  // namespace
@@ -76,8 +76,8 @@ void recomputeMoneyAndTimeTiers(eng::SettingsStore& store) {
 }
 
 void recordFoundSpecial(eng::SettingsStore& store, int code) {
-  const std::string key = keys::tier(code);
-  const int32_t held = keys::readSpecialCount(store, code);
+  const std::string key = settingKeys::tier(code);
+  const int32_t held = settingKeys::readSpecialCount(store, code);
   // A count already at the top of its range stays there rather than wrapping.
   store.setInt(key, held < std::numeric_limits<int32_t>::max() ? held + 1 : held);
   store.flush();

@@ -13,18 +13,13 @@
 // then calls wallet_.start() in its set-up, wallet_.onlineStep(ms) every frame
 // (ms from its FrameClock), wallet_.getOfflineMoney() on foreground, and after
 // changing the balance (wallet_.add(-price)) wallet_.resetMoney(stamp, kind).
-// A balance label goes next to the wallet icon with wallet_.setBalanceLabel();
-// the wallet dialog opens with wallet_.openDialog().
+// What shows the balance (ui::showBalance puts a label next to the wallet icon)
+// is handed in with setDisplay(); the wallet dialog is ui::openWalletDialog().
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "game/app/Scenes.h"
-
-namespace eng {
-class Node;
-class Menu;
-}  // namespace eng
 
 // Each scene's process-wide copies: balance, money tier, sound switch and the
 // online accumulator in milliseconds. They outlive the scene and are reloaded
@@ -144,22 +139,17 @@ class Wallet {
   // rule says so, "money" saved and flushed, then the scene's own hook.
   void resetMoney(bool stamp, int kind);
 
-  // The balance label: a Label or MenuItemLabel placed right of the wallet icon.
-  void setBalanceLabel(eng::Node* label, eng::Node* walletIcon);
-  void refreshLabel();
+  // What shows the balance: called with it at once, at every resetMoney and at
+  // refreshDisplay().
+  void setDisplay(std::function<void(int32_t balance)> display);
+  void refreshDisplay();
   // Runs after every resetMoney (leaderboard, bid and bet buttons).
   void setOnChanged(std::function<void()> hook) { onChanged_ = std::move(hook); }
-
-  // The wallet dialog: title, the two rate lines, the video button where the
-  // row offers it (hidden when no video is ready) and "close".
-  void openDialog(eng::Node* layer, eng::Menu* sceneMenu, bool videoReady,
-                  std::function<void()> onWatchVideo, std::function<void()> onClose);
 
  private:
   const WalletRow& row_;
   WalletCopies copies_;
-  eng::Node* label_ = nullptr;
-  eng::Node* icon_ = nullptr;
+  std::function<void(int32_t)> display_;
   std::function<void()> onChanged_;
 };
 

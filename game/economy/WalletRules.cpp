@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "game/app/RowLookup.h"
 #include "game/economy/Tiers.h"
 #include "game/economy/Wallet.h"
 #include "game/i18n/LocalizedString.h"
-#include "game/ui/RowLookup.h"
 
 int32_t pinigu = 500, moneyTier = 0;
 bool sound = true;
@@ -65,7 +65,7 @@ std::string format(const char* pattern, const std::string& a, int n, const std::
 }  // namespace
 
 const WalletRow& walletRow(SceneId scene) {
-  return ui::rowOrFirst(kWalletRows, scene);
+  return rowOrFirst(kWalletRows, scene);
 }
 
 WalletCopies walletCopies(SceneId scene) {

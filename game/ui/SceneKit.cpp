@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/core/Director.h"
 #include "engine/input/Input.h"
@@ -159,30 +158,6 @@ bool handleBackKey(SceneId scene, int keyCode, eng::Node* layer, eng::Menu* scen
 }
 
 // --- scene switches ---
-
-namespace {
-std::map<SceneId, std::function<eng::ScenePtr()>>& factories() {
-  static std::map<SceneId, std::function<eng::ScenePtr()>> registry;
-  return registry;
-}
-}  // namespace
-
-void registerScene(SceneId scene, std::function<eng::ScenePtr()> factory) {
-  if (factory) {
-    factories()[scene] = std::move(factory);
-  } else {
-    factories().erase(scene);
-  }
-}
-
-bool isSceneRegistered(SceneId scene) {
-  return factories().count(scene) > 0;
-}
-
-eng::ScenePtr createScene(SceneId scene) {
-  auto it = factories().find(scene);
-  return it == factories().end() ? nullptr : it->second();
-}
 
 bool switchScene(SceneId from, SceneId to) {
   eng::ScenePtr next = createScene(to);

@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "game/app/SceneRegistry.h"
 #include "game/app/Scenes.h"
 
 namespace eng {
@@ -137,22 +138,33 @@ struct SwitchRow {
 eng::Transition transitionFor(SceneId from, SceneId to);
 bool hasSwitch(SceneId from, SceneId to);
 
-// Scene factories by id (the application registers every scene at start; an
-// empty factory takes a scene out again).
-void registerScene(SceneId scene, std::function<eng::ScenePtr()> factory);
-bool isSceneRegistered(SceneId scene);
-eng::ScenePtr createScene(SceneId scene);  // null when not registered
+// Scene factories by id live in the scene registry of app/.
+using game::createScene;
+using game::isSceneRegistered;
+using game::registerScene;
 // Replaces the running scene by a fresh `to` through the table's transition.
 // Returns false (and does nothing) if `to` has no factory.
 bool switchScene(SceneId from, SceneId to);
 void switchScene(SceneId from, SceneId to, eng::ScenePtr next);
 
-// Builds the scene of a layer the way every scene factory does: an empty scene
-// holding the layer as its only child at z-order 1 under the scene's tag.
+// An empty scene holding a layer that is already built as its only child at
+// z-order 1 under the scene's tag (for plain stand-in layers; a game scene is
+// made with makeScene below).
 eng::ScenePtr wrapInScene(SceneId scene, eng::NodePtr layer);
 // The same with the empty scene made first and the layer built after it, so
 // that the layer lays out for the window as it is now (it may have been
 // resized since the scene on screen was built).
 eng::ScenePtr wrapInScene(SceneId scene, const std::function<eng::NodePtr()>& buildLayer);
+
+// The one way every game scene is made: the scene first, then its layer of
+// class `Layer` built (and init()ed) inside it for the window as it is now.
+template <typename Layer>
+eng::ScenePtr makeScene(SceneId scene) {
+  return wrapInScene(scene, [] {
+    auto layer = std::make_shared<Layer>();
+    layer->init();
+    return eng::NodePtr(layer);
+  });
+}
 
 }  // namespace game::ui

@@ -1,7 +1,7 @@
 // One row per scene for everything the kit does differently from scene to scene.
 #include <map>
 
-#include "game/ui/RowLookup.h"
+#include "game/app/RowLookup.h"
 #include "game/ui/SceneKit.h"
 
 namespace game::ui {

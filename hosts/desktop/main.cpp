@@ -1,7 +1,7 @@
 // The crateloft program: the desktop host around the game (or the engine's
 // demo scene with --demo).
 #include "engine/demo/DemoApplication.h"
-#include "game/app/ApplicationFactory.h"
+#include "game/ApplicationFactory.h"
 #include "hosts/desktop/DesktopHost.h"
 
 int main(int argc, char** argv) {

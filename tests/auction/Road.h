@@ -34,7 +34,7 @@ class Road {
     bridge_ = bridge.get();
     game::setHostBridge(std::move(bridge));
     auto& store = h.store();
-    game::keys::writeFirstRunDefaultsIfFresh(store, h.clock().nowSeconds());
+    game::settingKeys::writeFirstRunDefaultsIfFresh(store, h.clock().nowSeconds());
     for (const auto& [key, value] : ints) store.setInt(key, value);
     for (const auto& [key, value] : bools) store.setBool(key, value);
     store.flush();

@@ -14,7 +14,7 @@
 #include "game/content/ContentTables.h"
 #include "tests/auction/Seams.h"
 
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 using auction_test::Seams;
 
 namespace {
@@ -86,30 +86,32 @@ void expectShare(double count, double total, double p, const std::string& what) 
 TEST(LotRecord, ResetClearsEveryStorageButKeepsTheBoughtCount) {
   Seams seams;
   auto& store = seams.store();
-  store.setInt(keys::kTotalBagsBought, 17);
-  store.setBool(keys::storageWon(3), true);
-  store.setInt(keys::storageTotalBoxes(2), 3);
-  store.setInt(keys::storageBoxItem(4, 3, 4), 99);
-  store.setInt(keys::storageBoxPicture(1, 4), 12);
-  store.setInt(keys::storageBoxSpecial(2, 4), 21);
-  store.setInt(keys::storagePrice(1), 40);
-  store.setInt(keys::storageBigItemPicture(4, 3), 8);
+  store.setInt(settingKeys::kTotalBagsBought, 17);
+  store.setBool(settingKeys::storageWon(3), true);
+  store.setInt(settingKeys::storageTotalBoxes(2), 3);
+  store.setInt(settingKeys::storageBoxItem(4, 3, 4), 99);
+  store.setInt(settingKeys::storageBoxPicture(1, 4), 12);
+  store.setInt(settingKeys::storageBoxSpecial(2, 4), 21);
+  store.setInt(settingKeys::storagePrice(1), 40);
+  store.setInt(settingKeys::storageBigItemPicture(4, 3), 8);
   const size_t flushes = store.flushCount();
   lot::resetLotRecord();
   EXPECT_GT(store.flushCount(), flushes);
-  EXPECT_EQ(store.getInt(keys::kTotalBagsBought), 17);
+  EXPECT_EQ(store.getInt(settingKeys::kTotalBagsBought), 17);
   for (int n = 1; n <= 4; ++n) {
-    EXPECT_EQ(store.getInt(keys::storageTotalBoxes(n), -1), 1);
-    EXPECT_TRUE(store.contains(keys::storageWon(n)));
-    EXPECT_FALSE(store.getBool(keys::storageWon(n), true));
-    EXPECT_EQ(store.getInt(keys::storagePrice(n), -1), 0);
+    EXPECT_EQ(store.getInt(settingKeys::storageTotalBoxes(n), -1), 1);
+    EXPECT_TRUE(store.contains(settingKeys::storageWon(n)));
+    EXPECT_FALSE(store.getBool(settingKeys::storageWon(n), true));
+    EXPECT_EQ(store.getInt(settingKeys::storagePrice(n), -1), 0);
     for (int b = 1; b <= 4; ++b) {
-      EXPECT_EQ(store.getInt(keys::storageBoxPicture(n, b), -1), 0);
-      EXPECT_EQ(store.getInt(keys::storageBoxSpecial(n, b), -1), 0);
+      EXPECT_EQ(store.getInt(settingKeys::storageBoxPicture(n, b), -1), 0);
+      EXPECT_EQ(store.getInt(settingKeys::storageBoxSpecial(n, b), -1), 0);
     }
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(store.getInt(keys::storageBigItemPicture(n, k), -1), 0);
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_EQ(store.getInt(settingKeys::storageBigItemPicture(n, k), -1), 0);
     for (int b = 1; b <= 3; ++b)
-      for (int i = 1; i <= 4; ++i) EXPECT_EQ(store.getInt(keys::storageBoxItem(n, b, i), -1), 0);
+      for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(store.getInt(settingKeys::storageBoxItem(n, b, i), -1), 0);
   }
 }
 
@@ -245,7 +247,7 @@ TEST(Boxes, APoorPlayersBoxFromNinetyNineDollarsDown) {
     const lot::BoxContents box = lot::setupBag(1, 2, r.money);
     EXPECT_EQ(seams.pending(), 0u);
     EXPECT_EQ(box.valueClass, r.valueClass);
-    EXPECT_EQ(seams.store().getInt(keys::storageBoxItem(2, 1, 1)), item);
+    EXPECT_EQ(seams.store().getInt(settingKeys::storageBoxItem(2, 1, 1)), item);
 
     // An empty first count: drawn again only when poor.
     Seams empty;
@@ -271,13 +273,13 @@ TEST(Boxes, OnlyBoxOneKeepsItsSpecialAndItemPlacesFillFromOne) {
     EXPECT_EQ(contents.special, 23);
   }
   auto& store = seams.store();
-  EXPECT_EQ(store.getInt(keys::storageBoxSpecial(3, 1)), 23);
-  EXPECT_EQ(store.getInt(keys::storageBoxSpecial(3, 2)), 0);
+  EXPECT_EQ(store.getInt(settingKeys::storageBoxSpecial(3, 1)), 23);
+  EXPECT_EQ(store.getInt(settingKeys::storageBoxSpecial(3, 2)), 0);
   for (int box = 1; box <= 2; ++box) {
-    EXPECT_EQ(store.getInt(keys::storageBoxItem(3, box, 1)), 3);
-    EXPECT_EQ(store.getInt(keys::storageBoxItem(3, box, 2)), 1);
-    EXPECT_EQ(store.getInt(keys::storageBoxItem(3, box, 3)), 0);
-    EXPECT_EQ(store.getInt(keys::storageBoxItem(3, box, 4)), 0);
+    EXPECT_EQ(store.getInt(settingKeys::storageBoxItem(3, box, 1)), 3);
+    EXPECT_EQ(store.getInt(settingKeys::storageBoxItem(3, box, 2)), 1);
+    EXPECT_EQ(store.getInt(settingKeys::storageBoxItem(3, box, 3)), 0);
+    EXPECT_EQ(store.getInt(settingKeys::storageBoxItem(3, box, 4)), 0);
   }
 }
 
@@ -313,12 +315,12 @@ TEST(Storages, ScriptedStorageMixesKindsAndRedrawsRepeatedPictures) {
   EXPECT_EQ(c[2].number, 2);
   EXPECT_EQ(visible, dideliu_daiktu_vertes[1] + dideliu_daiktu_vertes[105]);
   auto& store = seams.store();
-  EXPECT_EQ(store.getInt(keys::storageTotalBoxes(2)), 1);
-  EXPECT_EQ(store.getInt(keys::storageBoxPicture(2, 1)), 5);
-  EXPECT_EQ(store.getInt(keys::storageBigItemPicture(2, 1)), 1);
-  EXPECT_EQ(store.getInt(keys::storageBigItemPicture(2, 2)), 105);
-  EXPECT_EQ(store.getInt(keys::storageBigItemPicture(2, 3)), 0);
-  EXPECT_EQ(store.getInt(keys::storageBoxItem(2, 1, 1)), 0);
+  EXPECT_EQ(store.getInt(settingKeys::storageTotalBoxes(2)), 1);
+  EXPECT_EQ(store.getInt(settingKeys::storageBoxPicture(2, 1)), 5);
+  EXPECT_EQ(store.getInt(settingKeys::storageBigItemPicture(2, 1)), 1);
+  EXPECT_EQ(store.getInt(settingKeys::storageBigItemPicture(2, 2)), 105);
+  EXPECT_EQ(store.getInt(settingKeys::storageBigItemPicture(2, 3)), 0);
+  EXPECT_EQ(store.getInt(settingKeys::storageBoxItem(2, 1, 1)), 0);
 }
 
 // Many storages over the real random source, rich and poor: the shape of every
@@ -333,13 +335,13 @@ TEST(Storages, EveryStorageKeepsTheRecordRules) {
       const int n = 1 + run % 4;
       const int visible = lot::generateStorage(n, placer);
       auto& store = seams.store();
-      const int boxes = store.getInt(keys::storageTotalBoxes(n));
+      const int boxes = store.getInt(settingKeys::storageTotalBoxes(n));
       ASSERT_GE(boxes, 1);
       ASSERT_LE(boxes, 3);
       ASSERT_EQ(static_cast<int>(placer.boxes.size()), boxes);
       std::set<int> boxPictures, bigPictures;
       for (int b = 1; b <= 4; ++b) {
-        const int picture = store.getInt(keys::storageBoxPicture(n, b));
+        const int picture = store.getInt(settingKeys::storageBoxPicture(n, b));
         if (b <= boxes) {
           ASSERT_GE(picture, 1);
           ASSERT_LE(picture, viso_deziu_paveiksliuku);
@@ -351,7 +353,7 @@ TEST(Storages, EveryStorageKeepsTheRecordRules) {
       ASSERT_EQ(static_cast<int>(boxPictures.size()), boxes) << "box pictures differ";
       int bigs = 0, sum = 0;
       for (int k = 1; k <= 3; ++k) {
-        const int picture = store.getInt(keys::storageBigItemPicture(n, k));
+        const int picture = store.getInt(settingKeys::storageBigItemPicture(n, k));
         if (picture == 0) continue;
         ASSERT_EQ(k, bigs + 1) << "big items fill places from 1";
         ASSERT_LE(picture, viso_dideliu_daiktu_paveiksliuku);
@@ -373,7 +375,7 @@ TEST(Storages, EveryStorageKeepsTheRecordRules) {
         }
         std::set<int> items;
         for (int i = 1; i <= 4; ++i) {
-          const int item = store.getInt(keys::storageBoxItem(n, b, i));
+          const int item = store.getInt(settingKeys::storageBoxItem(n, b, i));
           if (i > box.count) {
             ASSERT_EQ(item, 0);
             continue;
@@ -387,7 +389,7 @@ TEST(Storages, EveryStorageKeepsTheRecordRules) {
           items.insert(item);
         }
         ASSERT_EQ(static_cast<int>(items.size()), box.count) << "no item twice in a box";
-        const int special = store.getInt(keys::storageBoxSpecial(n, b));
+        const int special = store.getInt(settingKeys::storageBoxSpecial(n, b));
         ASSERT_EQ(special, b == 1 ? box.special : 0);
       }
     }
@@ -504,7 +506,7 @@ TEST(LotOdds, OneStorageInSevenHoldsASpecial) {
   for (int i = 0; i < kLots; ++i) {
     RecordingPlacer placer;
     lot::generateStorage(1, placer);
-    if (seams.store().getInt(keys::storageBoxSpecial(1, 1)) != 0) withSpecial += 1;
+    if (seams.store().getInt(settingKeys::storageBoxSpecial(1, 1)) != 0) withSpecial += 1;
   }
   expectShare(withSpecial, kLots, 1.0 / 7, "lots with a special");
 }

@@ -12,7 +12,7 @@
 #include "tests/game/GameSession.h"
 
 using namespace auction_test;
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 using Phase = AuctionScene::Phase;
 
 namespace {
@@ -85,8 +85,8 @@ void buyStorageOne(Road& road) {
   ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 2));
   EXPECT_EQ(pinigu4, 7);
   EXPECT_EQ(road.h.saved().getInt("money"), 7);
-  EXPECT_TRUE(road.h.saved().getBool(keys::storageWon(1)));
-  EXPECT_EQ(road.h.saved().getInt(keys::storagePrice(1)), 30);
+  EXPECT_TRUE(road.h.saved().getBool(settingKeys::storageWon(1)));
+  EXPECT_EQ(road.h.saved().getInt(settingKeys::storagePrice(1)), 30);
 }
 
 }  // namespace
@@ -97,9 +97,9 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
   ASSERT_NE(auction, nullptr);
   EXPECT_EQ(bagazu, 4);
   EXPECT_EQ(dideliu_daiktu_garaze_vertes[1], 20);
-  EXPECT_EQ(road.h.saved().getInt(keys::storageBoxSpecial(1, 1)), 14);
-  EXPECT_EQ(road.h.saved().getInt(keys::storageBoxItem(1, 1, 2)), 5);
-  EXPECT_EQ(road.h.saved().getInt(keys::storageBigItemPicture(2, 1)), lots.big0a);
+  EXPECT_EQ(road.h.saved().getInt(settingKeys::storageBoxSpecial(1, 1)), 14);
+  EXPECT_EQ(road.h.saved().getInt(settingKeys::storageBoxItem(1, 1, 2)), 5);
+  EXPECT_EQ(road.h.saved().getInt(settingKeys::storageBigItemPicture(2, 1)), lots.big0a);
   EXPECT_TRUE(auction->isHalted()) << "behind the closed gate";
 
   buyStorageOne(road);
@@ -108,14 +108,15 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
   // Storage 2: the player's 7$ are all in; the bidder answers 17 and wins.
   ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
   EXPECT_EQ(currentBag, 2);
-  EXPECT_EQ(road.h.saved().getInt(keys::storageTotalBoxes(3)), 1) << "storage 3 was generated";
+  EXPECT_EQ(road.h.saved().getInt(settingKeys::storageTotalBoxes(3)), 1)
+      << "storage 3 was generated";
   ASSERT_TRUE(road.bet());
   EXPECT_EQ(playerBit, 7);
   ASSERT_GE(road.stepUntil([] { return playerBit == 17; }, 3.1), 0);
   EXPECT_TRUE(road.auction()->betButton()->isVisible());
   EXPECT_FALSE(road.auction()->betButton()->isEnabled()) << "the price is above the money";
   ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 11));
-  EXPECT_FALSE(road.h.saved().getBool(keys::storageWon(2)));
+  EXPECT_FALSE(road.h.saved().getBool(settingKeys::storageWon(2)));
   EXPECT_EQ(road.played("audio/Wood_Hit.wav"), 1);
 
   // Storage 3: bought with the last 7$.
@@ -126,9 +127,9 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
   ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 11));
   EXPECT_EQ(pinigu4, 0);
   EXPECT_EQ(road.h.saved().getInt("money"), 0);
-  EXPECT_TRUE(road.h.saved().getBool(keys::storageWon(3)));
-  EXPECT_EQ(road.h.saved().getInt(keys::storagePrice(3)), 7);
-  EXPECT_EQ(road.h.saved().getInt(keys::kTotalBagsBought), 6);
+  EXPECT_TRUE(road.h.saved().getBool(settingKeys::storageWon(3)));
+  EXPECT_EQ(road.h.saved().getInt(settingKeys::storagePrice(3)), 7);
+  EXPECT_EQ(road.h.saved().getInt(settingKeys::kTotalBagsBought), 6);
 
   // Storage 4 starts with the bet disabled, until money regenerates.
   ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
@@ -143,7 +144,7 @@ void playFourStorages(Road& road, const FourStorages& lots, size_t scripted) {
 
   // Nobody bids on storage 4; then the reveal.
   ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 15), 0);
-  EXPECT_FALSE(road.h.saved().getBool(keys::storageWon(4)));
+  EXPECT_FALSE(road.h.saved().getBool(settingKeys::storageWon(4)));
   EXPECT_EQ(road.played("audio/CASH1.WAV"), 2);
   EXPECT_EQ(road.played("audio/Wood_Hit.wav"), 2);
   road.h.advance(0.5);
@@ -279,8 +280,8 @@ TEST(Road, LeavingThroughThePauseMenuDuringStorageTwo) {
   ASSERT_TRUE(road.h.tapText("exit auction"));
   ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 2), 0);
   const eng::SavedSettings store = road.h.saved();
-  EXPECT_TRUE(store.getBool(keys::storageWon(1)));
-  for (int n = 2; n <= 4; ++n) EXPECT_FALSE(store.getBool(keys::storageWon(n))) << n;
+  EXPECT_TRUE(store.getBool(settingKeys::storageWon(1)));
+  for (int n = 2; n <= 4; ++n) EXPECT_FALSE(store.getBool(settingKeys::storageWon(n))) << n;
   EXPECT_EQ(store.getInt("money"), 7) << "the storage on the block is not paid";
   road.h.advance(0.5);
   ItemsScene* reveal = road.reveal();
@@ -313,11 +314,11 @@ TEST(Road, AStorageKnockedDownToThePlayerIsSoldWhenLeavingBeforeTheTrain) {
     }
     ASSERT_GE(road.stepUntil([&] { return road.reveal() != nullptr; }, 2), 0);
     const eng::SavedSettings saved = road.h.saved();
-    EXPECT_TRUE(saved.getBool(keys::storageWon(1)));
-    EXPECT_EQ(saved.getInt(keys::storagePrice(1)), 30);
+    EXPECT_TRUE(saved.getBool(settingKeys::storageWon(1)));
+    EXPECT_EQ(saved.getInt(settingKeys::storagePrice(1)), 30);
     EXPECT_EQ(saved.getInt("money"), 7);
-    EXPECT_EQ(saved.getInt(keys::kTotalBagsBought), 5);
-    for (int n = 2; n <= 4; ++n) EXPECT_FALSE(saved.getBool(keys::storageWon(n))) << n;
+    EXPECT_EQ(saved.getInt(settingKeys::kTotalBagsBought), 5);
+    for (int n = 2; n <= 4; ++n) EXPECT_FALSE(saved.getBool(settingKeys::storageWon(n))) << n;
     road.h.advance(0.5);
     ASSERT_NE(road.reveal(), nullptr);
     EXPECT_EQ(road.reveal()->entries().size(), 5u) << "storage 1 is opened";
@@ -346,7 +347,7 @@ TEST(Road, ContinueDuringTheKnockDownDoesNotSellTwice) {
   EXPECT_EQ(currentBag, 2);
   EXPECT_EQ(pinigu4, 7) << "paid once";
   EXPECT_EQ(road.h.saved().getInt("money"), 7);
-  EXPECT_EQ(road.h.saved().getInt(keys::kTotalBagsBought), 1000);
+  EXPECT_EQ(road.h.saved().getInt(settingKeys::kTotalBagsBought), 1000);
   EXPECT_EQ(road.played("audio/CASH1.WAV"), 1);
   EXPECT_GT(biddingTime, 8900) << "a fresh clock";
 }
@@ -445,7 +446,7 @@ TEST(Road, TheBoughtCountStopsAtAThousand) {
   startFourStorages(road, lots);
   buyStorageOne(road);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(road.h.saved().getInt(keys::kTotalBagsBought), 1000);
+  EXPECT_EQ(road.h.saved().getInt(settingKeys::kTotalBagsBought), 1000);
   EXPECT_EQ(totalBagsBought, 1000);
 }
 

@@ -52,7 +52,7 @@ class Table {
   blackJackScene* table() const { return game.layer<blackJackScene>(game::SceneId::BlackJack); }
 
   // "money" as the settings file on disk holds it once the writer is done.
-  int32_t moneyOnDisk() { return h.saved().getInt(game::keys::kMoney, -1); }
+  int32_t moneyOnDisk() { return h.saved().getInt(game::settingKeys::kMoney, -1); }
 
   // Steps frames until `done` holds; false after `seconds`.
   bool stepUntil(const std::function<bool()>& done, double seconds = 20) {

@@ -15,17 +15,17 @@
 using namespace game;
 
 TEST(Keys, PatternsWithoutLeadingZeros) {
-  EXPECT_EQ(keys::tier(12), "tier12");
-  EXPECT_EQ(keys::storageBoxItem(2, 1, 3), "storage2box1item3");
-  EXPECT_EQ(keys::storageBigItemPicture(1, 2), "storage1big_item2picture");
-  EXPECT_EQ(keys::storageBoxSpecial(4, 4), "storage4box4scpecial");
-  EXPECT_EQ(keys::storageTotalBoxes(3), "storage3total_boxes");
+  EXPECT_EQ(settingKeys::tier(12), "tier12");
+  EXPECT_EQ(settingKeys::storageBoxItem(2, 1, 3), "storage2box1item3");
+  EXPECT_EQ(settingKeys::storageBigItemPicture(1, 2), "storage1big_item2picture");
+  EXPECT_EQ(settingKeys::storageBoxSpecial(4, 4), "storage4box4scpecial");
+  EXPECT_EQ(settingKeys::storageTotalBoxes(3), "storage3total_boxes");
 }
 
 TEST(Keys, FirstRunWritesEveryDefaultInOrder) {
   std::vector<std::string> order;
-  std::vector<keys::Value> values;
-  keys::forEachFirstRunDefault(1798000000, [&](const std::string& k, keys::Value v) {
+  std::vector<settingKeys::Value> values;
+  settingKeys::forEachFirstRunDefault(1798000000, [&](const std::string& k, settingKeys::Value v) {
     order.push_back(k);
     values.push_back(v);
   });
@@ -67,14 +67,14 @@ TEST(Keys, FirstRunWritesEveryDefaultInOrder) {
 
 TEST(Keys, DefaultsAreWrittenOnceAndFlushedOnce) {
   auto store = eng::SettingsStore::inMemory();
-  EXPECT_TRUE(keys::writeFirstRunDefaultsIfFresh(*store, 1798000000));
+  EXPECT_TRUE(settingKeys::writeFirstRunDefaultsIfFresh(*store, 1798000000));
   EXPECT_EQ(store->flushCount(), 1u);
   EXPECT_EQ(store->getInt("money"), 500);
   EXPECT_TRUE(store->getBool("sound"));
   EXPECT_FALSE(store->contains("tier31"));
   EXPECT_FALSE(store->contains("storage1box4item1"));
   store->setInt("money", 42);
-  EXPECT_FALSE(keys::writeFirstRunDefaultsIfFresh(*store, 1798009999));
+  EXPECT_FALSE(settingKeys::writeFirstRunDefaultsIfFresh(*store, 1798009999));
   EXPECT_EQ(store->flushCount(), 1u);
   EXPECT_EQ(store->getInt("money"), 42);
 }
@@ -86,13 +86,13 @@ TEST(Keys, StoredValuesOutsideTheirRangeAreClampedWhereReadWithOneLine) {
     std::function<int32_t(const eng::SettingsStore&)> reader;
   };
   const Case cases[] = {
-      {"money", -5, 0, keys::readMoney},
-      {"money", 2000000, 2000000, keys::readMoney},  // income is never capped
-      {"tier13", -3, 0, [](const auto& s) { return keys::readSpecialCount(s, 13); }},
-      {"tier22", 7, 7, [](const auto& s) { return keys::readSpecialCount(s, 22); }},
-      {"totalBagsBought", 5000, 1000, keys::readTotalBagsBought},
-      {"totalBagsBought", -1, 0, keys::readTotalBagsBought},
-      {"lastAuctionDay", 400, 365, keys::readLastAuctionDay},
+      {"money", -5, 0, settingKeys::readMoney},
+      {"money", 2000000, 2000000, settingKeys::readMoney},  // income is never capped
+      {"tier13", -3, 0, [](const auto& s) { return settingKeys::readSpecialCount(s, 13); }},
+      {"tier22", 7, 7, [](const auto& s) { return settingKeys::readSpecialCount(s, 22); }},
+      {"totalBagsBought", 5000, 1000, settingKeys::readTotalBagsBought},
+      {"totalBagsBought", -1, 0, settingKeys::readTotalBagsBought},
+      {"lastAuctionDay", 400, 365, settingKeys::readLastAuctionDay},
   };
   std::vector<std::string> logged;
   eng::setLogSink([&](const std::string&, const std::string& m) { logged.push_back(m); });
@@ -118,8 +118,8 @@ TEST(Tiers, RecomputationsWriteTheDerivedKeys) {
   auto store = eng::SettingsStore::inMemory();
   const int32_t row1[] = {1, 1, 1, 0}, row2[] = {7, 6, 6, 9};
   for (int c = 0; c < 4; ++c) {
-    store->setInt(keys::tier(11 + c), row1[c]);
-    store->setInt(keys::tier(21 + c), row2[c]);
+    store->setInt(settingKeys::tier(11 + c), row1[c]);
+    store->setInt(settingKeys::tier(21 + c), row2[c]);
   }
   economy::recomputeAllTiers(*store);
   EXPECT_EQ(store->getInt("moneyTier"), 0);
@@ -140,7 +140,7 @@ TEST(Tiers, RecomputationsWriteTheDerivedKeys) {
 TEST(Tiers, AFindOnACountAtTheTopOfItsRangeKeepsIt) {
   auto store = eng::SettingsStore::inMemory();
   constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
-  for (int code : {21, 22, 23, 24}) store->setInt(keys::tier(code), kTop);
+  for (int code : {21, 22, 23, 24}) store->setInt(settingKeys::tier(code), kTop);
   economy::recordFoundSpecial(*store, 22);
   EXPECT_EQ(store->getInt("tier22"), kTop);
   EXPECT_EQ(store->getInt("timeToAuctionTier"), 5);

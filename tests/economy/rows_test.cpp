@@ -9,6 +9,8 @@
 #include "game/economy/Countdown.h"
 #include "game/economy/Wallet.h"
 #include "game/platform/HostBridge.h"
+#include "game/ui/CountdownView.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 using namespace game::economy;
@@ -18,7 +20,7 @@ namespace {
 class Rows : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::keys::writeFirstRunDefaultsIfFresh(h.store(), h.clock().nowSeconds());
+    game::settingKeys::writeFirstRunDefaultsIfFresh(h.store(), h.clock().nowSeconds());
     auto bridge = std::make_unique<game::RecordingBridge>();
     bridge_ = bridge.get();
     game::setHostBridge(std::move(bridge));
@@ -95,7 +97,7 @@ TEST_F(Rows, BalanceLabelSitsRightOfTheWalletIcon) {
   icon->setScale(0.5f);
   auto label = eng::Label::createWithSystemFont("", "arial", 40);
   label->setAnchorPoint({0.5f, 0.5f});
-  wallet.setBalanceLabel(label.get(), icon.get());
+  game::ui::showBalance(wallet, label.get(), icon.get());
   EXPECT_EQ(label->getString(), "1500$");
   EXPECT_FLOAT_EQ(label->getPositionX(),
                   10 + icon->getContentSize().width * 0.5f + label->getContentSize().width / 2);
@@ -124,7 +126,7 @@ TEST_F(Rows, CountdownRowsKeepTheirColourAndOnlyTheMainMenuHasTheDayRule) {
     bool soundOn = true;
     Countdown countdown(r.scene, countdownCopies(r.scene), soundOn);
     auto icon = eng::Sprite::create(countdownRow(r.scene).icon);
-    auto label = countdown.createLabel(icon.get());
+    auto label = game::ui::createCountdownLabel(countdown, icon.get());
     countdown.setup();
     EXPECT_EQ(label->getString(), "10:00");
     EXPECT_EQ(label->getColor(), r.counting);

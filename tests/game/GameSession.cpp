@@ -26,7 +26,7 @@ GameSession::~GameSession() {
 void GameSession::install(const std::map<std::string, int32_t>& ints,
                           const std::map<std::string, bool>& bools) {
   eng::SettingsStore& store = h.store();
-  keys::writeFirstRunDefaultsIfFresh(store, h.clock().nowSeconds());
+  settingKeys::writeFirstRunDefaultsIfFresh(store, h.clock().nowSeconds());
   for (const auto& [key, value] : ints) store.setInt(key, value);
   for (const auto& [key, value] : bools) store.setBool(key, value);
   store.flush();
@@ -72,7 +72,7 @@ eng::Node* GameSession::findTextIn(eng::Node* root, const std::string& text) con
 }
 
 int32_t GameSession::storedMoney() {
-  return h.saved().getInt(keys::kMoney, -1);
+  return h.saved().getInt(settingKeys::kMoney, -1);
 }
 
 std::string GameSession::balanceText() const {

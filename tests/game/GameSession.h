@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/testing/Harness.h"
-#include "game/app/GameApplication.h"
+#include "game/GameApplication.h"
 #include "game/app/Scenes.h"
 #include "game/platform/HostBridge.h"
 

@@ -23,7 +23,7 @@ namespace randomplay {
 
 namespace {
 
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 using game::testing::GameSession;
 
 constexpr int64_t kFirstStart = 1798000000;  // the harness clock's start, 2026
@@ -52,7 +52,7 @@ const eng::Size kScreens[] = {{2048, 1536}, {1280, 720},  {2400, 1080}, {1024, 7
 std::vector<std::string> specialKeys() {
   std::vector<std::string> out;
   for (int row = 1; row <= 3; ++row)
-    for (int column = 1; column <= 4; ++column) out.push_back(keys::tier(row * 10 + column));
+    for (int column = 1; column <= 4; ++column) out.push_back(settingKeys::tier(row * 10 + column));
   return out;
 }
 
@@ -60,16 +60,16 @@ std::vector<std::string> specialKeys() {
 // storages bought, each once.
 std::multiset<int64_t> lotValues(const eng::SavedSettings& saved) {
   std::multiset<int64_t> values;
-  for (int n = 1; n <= keys::kStorages; ++n) {
-    if (!saved.getBool(keys::storageWon(n))) continue;
-    for (int b = 1; b <= keys::kItemBoxes; ++b)
-      for (int i = 1; i <= keys::kItemsPerBox; ++i) {
-        const int item = saved.getInt(keys::storageBoxItem(n, b, i));
+  for (int n = 1; n <= settingKeys::kStorages; ++n) {
+    if (!saved.getBool(settingKeys::storageWon(n))) continue;
+    for (int b = 1; b <= settingKeys::kItemBoxes; ++b)
+      for (int i = 1; i <= settingKeys::kItemsPerBox; ++i) {
+        const int item = saved.getInt(settingKeys::storageBoxItem(n, b, i));
         if (item >= 1 && item <= viso_daiktu_paveiksliuku && vertes[item] > 0)
           values.insert(vertes[item]);
       }
     for (int k = 1; k <= 4; ++k) {
-      const int big = saved.getInt(keys::storageBigItemPicture(n, k));
+      const int big = saved.getInt(settingKeys::storageBigItemPicture(n, k));
       if (big >= 1 && big <= viso_dideliu_daiktu_paveiksliuku && dideliu_daiktu_vertes1[big] > 0)
         values.insert(dideliu_daiktu_vertes1[big]);
     }
@@ -293,7 +293,7 @@ class Player {
     const int64_t now = game_ ? h().clock().nowSeconds() : kFirstStart;
     const bool hadFile = game_ != nullptr;
     // What the game held when the process ended: all of it must come back.
-    const int32_t before = hadFile ? h().store().getInt(keys::kMoney, 0) : 0;
+    const int32_t before = hadFile ? h().store().getInt(settingKeys::kMoney, 0) : 0;
     if (game_) ++figures_.restarts;
     game_.reset();
     lastScene_ = nullptr;
@@ -315,7 +315,7 @@ class Player {
     ++allowance_.catchUps;  // the main menu credits the time away
 
     const eng::SavedSettings saved = h().saved();
-    const int32_t after = saved.getInt(keys::kMoney, -1);
+    const int32_t after = saved.getInt(settingKeys::kMoney, -1);
     if (hadFile && after < before) {
       violation(std::string(why) + ": the balance went from " + std::to_string(before) + " to " +
                 std::to_string(after));
@@ -380,11 +380,11 @@ class Player {
     if (saved.unreadableLines > 0) {
       violation(std::to_string(saved.unreadableLines) + " unreadable lines in the settings file");
     }
-    if (!saved.contains(keys::kMoney)) violation("no money in the settings file");
-    const int32_t money = saved.getInt(keys::kMoney, 0);
+    if (!saved.contains(settingKeys::kMoney)) violation("no money in the settings file");
+    const int32_t money = saved.getInt(settingKeys::kMoney, 0);
     if (money < 0) violation("money " + std::to_string(money));
     // Every change of the balance is flushed at once.
-    const int32_t held = h().store().getInt(keys::kMoney, 0);
+    const int32_t held = h().store().getInt(settingKeys::kMoney, 0);
     if (held != money) {
       violation("the game holds " + std::to_string(held) + "$ but the file " +
                 std::to_string(money) + "$");
@@ -429,8 +429,8 @@ class Player {
     figures_.highestMoney = std::max(figures_.highestMoney, money);
     haveLast_ = true;
     lastMoney_ = money;
-    lastStamp_ = saved.getInt(keys::kLastMoneyTime);
-    const int32_t bought = saved.getInt(keys::kTotalBagsBought);
+    lastStamp_ = saved.getInt(settingKeys::kLastMoneyTime);
+    const int32_t bought = saved.getInt(settingKeys::kTotalBagsBought);
     if (haveLast_ && bought > lastBought_) figures_.storagesBought += bought - lastBought_;
     lastBought_ = bought;
     lastCounts_ = std::move(counts);

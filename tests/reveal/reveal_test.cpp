@@ -12,12 +12,12 @@
 #include "game/content/ContentTables.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/reveal/Item.h"
-#include "game/scenes/reveal/TextRoom.h"
+#include "game/scenes/reveal/LinePlace.h"
 #include "tests/auction/Road.h"
 
 using namespace auction_test;
 namespace ui = game::ui;
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 
 namespace {
 
@@ -35,18 +35,19 @@ struct Lot {
 void writeLots(eng::SettingsStore& store, const std::vector<Lot>& lots) {
   for (const Lot& lot : lots) {
     const int n = lot.storage;
-    store.setBool(keys::storageWon(n), true);
-    store.setInt(keys::storagePrice(n), lot.price);
-    store.setInt(keys::storageTotalBoxes(n), static_cast<int>(lot.boxes.size()));
+    store.setBool(settingKeys::storageWon(n), true);
+    store.setInt(settingKeys::storagePrice(n), lot.price);
+    store.setInt(settingKeys::storageTotalBoxes(n), static_cast<int>(lot.boxes.size()));
     for (size_t b = 0; b < lot.boxes.size(); ++b) {
       const int box = static_cast<int>(b) + 1;
-      store.setInt(keys::storageBoxPicture(n, box), lot.boxes[b].picture);
-      store.setInt(keys::storageBoxSpecial(n, box), lot.boxes[b].special);
+      store.setInt(settingKeys::storageBoxPicture(n, box), lot.boxes[b].picture);
+      store.setInt(settingKeys::storageBoxSpecial(n, box), lot.boxes[b].special);
       for (size_t i = 0; i < lot.boxes[b].items.size(); ++i)
-        store.setInt(keys::storageBoxItem(n, box, static_cast<int>(i) + 1), lot.boxes[b].items[i]);
+        store.setInt(settingKeys::storageBoxItem(n, box, static_cast<int>(i) + 1),
+                     lot.boxes[b].items[i]);
     }
     for (size_t k = 0; k < lot.bigs.size(); ++k)
-      store.setInt(keys::storageBigItemPicture(n, static_cast<int>(k) + 1), lot.bigs[k]);
+      store.setInt(settingKeys::storageBigItemPicture(n, static_cast<int>(k) + 1), lot.bigs[k]);
   }
   store.flush();
 }

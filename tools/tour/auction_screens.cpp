@@ -12,7 +12,7 @@ namespace {
 
 using game::testing::GameSession;
 using Phase = AuctionScene::Phase;
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 
 AuctionScene* auction(GameSession& game) {
   return game.layer<AuctionScene>(game::SceneId::Auction);
@@ -43,15 +43,15 @@ void untilBidding(GameSession& game) {
 void revealOneStorage(GameSession& game) {
   game.install({{"money", 480}});
   auto& store = game.h.store();
-  store.setBool(keys::storageWon(2), true);
-  store.setInt(keys::storagePrice(2), 60);
-  store.setInt(keys::storageTotalBoxes(2), 2);
-  store.setInt(keys::storageBigItemPicture(2, 1), 5);
-  store.setInt(keys::storageBoxPicture(2, 1), 17);
-  store.setInt(keys::storageBoxSpecial(2, 1), 12);
-  store.setInt(keys::storageBoxItem(2, 1, 1), 3);
-  store.setInt(keys::storageBoxItem(2, 1, 2), 1030);
-  store.setInt(keys::storageBoxPicture(2, 2), 40);
+  store.setBool(settingKeys::storageWon(2), true);
+  store.setInt(settingKeys::storagePrice(2), 60);
+  store.setInt(settingKeys::storageTotalBoxes(2), 2);
+  store.setInt(settingKeys::storageBigItemPicture(2, 1), 5);
+  store.setInt(settingKeys::storageBoxPicture(2, 1), 17);
+  store.setInt(settingKeys::storageBoxSpecial(2, 1), 12);
+  store.setInt(settingKeys::storageBoxItem(2, 1, 1), 3);
+  store.setInt(settingKeys::storageBoxItem(2, 1, 2), 1030);
+  store.setInt(settingKeys::storageBoxPicture(2, 2), 40);
   store.flush();
   game.launch();
   game.h.runScene(ItemsScene::createScene());

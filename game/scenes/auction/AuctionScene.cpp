@@ -14,14 +14,16 @@
 #include "game/content/ContentTables.h"
 #include "game/content/Pictures.h"
 #include "game/economy/Career.h"
+#include "game/economy/Dollars.h"
+#include "game/economy/Sound.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/auction/AuctionState.h"
 #include "game/scenes/auction/Bidding.h"
-#include "game/scenes/auction/Dollars.h"
-#include "game/scenes/reveal/ItemsScene.h"
 #include "game/ui/Pulse.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/TopBar.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 namespace ui = game::ui;
@@ -40,13 +42,7 @@ constexpr int kMenuZ = 60;
 }  // namespace
 
 eng::ScenePtr AuctionScene::createScene() {
-  return ui::wrapInScene(SceneId::Auction, [] { return create(); });
-}
-
-std::shared_ptr<AuctionScene> AuctionScene::create() {
-  auto scene = std::make_shared<AuctionScene>();
-  scene->init();
-  return scene;
+  return ui::makeScene<AuctionScene>(SceneId::Auction);
 }
 
 AuctionScene::AuctionScene()
@@ -54,10 +50,6 @@ AuctionScene::AuctionScene()
       wallet_(SceneId::Auction, game::economy::walletCopies(SceneId::Auction)) {}
 
 AuctionScene::~AuctionScene() = default;
-
-void AuctionScene::playEffect(const char* file) {
-  if (sound4) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 
 void AuctionScene::after(float seconds, std::function<void()> fn) {
   runAction(eng::sequence({eng::delay(seconds), eng::callFunc(std::move(fn))}));
@@ -90,19 +82,16 @@ bool AuctionScene::init() {
   scaleY4 = H / 1536;
   wallet_.start();
   wallet_.setOnChanged([this] { updateBetButton(); });
-  totalBagsBought = game::keys::readTotalBagsBought(eng::settings());
+  totalBagsBought = game::settingKeys::readTotalBagsBought(eng::settings());
 
   // The menu: wallet, money, bet, pause.
   menu_ = eng::Menu::create();
-  auto walletButton = eng::MenuItemImage::create(
-      "wallet.png", "wallet.png", [this](eng::Node* sender) { describeWalletCallback(sender); });
-  ui::scaleToHeight(walletButton.get(), H / 10);
-  walletButton->setAnchorPoint({0.0f, 0.5f});
-  walletButton->setPosition(0, H - ui::displayedHeight(walletButton.get()) / 2);
+  const ui::WalletBar bar =
+      ui::makeWalletBar(wallet_, {0, 0}, H, eng::colors::black,
+                        [this](eng::Node* sender) { describeWalletCallback(sender); });
+  auto walletButton = bar.icon;
   walletButton_ = walletButton;
-  // Rendered near its shown size, so the wallet can place it by its own width.
-  auto moneyLabel = ui::textItem(dollars(pinigu4), H / 18,
-                                 [this](eng::Node* sender) { describeWalletCallback(sender); });
+  auto moneyLabel = bar.balance;
   moneyLabel_ = moneyLabel;
   auto bet = eng::MenuItemImage::create("makeBet.png", "makeBetSel.png", "makeBetDis.png",
                                         [this](eng::Node* sender) { makeBet(sender); });
@@ -122,7 +111,7 @@ bool AuctionScene::init() {
   menu_->addItem(bet);
   menu_->addItem(pauseButton);
   addChild(menu_, kMenuZ);
-  wallet_.setBalanceLabel(moneyLabel.get(), walletButton.get());
+  ui::showBalance(wallet_, moneyLabel.get(), walletButton.get());
 
   if (hintDue) showBidHint();
 
@@ -271,7 +260,7 @@ void AuctionScene::stopChant() {
 
 void AuctionScene::restartChant() {
   stopChant();
-  if (sound4) auctioneerSoundId = eng::audio().playEffect("audio/auctioneer.mp3", false, 1, 0, 1);
+  auctioneerSoundId = game::economy::playSound(SceneId::Auction, "audio/auctioneer.mp3");
 }
 
 void AuctionScene::scheduleOpponentBid(int delayMs) {
@@ -319,7 +308,7 @@ void AuctionScene::makeBet(eng::Node*) {
     bidHint_.reset();
   }
   stopChant();
-  playEffect("audio/CLICK18C.WAV");
+  game::economy::playSound(SceneId::Auction, "audio/CLICK18C.WAV");
   restartChant();
   playerBit = bidding::playerBidPrice(playerBit, pinigu4);
   playerWinning = true;
@@ -349,7 +338,7 @@ void AuctionScene::makeOpponentBit() {
   bidder.setLabelText(playerBit);
   char hey[32];
   std::snprintf(hey, sizeof hey, "audio/HEY_%i.WAV", bidder.number());
-  playEffect(hey);
+  game::economy::playSound(SceneId::Auction, hey);
   bidder.show();
   if (bid.scheduleNext) scheduleOpponentBid(bidding::drawScheduleDelay());
   biddingTime = bidding::kClockMs;
@@ -420,7 +409,7 @@ void AuctionScene::openGates() {
     const float openY = visible_.height / 2 + 6.0f / 7.0f * ui::displayedHeight(g);
     g->runAction(eng::moveTo(kGateSeconds, {visible_.width / 2, openY}));
   }
-  playEffect("audio/gate_open.wav");
+  game::economy::playSound(SceneId::Auction, "audio/gate_open.wav");
   after(kGateToBidding, [this] {
     biddingTime = bidding::kClockMs;
     phase_ = Phase::Bidding;
@@ -433,12 +422,12 @@ void AuctionScene::knockDown() {
   phase_ = Phase::KnockedDown;
   stopChant();
   if (playerWinning) {
-    playEffect("audio/CASH1.WAV");
+    game::economy::playSound(SceneId::Auction, "audio/CASH1.WAV");
   } else {
-    playEffect("audio/Wood_Hit.wav");
+    game::economy::playSound(SceneId::Auction, "audio/Wood_Hit.wav");
     if (eng::Node* g = gate(currentBag))
       g->runAction(eng::moveTo(kGateSeconds, {visible_.width / 2, visible_.height / 2}));
-    playEffect("audio/gate_close.wav");
+    game::economy::playSound(SceneId::Auction, "audio/gate_close.wav");
   }
   after(kGateToBidding, [this] { moveTrain(); });
 }
@@ -448,15 +437,15 @@ void AuctionScene::settleKnockedDown() {
   if (playerWinning) {
     wallet_.add(-playerBit);
     resetMoney(false, 0);
-    store.setBool(game::keys::storageWon(currentBag), true);
-    store.setInt(game::keys::storagePrice(currentBag), playerBit);
+    store.setBool(game::settingKeys::storageWon(currentBag), true);
+    store.setInt(game::settingKeys::storagePrice(currentBag), playerBit);
     game::career::storageBought(store, playerBit);
     if (totalBagsBought <= 999) {
       ++totalBagsBought;
-      store.setInt(game::keys::kTotalBagsBought, totalBagsBought);
+      store.setInt(game::settingKeys::kTotalBagsBought, totalBagsBought);
     }
   } else {
-    store.setBool(game::keys::storageWon(currentBag), false);
+    store.setBool(game::settingKeys::storageWon(currentBag), false);
   }
   store.flush();
 }
@@ -468,8 +457,7 @@ void AuctionScene::moveTrain() {
   if (currentBag >= bagazu) {
     phase_ = Phase::Leaving;
     adsHelper::setAdMobBannerVisible();
-    after(0.22f,
-          [] { ui::switchScene(SceneId::Auction, SceneId::Reveal, ItemsScene::createScene()); });
+    after(0.22f, [] { ui::switchScene(SceneId::Auction, SceneId::Reveal); });
     return;
   }
 
@@ -571,20 +559,19 @@ void AuctionScene::goHome(eng::Node*) {
   if (knockedDown) settleKnockedDown();
   phase_ = Phase::Leaving;
   adsHelper::setAdMobBannerVisible();
-  after(0.6f,
-        [] { ui::switchScene(SceneId::Auction, SceneId::Reveal, ItemsScene::createScene()); });
+  after(0.6f, [] { ui::switchScene(SceneId::Auction, SceneId::Reveal); });
 }
 
 void AuctionScene::soundOnOff(eng::Node*) {
   sound4 = !sound4;
-  eng::settings().setBool(game::keys::kSound, sound4);
+  eng::settings().setBool(game::settingKeys::kSound, sound4);
   eng::settings().flush();
 }
 
 // --- wallet ---
 
 void AuctionScene::describeWalletCallback(eng::Node*) {
-  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+  ui::openWalletDialog(wallet_, this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
 }
 
 void AuctionScene::closeLayer(eng::Node*) {

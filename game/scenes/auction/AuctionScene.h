@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
@@ -40,7 +40,6 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   static constexpr int kClockFaceZ = 25;
 
   static eng::ScenePtr createScene();
-  static std::shared_ptr<AuctionScene> create();
   AuctionScene();
   ~AuctionScene() override;
   bool init();
@@ -106,7 +105,6 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   void reconcileBidders();
   void scheduleOpponentBid(int delayMs);
   void updateBetButton();
-  void playEffect(const char* file);
   void after(float seconds, std::function<void()> fn);
 
   game::economy::Wallet wallet_;

@@ -20,7 +20,7 @@ bool oddDraw() {
 }  // namespace
 
 void resetLotRecord() {
-  game::keys::writeEmptyLotRecord(eng::settings());
+  game::settingKeys::writeEmptyLotRecord(eng::settings());
   eng::settings().flush();
 }
 
@@ -85,24 +85,24 @@ BoxContents drawBoxContents(bool poor) {
 BoxContents setupBag(int box, int n, int money) {
   const BoxContents contents = drawBoxContents(isPoor(money));
   auto& store = eng::settings();
-  store.setInt(game::keys::storageBoxSpecial(n, box), box == 1 ? contents.special : 0);
+  store.setInt(game::settingKeys::storageBoxSpecial(n, box), box == 1 ? contents.special : 0);
   for (int i = 0; i < contents.count; ++i)
-    store.setInt(game::keys::storageBoxItem(n, box, i + 1), contents.items[i]);
+    store.setInt(game::settingKeys::storageBoxItem(n, box, i + 1), contents.items[i]);
   return contents;
 }
 
 void recordBoxPicture(int n, int box, int picture) {
-  eng::settings().setInt(game::keys::storageBoxPicture(n, box), picture);
+  eng::settings().setInt(game::settingKeys::storageBoxPicture(n, box), picture);
 }
 
 void recordBigItemPicture(int n, int place, int picture) {
-  eng::settings().setInt(game::keys::storageBigItemPicture(n, place), picture);
+  eng::settings().setInt(game::settingKeys::storageBigItemPicture(n, place), picture);
 }
 
 int generateStorage(int n, StoragePlacer& placer) {
   int bigs = static_cast<int>(draw(3)) + 1;
   int boxes = static_cast<int>(draw(3)) + 1;
-  eng::settings().setInt(game::keys::storageTotalBoxes(n), boxes);
+  eng::settings().setInt(game::settingKeys::storageTotalBoxes(n), boxes);
 
   int slot = 0, column = 1, boxNumber = 1, bigNumber = 1, visibleValue = 0;
   std::vector<int> boxPictures, bigPictures;

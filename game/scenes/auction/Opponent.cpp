@@ -4,8 +4,8 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "game/economy/Dollars.h"
 #include "game/scenes/auction/Bidding.h"
-#include "game/scenes/auction/Dollars.h"
 
 namespace {
 constexpr float kSlideSeconds = 0.2f;

@@ -5,9 +5,13 @@
 #include "engine/core/Director.h"
 #include "engine/store/SettingsStore.h"
 #include "game/economy/Career.h"
+#include "game/economy/Sound.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/casino/Card.h"
+#include "game/ui/CountdownView.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/TopBar.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 namespace ui = game::ui;
@@ -55,9 +59,7 @@ std::shared_ptr<eng::Label> totalLabel() {
 }  // namespace
 
 eng::ScenePtr blackJackScene::createScene() {
-  auto layer = std::make_shared<blackJackScene>();
-  layer->init();
-  return ui::wrapInScene(kScene, layer);
+  return ui::makeScene<blackJackScene>(kScene);
 }
 
 blackJackScene::blackJackScene()
@@ -93,20 +95,16 @@ bool blackJackScene::init() {
   icon->setPosition(w, h - ui::displayedHeight(icon.get()) / 2);
   addChild(icon, kTopBarZ);
   countdown_.setup();
-  auto countdown = countdown_.createLabel(icon.get());
+  auto countdown = ui::createCountdownLabel(countdown_, icon.get());
   countdownLabel_ = countdown.get();
   addChild(countdown, kTopBarZ);
 
   // Top bar, left: the wallet and the balance; both open the wallet panel.
-  auto openWallet = [this](eng::Node* sender) { describeWalletCallback(sender); };
-  const char* walletPicture = wallet_.row().walletIcon;
-  auto walletButton = eng::MenuItemImage::create(walletPicture, walletPicture, openWallet);
-  walletButton->setAnchorPoint({0, 0.5f});
-  ui::scaleToHeight(walletButton.get(), h / 10);
-  walletButton->setPosition(0, h - ui::displayedHeight(walletButton.get()) / 2);
-  walletButton_ = walletButton;
-  balance_ = ui::textItem("0$", h / 18, openWallet);
-  balance_->label()->setColor(eng::colors::white);
+  const ui::WalletBar bar =
+      ui::makeWalletBar(wallet_, {0, 0}, h, eng::colors::white,
+                        [this](eng::Node* sender) { describeWalletCallback(sender); });
+  walletButton_ = bar.icon;
+  balance_ = bar.balance;
 
   // The three chips along the top, 5 in the middle.
   struct Chip {
@@ -170,7 +168,7 @@ bool blackJackScene::init() {
   menu_ = eng::Menu::create({close_, balance_, bet1_, bet5_, bet10_, hit_, stand_, walletButton_});
   menu_->setPosition(0, 0);
   addChild(menu_, kMenuZ);
-  wallet_.setBalanceLabel(balance_.get(), walletButton_.get());
+  ui::showBalance(wallet_, balance_.get(), walletButton_.get());
   wallet_.setOnChanged([this] { updateBetButtons(); });
 
   playerLabel_ = totalLabel();
@@ -198,10 +196,6 @@ void blackJackScene::update(float dt) {
   const int64_t ms = frameClock_.take(dt);
   countdown_.tick(ms);
   wallet_.onlineStep(ms);
-}
-
-void blackJackScene::playEffect(const char* file) {
-  if (sound3) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
 eng::MenuItem* blackJackScene::betButton(int stake) const {
@@ -258,7 +252,7 @@ void blackJackScene::shuffleDeck() {
       card.runAction(move);
     }
   }
-  playEffect(kShuffle);
+  economy::playSound(kScene, kShuffle);
 }
 
 // --- betting and the deal ---
@@ -350,7 +344,7 @@ void blackJackScene::flyAndTurn(blackjack::Card& card, eng::Vec2 to, bool faceDo
 // --- the player's turn ---
 
 void blackJackScene::flipPlayerCard(eng::Node*) {
-  playEffect(kCardFlip);
+  economy::playSound(kScene, kCardFlip);
   setPlayButtons(hit_->isVisible(), false);
   eng::NodePtr card = dealTo(playerHand_);
   if (!card) return;
@@ -365,7 +359,7 @@ void blackJackScene::foldPlayerCard(eng::Node*) {
   if (dealerHand_.empty()) return;
   phase_ = Phase::DealerTurn;
   setPlayButtons(false, hit_->isEnabled());
-  playEffect(kCardFlip);
+  economy::playSound(kScene, kCardFlip);
   blackjack::Card& hole = cardOf(dealerHand_.back());
   hole.stopAllActions();
   hole.runAction(
@@ -378,7 +372,7 @@ void blackJackScene::foldPlayerCard(eng::Node*) {
 // --- the dealer's turn ---
 
 void blackJackScene::flipDealerCard() {
-  playEffect(kCardFlip);
+  economy::playSound(kScene, kCardFlip);
   setPlayButtons(hit_->isVisible(), false);
   eng::NodePtr card = dealTo(dealerHand_);
   if (!card) return;
@@ -480,7 +474,7 @@ void blackJackScene::setPlayButtons(bool shown, bool enabled) {
 void blackJackScene::getOfflineMoney() {
   wallet_.getOfflineMoney();
   countdown_.setup();
-  wallet_.refreshLabel();
+  wallet_.refreshDisplay();
   updateBetButtons();
 }
 
@@ -489,7 +483,7 @@ void blackJackScene::resetMoney(bool stamp, int kind) {
 }
 
 void blackJackScene::describeWalletCallback(eng::Node*) {
-  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+  ui::openWalletDialog(wallet_, this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
 }
 
 void blackJackScene::closeLayer(eng::Node*) {

@@ -107,7 +107,6 @@ class blackJackScene : public eng::LayerColor {
   // at the half turn the face shows unless `faceDown`; at the end `landed`.
   void flyAndTurn(blackjack::Card& card, eng::Vec2 to, bool faceDown, std::function<void()> landed);
   void layOut(blackjack::CardList& hand, float y, bool dealerDecidesAfter);
-  void playEffect(const char* file);
 
   game::economy::Wallet wallet_;
   game::economy::Countdown countdown_;

@@ -7,9 +7,13 @@
 #include "engine/core/Director.h"
 #include "engine/store/SettingsStore.h"
 #include "game/economy/Career.h"
+#include "game/economy/Sound.h"
 #include "game/i18n/LocalizedString.h"
+#include "game/ui/CountdownView.h"
 #include "game/ui/Pulse.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/TopBar.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 namespace ui = game::ui;
@@ -60,9 +64,7 @@ constexpr const char* kSymbols[slot::kCells] = {"specials/tier11.png",
 }  // namespace
 
 eng::ScenePtr slotMachineScene::createScene() {
-  auto layer = std::make_shared<slotMachineScene>();
-  layer->init();
-  return ui::wrapInScene(kScene, layer);
+  return ui::makeScene<slotMachineScene>(kScene);
 }
 
 slotMachineScene::slotMachineScene()
@@ -71,10 +73,6 @@ slotMachineScene::slotMachineScene()
       countdown_(kScene, economy::countdownCopies(kScene), sound2) {}
 
 slotMachineScene::~slotMachineScene() = default;
-
-void slotMachineScene::playEffect(const char* file) const {
-  if (sound2) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 
 bool slotMachineScene::init() {
   setKeyReleasedHandler([this](int keyCode) { onKeyReleased(keyCode); });
@@ -117,21 +115,17 @@ bool slotMachineScene::init() {
   auctionIcon_ = icon.get();
   addChild(icon, kTopBarZ);
   countdown_.setup();
-  auto countdown = countdown_.createLabel(auctionIcon_);
+  auto countdown = ui::createCountdownLabel(countdown_, auctionIcon_);
   countdownLabel_ = countdown.get();
   addChild(countdown, kTopBarZ);
 
   // Top left: the wallet and the balance; both open the wallet panel.
-  auto walletButton =
-      eng::MenuItemImage::create("walletWhite.png", "walletWhite.png",
-                                 [this](eng::Node* sender) { describeWalletCallback(sender); });
-  walletButton->setAnchorPoint({0, 0.5f});
-  ui::scaleToHeight(walletButton.get(), h / 10);
-  walletButton->setPosition(0, h - ui::displayedHeight(walletButton.get()) / 2);
+  const ui::WalletBar bar =
+      ui::makeWalletBar(wallet_, {0, 0}, h, eng::colors::white,
+                        [this](eng::Node* sender) { describeWalletCallback(sender); });
+  auto walletButton = bar.icon;
   walletButton_ = walletButton.get();
-  auto balance =
-      ui::textItem("0$", h / 18, [this](eng::Node* sender) { describeWalletCallback(sender); });
-  balance->label()->setColor(eng::colors::white);
+  auto balance = bar.balance;
   balanceLabel_ = balance.get();
 
   auto spinButton = eng::MenuItemImage::create("bet1.png", "bet1Sel.png", "bet1Dis.png",
@@ -169,7 +163,7 @@ bool slotMachineScene::init() {
   menu_->addItem(walletButton);
   menu_->setPosition(0, 0);
   addChild(menu_, kMenuZ);
-  wallet_.setBalanceLabel(balanceLabel_, walletButton_);
+  ui::showBalance(wallet_, balanceLabel_, walletButton_);
   wallet_.setOnChanged([this] {
     // During a spin the controls stay off, whatever the balance does.
     if (phase_ == Phase::Idle) followBalance();
@@ -272,7 +266,7 @@ void slotMachineScene::showCells(int n) {
 
 void slotMachineScene::spin(eng::Node*) {
   if (phase_ != Phase::Idle || pinigu2 < slot::kSpinCost) return;
-  playEffect(kHandleSound);
+  economy::playSound(kScene, kHandleSound);
   wallet_.add(-slot::kSpinCost);
   phase_ = Phase::HandlePull;
   spinButton_->setVisible(false);
@@ -293,7 +287,7 @@ void slotMachineScene::reelStart() {
 }
 
 void slotMachineScene::onReelStopped(int n) {
-  playEffect(kStopSound);
+  economy::playSound(kScene, kStopSound);
   if (n == 3) {
     eng::audio().pauseBackgroundMusic();  // also with sound off
     checkWinnings();
@@ -314,7 +308,7 @@ void slotMachineScene::checkWinnings() {
   const float seconds = wonRound_ ? kWinScaleSeconds : kNoWinScaleSeconds;
   if (wonRound_) {
     resultLabel_->setVisible(true);
-    playEffect(kWonSound);
+    economy::playSound(kScene, kWonSound);
   }
   resultLabel_->runAction(eng::sequence({eng::scaleTo(seconds, 2.2f), eng::scaleTo(seconds, 1.0f),
                                          eng::callFunc([this] { endOfSpin(); })}));
@@ -364,7 +358,7 @@ void slotMachineScene::closeLayer(eng::Node*) {
 }
 
 void slotMachineScene::describeWalletCallback(eng::Node*) {
-  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+  ui::openWalletDialog(wallet_, this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
 }
 
 void slotMachineScene::goBack(eng::Node*) {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
@@ -95,7 +95,6 @@ class slotMachineScene : public eng::LayerColor {
   void endOfSpin();
   void followBalance();  // handle and spin button enabled while there is money
   void showCells(int n);
-  void playEffect(const char* file) const;
 
   game::economy::Wallet wallet_;
   game::economy::Countdown countdown_;

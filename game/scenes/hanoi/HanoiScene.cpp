@@ -8,7 +8,9 @@
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/economy/Career.h"
+#include "game/economy/Sound.h"
 #include "game/i18n/LocalizedString.h"
+#include "game/ui/CountdownView.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
@@ -16,7 +18,7 @@ using game::hanoi::Tower;
 namespace ui = game::ui;
 namespace economy = game::economy;
 namespace hanoi = game::hanoi;
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 
 int32_t viso_ziedu = 0;
 int32_t moves = 0;
@@ -62,9 +64,7 @@ HanoiScene::HanoiScene()
       countdown_(kScene, economy::countdownCopies(kScene), soundH) {}
 
 eng::ScenePtr HanoiScene::createScene() {
-  auto layer = std::make_shared<HanoiScene>();
-  layer->init();
-  return ui::wrapInScene(kScene, layer);
+  return ui::makeScene<HanoiScene>(kScene);
 }
 
 bool HanoiScene::init() {
@@ -82,7 +82,7 @@ bool HanoiScene::init() {
 
   // A damaged settings file must not give an empty board or more rings than
   // the sheet has.
-  viso_ziedu = hanoi::clampRings(eng::settings().getInt(keys::kRingsOfHanoi, 0));
+  viso_ziedu = hanoi::clampRings(eng::settings().getInt(settingKeys::kRingsOfHanoi, 0));
   board_ = hanoi::Board(viso_ziedu);
   moves = 0;
   paimtasZiedas = 0;
@@ -151,7 +151,7 @@ bool HanoiScene::init() {
   auctionIcon_ = icon.get();
   addChild(icon, 2);
   countdown_.setup();  // also loads the time tier, so the wait is the player's own
-  auto label = countdown_.createLabel(auctionIcon_);
+  auto label = ui::createCountdownLabel(countdown_, auctionIcon_);
   countdownLabel_ = label.get();
   addChild(label, 2);
 
@@ -191,7 +191,7 @@ bool HanoiScene::onTouchBegan(const eng::Touch& touch) {
     eng::Sprite* candidate = rings_[static_cast<size_t>(r)];
     if (!candidate->getBoundingBox().containsPoint(at)) continue;
     if (board_.isOnTop(r)) {  // a ring under another one stays where it is
-      if (soundH) eng::audio().playEffect(kUp, false, 1.0f, 0.0f, 1.0f);
+      economy::playSound(kScene, kUp);
       paimtasZiedas = r;
       returnPosition = candidate->getPosition();
       candidate->setLocalZOrder(10);
@@ -267,12 +267,12 @@ void HanoiScene::checkForCollisionsWithTowers() {
       break;
     case hanoi::DropResult::Illegal:
       r->setPosition(returnPosition);
-      if (soundH) eng::audio().playEffect(kWrong, false, 1.0f, 0.0f, 1.0f);
+      economy::playSound(kScene, kWrong);
       break;
     case hanoi::DropResult::Moved:
       r->setPosition(place);
       moves = board_.moves();
-      if (soundH) eng::audio().playEffect(kDown, false, 1.0f, 0.0f, 1.0f);
+      economy::playSound(kScene, kDown);
       break;
   }
   if (board_.isSolved()) {
@@ -285,10 +285,10 @@ void HanoiScene::gameOver() {
   if (state_ == State::Finished) return;
   state_ = State::Finished;
   const int stars = hanoi::starRating(board_.rings(), board_.moves());
-  eng::settings().setInt(keys::kStars, stars);
+  eng::settings().setInt(settingKeys::kStars, stars);
   game::career::hanoiFinished(eng::settings(), board_.rings(), stars);
   eng::settings().flush();
-  if (soundH) eng::audio().playEffect(kFound, false, 1.0f, 0.0f, 1.0f);
+  economy::playSound(kScene, kFound);
   runAction(eng::sequence({eng::delay(kLeaveDelay), eng::callFunc([this] { leave(); })}));
 }
 

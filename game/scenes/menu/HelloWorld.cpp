@@ -15,7 +15,10 @@
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/menu/AuctionWaitDialog.h"
+#include "game/ui/CountdownView.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/TopBar.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 namespace ui = game::ui;
@@ -42,11 +45,7 @@ HelloWorld::HelloWorld()
       countdown_(kScene, economy::countdownCopies(kScene), sound) {}
 
 eng::ScenePtr HelloWorld::createScene() {
-  return ui::wrapInScene(kScene, [] {
-    auto layer = std::make_shared<HelloWorld>();
-    layer->init();
-    return layer;
-  });
+  return ui::makeScene<HelloWorld>(kScene);
 }
 
 std::shared_ptr<eng::MenuItemImage> HelloWorld::imageButton(
@@ -77,7 +76,7 @@ bool HelloWorld::init() {
   setContentSize(visibleSize);
 
   wallet_.start();
-  timeToAuctionTier = eng::settings().getInt(game::keys::kTimeToAuctionTier, 0);
+  timeToAuctionTier = eng::settings().getInt(game::settingKeys::kTimeToAuctionTier, 0);
 
   // Top bar, right: the auction icon and the countdown left of it.
   auto icon = eng::Sprite::create("auction.png");
@@ -88,18 +87,16 @@ bool HelloWorld::init() {
   addChild(icon, 0);
 
   countdown_.setup();
-  auto countdown = countdown_.createLabel(auctionIcon_);
+  auto countdown = ui::createCountdownLabel(countdown_, auctionIcon_);
   countdownLabel_ = countdown.get();
   addChild(countdown, 1);
 
   // Top bar, left: the wallet and the balance; centre: the sound switch.
-  auto walletItem = imageButton("wallet.png", "wallet.png", &HelloWorld::describeWalletCallback);
-  walletItem->setAnchorPoint({0, 0.5f});
-  ui::scaleToHeight(walletItem.get(), H / 10);
-  walletItem->setPosition(origin.x, origin.y + H - ui::displayedHeight(walletItem.get()) / 2);
+  const ui::WalletBar bar = ui::makeWalletBar(wallet_, origin, H, eng::colors::black,
+                                              [this](eng::Node* s) { describeWalletCallback(s); });
+  auto walletItem = bar.icon;
   walletItem_ = walletItem.get();
-
-  auto balance = ui::textItem("0$", H / 18, [this](eng::Node* s) { describeWalletCallback(s); });
+  auto balance = bar.balance;
   balanceItem_ = balance.get();
 
   auto soundOn = eng::MenuItemSprite::create(
@@ -182,7 +179,7 @@ bool HelloWorld::init() {
   menu_->setPosition(0, 0);
   addChild(menu_, 1);
 
-  wallet_.setBalanceLabel(balanceItem_, walletItem_);
+  ui::showBalance(wallet_, balanceItem_, walletItem_);
   wallet_.setOnChanged([] { GameSharing::SubmitScore(pinigu, kLeaderboard); });
 
   soundSwitch_->setSelectedIndex(sound ? 0 : 1);
@@ -211,7 +208,7 @@ bool HelloWorld::init() {
 // alone are 1536 x 1024). They stay on the GPU until the menu goes.
 void HelloWorld::preloadChooserPictures() {
   auto& renderer = eng::Director::instance().renderer();
-  for (const char* picture : {kRingPreviews, "slot_machine.png", "black_jack.png"})
+  for (const char* picture : {RingCountChooser::kPreviews, "slot_machine.png", "black_jack.png"})
     chooserPictures_.push_back(renderer.preloadPicture(picture));
 }
 
@@ -263,7 +260,7 @@ void HelloWorld::closeLayer(eng::Node*) {
 
 void HelloWorld::soundOnOff(eng::Node*) {
   sound = !sound;
-  eng::settings().setBool(game::keys::kSound, sound);
+  eng::settings().setBool(game::settingKeys::kSound, sound);
   eng::settings().flush();
 }
 
@@ -341,9 +338,9 @@ void HelloWorld::privacyPolicyCallback(eng::Node*) {
 }
 
 void HelloWorld::describeWalletCallback(eng::Node*) {
-  wallet_.openDialog(
-      this, menu_.get(), adsHelper::isRewardedAdReady(), [this] { showRewardedVideo(nullptr); },
-      [this] { closeLayer(nullptr); });
+  ui::openWalletDialog(
+      wallet_, this, menu_.get(), adsHelper::isRewardedAdReady(),
+      [this] { showRewardedVideo(nullptr); }, [this] { closeLayer(nullptr); });
 }
 
 void HelloWorld::buyMoneyCallback(eng::Node*) {
@@ -391,3 +388,22 @@ void HelloWorld::showRewardedVideo(eng::Node*) {
 void HelloWorld::buyMoney1000(eng::Node*) {}
 void HelloWorld::buyMoney3000(eng::Node*) {}
 void HelloWorld::buyMoney5000(eng::Node*) {}
+
+// --- the ring-count chooser (RingCountChooser.cpp) ---
+
+void HelloWorld::towerOfHanoiSelect() {
+  rings_.open(this, menu_.get(), visibleSize.height,
+              [this](eng::Node* sender) { closeLayer(sender); });
+}
+
+void HelloWorld::minusRings(eng::Node*) {
+  rings_.minusRings();
+}
+
+void HelloWorld::plusRings(eng::Node*) {
+  rings_.plusRings();
+}
+
+void HelloWorld::enterTowerOfHanoi(eng::Node*) {
+  RingCountChooser::play();
+}

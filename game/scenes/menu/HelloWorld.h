@@ -16,6 +16,7 @@
 #include "game/economy/Countdown.h"
 #include "game/economy/FrameClock.h"
 #include "game/economy/Wallet.h"
+#include "game/scenes/menu/RingCountChooser.h"
 
 namespace eng {
 class Label;
@@ -100,20 +101,16 @@ class HelloWorld : public eng::LayerGradient {
   eng::MenuItemImage* helpButton() const { return helpButton_; }
   eng::MenuItemImage* statsButton() const { return statsButton_; }
   // The chooser's parts while it is open (null once it is closed).
-  eng::Node* ringsLayer() const { return ringsLayer_.lock().get(); }
-  eng::MenuItemImage* minusButton() const { return minusButton_.lock().get(); }
-  eng::MenuItemImage* plusButton() const { return plusButton_.lock().get(); }
-  eng::Sprite* ringsPreview() const { return ringsPreview_.lock().get(); }
+  eng::Node* ringsLayer() const { return rings_.panel(); }
+  eng::MenuItemImage* minusButton() const { return rings_.minusButton(); }
+  eng::MenuItemImage* plusButton() const { return rings_.plusButton(); }
+  eng::Sprite* ringsPreview() const { return rings_.preview(); }
   eng::Sprite* auctionIcon() const { return auctionIcon_; }
   const std::string& price(int i) const { return prices_[i]; }
   std::string typeName() const override { return "HelloWorld"; }
 
  private:
-  // The ring-count chooser's previews: 3 x 2 of 512 x 512.
-  static constexpr const char* kRingPreviews = "aprasymai.png";
-
   void onBackKey(int keyCode);
-  void showRingsPreview(int rings);
   void preloadChooserPictures();
   std::shared_ptr<eng::MenuItemImage> imageButton(const std::string& normal,
                                                   const std::string& pressed,
@@ -134,14 +131,10 @@ class HelloWorld : public eng::LayerGradient {
   eng::MenuItemImage* helpButton_ = nullptr;
   eng::MenuItemImage* statsButton_ = nullptr;
   int helpPage_ = 0;
-  // The ring-count chooser's panel, buttons and preview; they expire with the panel.
-  std::weak_ptr<eng::Node> ringsLayer_;
-  std::weak_ptr<eng::MenuItemImage> minusButton_;
-  std::weak_ptr<eng::MenuItemImage> plusButton_;
-  std::weak_ptr<eng::Sprite> ringsPreview_;
+  RingCountChooser rings_;  // the Tower of Hanoi's ring-count chooser
   eng::MenuItemToggle* soundSwitch_ = nullptr;
   eng::Label* countdownLabel_ = nullptr;
   eng::Sprite* auctionIcon_ = nullptr;
-  std::string prices_[3];  // the shop's three price texts
+  std::string prices_[3];                         // the shop's three price texts
   std::vector<eng::TexturePtr> chooserPictures_;  // kept decoded while the menu shows
 };

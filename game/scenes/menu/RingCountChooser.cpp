@@ -1,24 +1,22 @@
-// The main menu's ring-count chooser: before a Tower of Hanoi game the player
-// picks 3 to 8 rings with a minus and a plus button; a preview shows the board
-// for the count and the play button over it opens the puzzle. The count is
-// kept in "ringsOfHanoi", so the chooser reopens with the last one.
+#include "game/scenes/menu/RingCountChooser.h"
+
 #include "engine/core/Director.h"
 #include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/hanoi/HanoiRules.h"
-#include "game/scenes/menu/HelloWorld.h"
 #include "game/ui/SceneKit.h"
 
 using game::SceneId;
 namespace ui = game::ui;
 namespace hanoi = game::hanoi;
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 
 namespace {
 
-constexpr int kChooserTag = 777;
 constexpr int kMenuTag = 66;
 constexpr int kMinusTag = 3;
 constexpr int kPreviewTag = 7;
@@ -34,18 +32,19 @@ eng::Rect previewRect(int rings) {
 }
 
 int storedRings() {
-  return eng::settings().getInt(keys::kRingsOfHanoi, keys::kDefaultRingsOfHanoi);
+  return eng::settings().getInt(settingKeys::kRingsOfHanoi, settingKeys::kDefaultRingsOfHanoi);
 }
 
 void storeRings(int rings) {
-  eng::settings().setInt(keys::kRingsOfHanoi, rings);
+  eng::settings().setInt(settingKeys::kRingsOfHanoi, rings);
   eng::settings().flush();
 }
 
 }  // namespace
 
-void HelloWorld::towerOfHanoiSelect() {
-  if (eng::Node* open = getChildByTag(kChooserTag)) {
+void RingCountChooser::open(eng::Node* layer, eng::Menu* sceneMenu, float visibleHeight,
+                            std::function<void(eng::Node*)> onClose) {
+  if (eng::Node* open = layer->getChildByTag(kTag)) {
     open->setVisible(true);
     return;
   }
@@ -55,38 +54,40 @@ void HelloWorld::towerOfHanoiSelect() {
   // A count outside 3..8 (an edited settings file) is put right and kept.
   const int stored = storedRings();
   const int n = hanoi::clampRings(stored);
-  if (n != stored) eng::settings().setInt(keys::kRingsOfHanoi, n);
+  if (n != stored) eng::settings().setInt(settingKeys::kRingsOfHanoi, n);
   eng::settings().flush();
 
   auto minus =
       eng::MenuItemImage::create("minusButton.png", "minusButtonSel.png", "minusButtonDis.png",
-                                 [this](eng::Node* sender) { minusRings(sender); });
+                                 [this](eng::Node*) { minusRings(); });
   minus->setAnchorPoint({0.5f, 0.5f});
   ui::scaleToWidth(minus.get(), h / 6);
   minus->setPosition(w / 5, h / 2);
   minus->setTag(kMinusTag);
   minus->setEnabled(n > hanoi::kMinRings);
 
-  auto plus = eng::MenuItemImage::create("flipCardButton.png", "flipCardButtonSel.png",
-                                         "flipCardButtonDis.png",
-                                         [this](eng::Node* sender) { plusRings(sender); });
+  auto plus =
+      eng::MenuItemImage::create("flipCardButton.png", "flipCardButtonSel.png",
+                                 "flipCardButtonDis.png", [this](eng::Node*) { plusRings(); });
   plus->setAnchorPoint({0.5f, 0.5f});
   ui::scaleToWidth(plus.get(), h / 6);
   plus->setPosition(w * 4 / 5, h / 2);
   plus->setTag(kPlusTag);
   plus->setEnabled(n <= 7);
 
-  auto preview = eng::Sprite::create(kRingPreviews, previewRect(n));
+  auto preview = eng::Sprite::create(kPreviews, previewRect(n));
   ui::scaleToHeight(preview.get(), h / 2);
   preview->setPosition(w / 2, h / 2);
   popup.panel()->addChild(preview, 1, kPreviewTag);
 
-  auto close = ui::textItem(LocalizedString("close", "close"), visibleSize.height / 18,
-                            [this](eng::Node* sender) { closeLayer(sender); });
+  auto close = ui::textItem(LocalizedString("close", "close"), visibleHeight / 18,
+                            [onClose](eng::Node* sender) {
+                              if (onClose) onClose(sender);
+                            });
   close->setPosition(w * 4 / 5, h / 5);
 
   auto play = eng::MenuItemImage::create("play1.png", "play1Sel.png",
-                                         [this](eng::Node* sender) { enterTowerOfHanoi(sender); });
+                                         [](eng::Node*) { RingCountChooser::play(); });
   play->setAnchorPoint({0.5f, 0.5f});
   ui::scaleToHeight(play.get(), h / 3);
   play->setOpacity(kPlayOpacity);
@@ -99,18 +100,18 @@ void HelloWorld::towerOfHanoiSelect() {
   popup.menu()->setTag(kMenuTag);
   popup.menu()->setLocalZOrder(2);
 
-  ringsLayer_ = popup.container()->self();
+  panel_ = popup.container()->self();
   minusButton_ = minus;
   plusButton_ = plus;
-  ringsPreview_ = preview;
-  popup.show(this, menu_.get(), SceneId::MainMenu, kChooserTag);
+  preview_ = preview;
+  popup.show(layer, sceneMenu, SceneId::MainMenu, kTag);
 }
 
-void HelloWorld::showRingsPreview(int rings) {
-  if (eng::Sprite* preview = ringsPreview()) preview->setTextureRect(previewRect(rings));
+void RingCountChooser::showPreview(int rings) {
+  if (eng::Sprite* sprite = preview()) sprite->setTextureRect(previewRect(rings));
 }
 
-void HelloWorld::minusRings(eng::Node*) {
+void RingCountChooser::minusRings() {
   const int c = storedRings();
   const int next = hanoi::ringsAfterMinus(c);
   if (c <= 4) {
@@ -118,10 +119,10 @@ void HelloWorld::minusRings(eng::Node*) {
   }
   storeRings(next);
   if (eng::MenuItemImage* plus = plusButton()) plus->setEnabled(true);
-  showRingsPreview(next);
+  showPreview(next);
 }
 
-void HelloWorld::plusRings(eng::Node*) {
+void RingCountChooser::plusRings() {
   const int c = storedRings();
   const int next = hanoi::ringsAfterPlus(c);
   if (next == hanoi::kMaxRings) {
@@ -129,9 +130,9 @@ void HelloWorld::plusRings(eng::Node*) {
   }
   storeRings(next);
   if (eng::MenuItemImage* minus = minusButton()) minus->setEnabled(true);
-  showRingsPreview(next);
+  showPreview(next);
 }
 
-void HelloWorld::enterTowerOfHanoi(eng::Node*) {
+void RingCountChooser::play() {
   ui::switchScene(SceneId::MainMenu, SceneId::Hanoi);
 }

@@ -13,16 +13,19 @@
 #include "game/content/Pictures.h"
 #include "game/economy/Career.h"
 #include "game/economy/Countdown.h"
+#include "game/economy/Dollars.h"
+#include "game/economy/Sound.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
-#include "game/scenes/auction/Dollars.h"
-#include "game/scenes/reveal/TextRoom.h"
+#include "game/scenes/reveal/LinePlace.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/TopBar.h"
+#include "game/ui/WalletView.h"
 
 using game::SceneId;
 namespace ui = game::ui;
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 
 int totalCost = 0;
 int totalValue = 0;
@@ -53,13 +56,7 @@ std::string number(const char* pattern, int n) {
 }  // namespace
 
 eng::ScenePtr ItemsScene::createScene() {
-  return ui::wrapInScene(SceneId::Reveal, [] { return create(); });
-}
-
-std::shared_ptr<ItemsScene> ItemsScene::create() {
-  auto scene = std::make_shared<ItemsScene>();
-  scene->init();
-  return scene;
+  return ui::makeScene<ItemsScene>(SceneId::Reveal);
 }
 
 ItemsScene::ItemsScene()
@@ -70,10 +67,6 @@ ItemsScene::~ItemsScene() = default;
 
 void ItemsScene::after(float seconds, std::function<void()> fn) {
   runAction(eng::sequence({eng::delay(seconds), eng::callFunc(std::move(fn))}));
-}
-
-void ItemsScene::playEffect(const char* file) {
-  if (sound5) eng::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
 bool ItemsScene::init() {
@@ -87,15 +80,12 @@ bool ItemsScene::init() {
 
   // The menu: wallet, money, close, next.
   menu_ = eng::Menu::create();
-  auto walletButton = eng::MenuItemImage::create(
-      "wallet.png", "wallet.png", [this](eng::Node* sender) { describeWalletCallback(sender); });
-  ui::scaleToHeight(walletButton.get(), H / 10);
-  walletButton->setAnchorPoint({0.0f, 0.5f});
-  walletButton->setPosition(0, H - ui::displayedHeight(walletButton.get()) / 2);
+  const ui::WalletBar bar =
+      ui::makeWalletBar(wallet_, {0, 0}, H, eng::colors::black,
+                        [this](eng::Node* sender) { describeWalletCallback(sender); });
+  auto walletButton = bar.icon;
   walletButton_ = walletButton;
-  // Rendered near its shown size, so the wallet can place it by its own width.
-  auto moneyLabel = ui::textItem(dollars(pinigu5), H / 18,
-                                 [this](eng::Node* sender) { describeWalletCallback(sender); });
+  auto moneyLabel = bar.balance;
   moneyLabel_ = moneyLabel;
   close_ = ui::textItem(LocalizedString("close", "close"), H / 18,
                         [this](eng::Node* sender) { goBack(sender); });
@@ -114,7 +104,7 @@ bool ItemsScene::init() {
   menu_->addItem(next_);
   menu_->addItem(walletButton);
   addChild(menu_, 2);
-  wallet_.setBalanceLabel(moneyLabel.get(), walletButton.get());
+  ui::showBalance(wallet_, moneyLabel.get(), walletButton.get());
 
   // The five labels, hidden.
   description_ = eng::Label::createWithSystemFont(
@@ -194,19 +184,19 @@ void ItemsScene::setupBags() {
     if (entry) entries_.push_back(std::move(entry));
   };
   for (int n = 4; n >= 1; --n) {
-    if (!store.getBool(keys::storageWon(n), false)) continue;
-    const int price = store.getInt(keys::storagePrice(n), 0);
+    if (!store.getBool(settingKeys::storageWon(n), false)) continue;
+    const int price = store.getInt(settingKeys::storagePrice(n), 0);
     totalCost += price;
     // A damaged record may name more boxes than a storage holds.
-    const int boxes = std::clamp(store.getInt(keys::storageTotalBoxes(n), 0), 0, 3);
+    const int boxes = std::clamp(store.getInt(settingKeys::storageTotalBoxes(n), 0), 0, 3);
     for (int b = boxes; b >= 1; --b) {
-      const int special = store.getInt(keys::storageBoxSpecial(n, b), 0);
-      const int picture = store.getInt(keys::storageBoxPicture(n, b), 0);
-      if (store.getInt(keys::storageBoxItem(n, b, 1), 0) <= 0) {
+      const int special = store.getInt(settingKeys::storageBoxSpecial(n, b), 0);
+      const int picture = store.getInt(settingKeys::storageBoxPicture(n, b), 0);
+      if (store.getInt(settingKeys::storageBoxItem(n, b, 1), 0) <= 0) {
         append(Item::create(0, price, 0, picture, n));
       } else {
         for (int i = 1; i <= 4; ++i) {
-          const int item = store.getInt(keys::storageBoxItem(n, b, i), 0);
+          const int item = store.getInt(settingKeys::storageBoxItem(n, b, i), 0);
           if (item <= 0) break;
           append(Item::create(item, price, 0, picture, n));
         }
@@ -214,7 +204,7 @@ void ItemsScene::setupBags() {
       if (special > 0) append(Item::create(1, price, special, picture, n));
     }
     for (int k = 4; k >= 1; --k) {
-      const int big = store.getInt(keys::storageBigItemPicture(n, k), 0);
+      const int big = store.getInt(settingKeys::storageBigItemPicture(n, k), 0);
       if (big > 0) append(Item::create(big, price, 0, 0, n));
     }
   }
@@ -227,7 +217,7 @@ void ItemsScene::openGates() {
   currentValue = 0;
   storageValue_->setString("0$");
   storageValue_->setColor(kLoss);
-  playEffect("audio/gate_open.wav");
+  game::economy::playSound(SceneId::Reveal, "audio/gate_open.wav");
   gate_->stopAllActions();
   gate_->runAction(eng::sequence({eng::moveTo(1.35f, {visible_.width / 2, visible_.height}),
                                   eng::delay(1.0f), eng::callFunc([this] {
@@ -344,7 +334,7 @@ void ItemsScene::credit(int value) {
   creditDue_ = value > 0;
   // Saved at once, so a process ended before the coin sounds keeps the credit.
   if (creditDue_) {
-    eng::settings().setInt(keys::kMoney, pinigu5);
+    eng::settings().setInt(settingKeys::kMoney, pinigu5);
     eng::settings().flush();
   }
   storageValue_->setString(dollars(currentValue));
@@ -432,7 +422,7 @@ void ItemsScene::bringSpecial() {
   checkSpecials(code);
   after(kEntrySeconds, [this] {
     description_->setVisible(true);
-    playEffect("audio/chorus.wav");
+    game::economy::playSound(SceneId::Reveal, "audio/chorus.wav");
   });
   entries_.pop_back();
 }
@@ -457,7 +447,7 @@ void ItemsScene::closeGates() {
   sendOut(boxPicture_);
   currentBag1 = kNoBag;
   gateLabel_->setString(number("#%i", entries_.back()->getStorage()));
-  playEffect("audio/gate_close.wav");
+  game::economy::playSound(SceneId::Reveal, "audio/gate_close.wav");
   gate_->stopAllActions();
   gate_->runAction(eng::sequence({eng::moveTo(1.35f, {visible_.width / 2, 0}), eng::delay(1.4f),
                                   eng::callFunc([this] { openGates(); })}));
@@ -577,8 +567,8 @@ void ItemsScene::resetMoney(int kind) {
 
 void ItemsScene::announceCredit() {
   // The credit was saved when it was revealed; the label and the coin follow.
-  wallet_.refreshLabel();
-  playEffect("audio/coin2.wav");
+  wallet_.refreshDisplay();
+  game::economy::playSound(SceneId::Reveal, "audio/coin2.wav");
 }
 
 void ItemsScene::getOfflineMoney() {
@@ -586,5 +576,5 @@ void ItemsScene::getOfflineMoney() {
 }
 
 void ItemsScene::describeWalletCallback(eng::Node*) {
-  wallet_.openDialog(this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
+  ui::openWalletDialog(wallet_, this, menu_.get(), false, {}, [this] { closeLayer(nullptr); });
 }

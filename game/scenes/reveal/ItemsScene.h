@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
@@ -39,7 +39,6 @@ class ItemsScene : public eng::LayerGradient {
   static constexpr int kNoBag = 10000;
 
   static eng::ScenePtr createScene();
-  static std::shared_ptr<ItemsScene> create();
   ItemsScene();
   ~ItemsScene() override;
   bool init();
@@ -85,7 +84,6 @@ class ItemsScene : public eng::LayerGradient {
 
  private:
   void after(float seconds, std::function<void()> fn);
-  void playEffect(const char* file);
   void credit(int value);
   void announceCredit();
   void sendOut(std::shared_ptr<eng::Node>& picture);

@@ -17,7 +17,7 @@
 using game::SceneId;
 namespace ui = game::ui;
 namespace economy = game::economy;
-namespace keys = game::keys;
+namespace settingKeys = game::settingKeys;
 
 int32_t tier11 = 0, tier12 = 0, tier13 = 0, tier14 = 0;
 int32_t tier21 = 0, tier22 = 0, tier23 = 0, tier24 = 0;
@@ -52,11 +52,7 @@ std::shared_ptr<eng::Label> markerLabel(int value) {
 SpecialsScene::SpecialsScene() : wallet_(kScene, economy::walletCopies(kScene)) {}
 
 eng::ScenePtr SpecialsScene::createScene() {
-  return ui::wrapInScene(kScene, [] {
-    auto layer = std::make_shared<SpecialsScene>();
-    layer->init();
-    return layer;
-  });
+  return ui::makeScene<SpecialsScene>(kScene);
 }
 
 int SpecialsScene::indexOf(int code) {
@@ -93,8 +89,8 @@ bool SpecialsScene::init() {
 
   eng::SettingsStore& store = eng::settings();
   wallet_.start();
-  const int timeTier = store.getInt(keys::kTimeToAuctionTier, 0);
-  for (int i = 0; i < 8; ++i) count(i) = keys::readSpecialCount(store, kCodes[i]);
+  const int timeTier = store.getInt(settingKeys::kTimeToAuctionTier, 0);
+  for (int i = 0; i < 8; ++i) count(i) = settingKeys::readSpecialCount(store, kCodes[i]);
 
   std::vector<eng::MenuItemPtr> items;
   for (int i = 0; i < 8; ++i) {
@@ -174,14 +170,14 @@ int SpecialsScene::rowTierFromCounts(int row) const {
 void SpecialsScene::checkMeneyTier() {
   moneyTier1 = rowTierFromCounts(1);
   if (tierLabels_[0]) tierLabels_[0]->setString(number(moneyTier1));
-  eng::settings().setInt(keys::kMoneyTier, moneyTier1);
+  eng::settings().setInt(settingKeys::kMoneyTier, moneyTier1);
   eng::settings().flush();
 }
 
 void SpecialsScene::checkTimeTier() {
   const int tier = rowTierFromCounts(2);
   if (tierLabels_[1]) tierLabels_[1]->setString(number(tier));
-  eng::settings().setInt(keys::kTimeToAuctionTier, tier);
+  eng::settings().setInt(settingKeys::kTimeToAuctionTier, tier);
   eng::settings().flush();
 }
 
@@ -241,7 +237,7 @@ void SpecialsScene::sellSpecial(eng::Node* sender) {
 
   int32_t& held = count(index);
   held -= 1;
-  eng::settings().setInt(keys::tier(code), held);
+  eng::settings().setInt(settingKeys::tier(code), held);
   countLabels_[index]->setString(number(held));
   if (code < 20) {
     checkMeneyTier();

@@ -16,7 +16,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/ApplicationFactory.h"
+#include "game/ApplicationFactory.h"
 #include "game/app/Keys.h"
 #include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/menu/HelloWorld.h"
@@ -104,12 +104,12 @@ int main(int argc, char** argv) {
 
   shots.resize(1280, 720);
   auto& store = eng::settings();
-  store.setBool(game::keys::storageWon(1), true);
-  store.setInt(game::keys::storagePrice(1), 50);
-  store.setInt(game::keys::storageTotalBoxes(1), 1);
-  store.setInt(game::keys::storageBoxPicture(1, 1), 1);
-  store.setInt(game::keys::storageBoxItem(1, 1, 1), 7);
-  store.setInt(game::keys::storageBigItemPicture(1, 1), 3);
+  store.setBool(game::settingKeys::storageWon(1), true);
+  store.setInt(game::settingKeys::storagePrice(1), 50);
+  store.setInt(game::settingKeys::storageTotalBoxes(1), 1);
+  store.setInt(game::settingKeys::storageBoxPicture(1, 1), 1);
+  store.setInt(game::settingKeys::storageBoxItem(1, 1, 1), 7);
+  store.setInt(game::settingKeys::storageBigItemPicture(1, 1), 3);
   store.flush();
   eng::Director::instance().replaceScene(ItemsScene::createScene());
   shots.frames(420);  // the shutter is up and the first things are out

@@ -16,11 +16,15 @@
 #include "engine/input/Input.h"
 #include "engine/nodes/Menu.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/ApplicationFactory.h"
+#include "game/ApplicationFactory.h"
 #include "game/app/Keys.h"
 #include "game/scenes/auction/AuctionScene.h"
+#include "game/scenes/casino/BlackJackScene.h"
+#include "game/scenes/casino/SlotMachineScene.h"
+#include "game/scenes/hanoi/HanoiScene.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/scenes/reveal/ItemsScene.h"
+#include "game/scenes/specials/SpecialsScene.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/WindowPlace.h"
 
@@ -209,16 +213,34 @@ TEST_F(WindowTest, TheAuctionStaysWholeInEveryShape) {
 TEST_F(WindowTest, TheRevealStaysWholeInEveryShape) {
   start(options());
   auto& store = eng::settings();
-  store.setBool(game::keys::storageWon(1), true);
-  store.setInt(game::keys::storagePrice(1), 50);
-  store.setInt(game::keys::storageTotalBoxes(1), 1);
-  store.setInt(game::keys::storageBoxPicture(1, 1), 1);
-  store.setInt(game::keys::storageBoxItem(1, 1, 1), 7);
-  store.setInt(game::keys::storageBigItemPicture(1, 1), 3);
+  store.setBool(game::settingKeys::storageWon(1), true);
+  store.setInt(game::settingKeys::storagePrice(1), 50);
+  store.setInt(game::settingKeys::storageTotalBoxes(1), 1);
+  store.setInt(game::settingKeys::storageBoxPicture(1, 1), 1);
+  store.setInt(game::settingKeys::storageBoxItem(1, 1, 1), 7);
+  store.setInt(game::settingKeys::storageBigItemPicture(1, 1), 3);
   store.flush();
   show(ItemsScene::createScene());
   frames(30);
   checkShapes(&ItemsScene::createScene);
+}
+
+// The specials, the two casino games and the Tower of Hanoi, each opened from
+// a 16:9 window and then resized, and built again for the last shape.
+TEST_F(WindowTest, EveryOtherSceneStaysWholeInEveryShape) {
+  struct Case {
+    const char* name;
+    eng::ScenePtr (*make)();
+  };
+  for (const Case& c : {Case{"specials", &SpecialsScene::createScene},
+                        Case{"slot machine", &slotMachineScene::createScene},
+                        Case{"blackjack", &blackJackScene::createScene},
+                        Case{"Tower of Hanoi", &HanoiScene::createScene}}) {
+    SCOPED_TRACE(c.name);
+    start(options());
+    show(c.make());
+    checkShapes(c.make);
+  }
 }
 
 TEST_F(WindowTest, BarsTakeNoClicksAndTheNextSceneFillsTheNewShape) {

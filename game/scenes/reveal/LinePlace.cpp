@@ -1,4 +1,4 @@
-#include "game/scenes/reveal/TextRoom.h"
+#include "game/scenes/reveal/LinePlace.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "game/app/Scenes.h"
 
-namespace game::ui {
+namespace game {
 
 // The scene's row, or null when the table has none for it.
 template <typename Row, std::size_t N>
@@ -22,4 +22,4 @@ const Row& rowOrFirst(const Row (&rows)[N], SceneId scene) {
   return row ? *row : rows[0];
 }
 
-}  // namespace game::ui
+}  // namespace game

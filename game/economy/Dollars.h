@@ -1,5 +1,5 @@
 #pragma once
-// Money as the auction and the reveal write it on screen: "%i$".
+// Money as the game writes it on screen: "%i$".
 #include <cstdio>
 #include <string>
 

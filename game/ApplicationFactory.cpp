@@ -1,6 +1,6 @@
-#include "game/app/ApplicationFactory.h"
+#include "game/ApplicationFactory.h"
 
-#include "game/app/GameApplication.h"
+#include "game/GameApplication.h"
 
 namespace game {
 
