@@ -31,7 +31,8 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/PictureDecoder.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/ApplicationFactory.h"
+#include "game/ApplicationFactory.h"
+#include "hosts/desktop/GlWindow.h"
 
 namespace {
 
@@ -249,34 +250,21 @@ int start() {
   p.app = game::makeApplication();
   eng::ContextAttributes a;
   p.app->initContextAttributes(a);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
-
   // The canvas is as big as the page (its style says so); the window takes
   // that size, and SDL keeps it following the page.
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   const int w = std::max(1, int(cssW)), h = std::max(1, int(cssH));
-  p.window = SDL_CreateWindow("Crateloft", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!p.window) {
-    std::fprintf(stderr, "crateloft: no canvas (%s)\n", SDL_GetError());
+  const desktop::GlAttributes asked{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.samples, true};
+  desktop::GlWindow gl =
+      desktop::openGlWindow("Crateloft", SDL_Rect{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h},
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, asked);
+  p.window = gl.window;
+  p.context = gl.context;
+  if (!gl) {
+    std::fprintf(stderr, "crateloft: this browser gives no WebGL (%s)\n", gl.failure.c_str());
     return 1;
   }
-  p.context = SDL_GL_CreateContext(p.window);
-  if (!p.context) {
-    std::fprintf(stderr, "crateloft: this browser gives no WebGL (%s)\n", SDL_GetError());
-    return 1;
-  }
-  SDL_GL_MakeCurrent(p.window, p.context);
 
   // The mixer opens after the first frame; the browser lets it sound from the
   // first tap or key on (pre.js).
