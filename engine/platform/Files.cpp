@@ -68,6 +68,19 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
+// `to` made a whole copy of `from` (written, synced and closed), or false.
+bool copyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return false;
+  int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = writeAll(fd, bytes.str()) && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
 std::function<void(const std::filesystem::path&)>& fileReplacedHook() {
   static std::function<void(const std::filesystem::path&)> hook;
   return hook;
@@ -112,13 +125,14 @@ bool replaceFile(const std::filesystem::path& file, const std::string& data, std
   if (!previous.empty()) {
     // The old file under its second name: a link beside it, then renamed into
     // place, so that name too always holds a whole file. A file system without
-    // hard links just keeps no earlier copy.
+    // hard links (the browser's in-memory one) gets a whole copy instead; one
+    // that cannot take even that keeps no earlier copy.
     std::filesystem::path link = previous;
     link += ".tmp";
     ::unlink(link.c_str());
-    if (::link(file.c_str(), link.c_str()) == 0 && ::rename(link.c_str(), previous.c_str()) != 0) {
-      ::unlink(link.c_str());
-    }
+    bool kept = ::link(file.c_str(), link.c_str()) == 0;
+    if (!kept && errno != ENOENT) kept = copyWhole(file, link);
+    if (!kept || ::rename(link.c_str(), previous.c_str()) != 0) ::unlink(link.c_str());
   }
   if (::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", errno);
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

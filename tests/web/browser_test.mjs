@@ -140,18 +140,18 @@ function serve(isolated) {
 }
 
 // The settings file as the page left it in IndexedDB (the data folder's mount).
-function savedSettings(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
+function savedSettings(page, file = '/data/settings') {
+  return page.evaluate((file) => new Promise((resolve, reject) => {
     const open = indexedDB.open('/data');
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
       const db = open.result;
       if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
-      const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get('/data/settings');
+      const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(file);
       get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
       get.onerror = () => reject(get.error);
     };
-  }));
+  }), file);
 }
 const moneyIn = (text) => {
   const m = text && text.match(/^i (-?\d+) money$/m);
@@ -216,6 +216,11 @@ try {
     return m !== null && m !== startMoney ? m : null;
   });
   check(earned > startMoney, `the reward was saved to IndexedDB (${startMoney}$ -> ${earned}$)`);
+  // As on disk, each write keeps the file it replaced beside it, whole (the
+  // reward may have been written more than once, so either balance will do).
+  const previous = moneyIn(await savedSettings(page, '/data/settings.previous'));
+  check(previous === startMoney || previous === earned,
+    `the settings file's previous copy is kept beside it (${previous}$)`);
 
   // Into the auction: the screen is no longer the menu.
   await page.mouse.click(...ENTER_AUCTION);
