@@ -203,6 +203,11 @@ void frame() {
   if (p.background) return;
 
   const double now = emscripten_get_now();
+  // The browser calls at the display's rate, which may be 120 Hz or more:
+  // the game keeps its own frame interval and lets the calls between go by
+  // (the page shows the last frame meanwhile).
+  const double interval = director.frameInterval() > 0 ? director.frameInterval() : 1.0 / 60;
+  if (p.frames > 0 && now - p.lastMs < interval * 1000.0 * 0.9) return;
   const float dt = std::clamp(float((now - p.lastMs) / 1000.0), 0.0f, 0.25f);
   p.lastMs = now;
   director.frame(dt);
