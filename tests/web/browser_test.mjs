@@ -278,6 +278,17 @@ try {
     .then(() => check(true, 'a touch on "enter auction" took the player to the auction'))
     .catch(() => check(false, 'a touch on "enter auction" took the player to the auction'));
 
+  // The window changes shape under a running scene: the scene stays whole,
+  // with the desktop's bars (rgb(28, 30, 34)) above and below it.
+  await page2.setViewportSize({ width: 400, height: 600 });
+  const bars = await until('the bars after the resize', async () => {
+    const shot = await shoot(page2);
+    const top = mean(shot, 380, 4, 420, 8), bottom = mean(shot, 380, 1192, 420, 1196);
+    return near(top, [28, 30, 34], 4) && near(bottom, [28, 30, 34], 4) && { top, bottom, shot };
+  }, 10).catch(() => null);
+  check(bars !== null && !near(mean(bars.shot, 380, 598, 420, 602), [28, 30, 34], 4),
+    'a narrower window shows the scene whole between bars above and below');
+
   const errors = lines.filter((l) => /page error|Aborted|exception/i.test(l));
   check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join('; ') : ''}`);
 } catch (error) {
