@@ -7,7 +7,9 @@
 // scene (the main menu) is up with all its pictures; the renderer's resident
 // memory then, and the wasm heap. Desktop: from the program's start to its
 // first drawn frame (--headless), and its peak resident memory.
-// Also the download: each file of BUILD/web, raw and gzipped.
+// Also the download: each file of BUILD/web, raw and gzipped. MBIT=40 has
+// Chromium hold the page's network to that many megabits a second (and 40 ms
+// of latency), as a phone's link might.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -20,6 +22,7 @@ const build = path.resolve(process.argv[2] || 'build');
 const web = path.join(build, 'web');
 const desktop = path.join(build, 'hosts/desktop/crateloft');
 const rounds = Number(process.env.ROUNDS || 7);
+const mbit = Number(process.env.MBIT || 0);
 const chromiumPath = process.env.CHROMIUM ||
   spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).stdout.trim();
 const { chromium } = await import(path.join(here, '../../node_modules/playwright-core/index.mjs'));
@@ -68,6 +71,12 @@ async function pageRound() {
   await page.goto('about:blank');
   await page.waitForTimeout(500);
   const blank = processes(profile);
+  if (mbit > 0) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 40, downloadThroughput: (mbit * 1e6) / 8, uploadThroughput: (mbit * 1e6) / 8 });
+  }
   const line = page.waitForEvent('console', { predicate: (m) => m.text().includes('the first scene is up'), timeout: 120000 });
   await page.goto(url);
   const ms = Number((await line).text().match(/, (\d+) ms after/)[1]);
@@ -106,7 +115,7 @@ for (let r = 0; r < rounds; r++) {
   desktops.push(desktopRound());
 }
 server.kill();
-console.log(`== start-up, ${rounds} paired rounds (medians)`);
+console.log(`== start-up, ${rounds} paired rounds (medians)${mbit ? `, the page's network at ${mbit} Mbit/s` : ''}`);
 console.log(`   page: navigation to the main menu up with its pictures ${median(pages.map((p) => p.ms))} ms ` +
   `(${pages.map((p) => p.ms).join(', ')})`);
 console.log(`   desktop: start to the first drawn frame ${median(desktops.map((d) => d.ms)).toFixed(0)} ms ` +

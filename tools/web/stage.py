@@ -4,11 +4,12 @@
     stage.py --assets DIR --fonts DIR --stage DIR --serve DIR
 
 The page's package (the stage folder, mounted at / in the page) holds the
-assets at assets/, the fonts at fonts/, and web/deferred: the pictures that
-are fetched when first shown instead (the item pictures, most of the assets'
-weight). For each of those the package keeps only the file's head, as far as
-its size (the PNG header, the JPEG frame header), so that the game lays them
-out before they arrive; the whole files go to assets/ in the served folder.
+assets at assets/, the fonts at fonts/, and web/deferred: the pictures, which
+are fetched when first shown instead (nearly all of the assets' weight; the
+sounds and texts are read at once and stay packed). For each picture the
+package keeps only the file's head, as far as its size (the PNG header, the
+JPEG frame header), so that the game lays it out before it arrives; the whole
+files go to assets/ in the served folder.
 Files are hard-linked where the file system allows.
 """
 import argparse
@@ -17,7 +18,7 @@ import pathlib
 import shutil
 import sys
 
-DEFERRED = ("items", "itemsBig")
+PICTURES = (".png", ".jpeg", ".jpg")
 LEFT_OUT = ("contact_sheet.png", "stamps")  # the generator's own, not the game's
 
 
@@ -62,7 +63,7 @@ def main() -> int:
         rel = source.relative_to(args.assets)
         if not source.is_file() or rel.name.startswith(".") or rel.parts[0] in LEFT_OUT:
             continue
-        if rel.parts[0] in DEFERRED:
+        if rel.suffix.lower() in PICTURES:
             stub = args.stage / "assets" / rel
             stub.parent.mkdir(parents=True, exist_ok=True)
             stub.write_bytes(head(source.read_bytes(), str(rel)))
