@@ -3,10 +3,10 @@
 // one touch, Escape as the back key, the page being hidden as going to the
 // background. The settings live in the browser's IndexedDB: the data folder is
 // an IDBFS mount (see pre.js), copied out after every write and before the page
-// hides. The game's assets and fonts come packed with the page at /assets and
-// /fonts, but for the pictures listed in /web/deferred: of those the package
-// holds only the head, and the whole file is fetched when the picture is first
-// shown (tools/web/stage.py).
+// hides. The sounds, texts and fonts come packed with the page (at /assets and
+// /fonts); of each picture the package holds only the head that gives its
+// size, and the whole file is fetched when the picture is first shown
+// (tools/web/stage.py lists them in /web/deferred).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <emscripten.h>
