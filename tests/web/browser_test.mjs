@@ -236,6 +236,23 @@ try {
   const placeholders = lines.filter((l) => l.includes('cannot be loaded'));
   check(placeholders.length === 0, `every picture arrived whole${placeholders.length ? ': ' + placeholders.join('; ') : ''}`);
 
+  // The page hidden and shown again (headless Chromium never hides a page, so
+  // the document says it is hidden and the event is sent): the game went to
+  // the background, and the auction comes back behind its cyan pause panel.
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForTimeout(300);
+  await setHidden(false);
+  const panel = await until('the pause panel', async () => {
+    const c = mean(await shoot(page), 600, 126, 680, 134);
+    return c[0] < 80 && c[1] > 180 && c[2] > 180 && c;
+  }, 10).catch(() => null);
+  check(panel !== null, `hiding the page paused the auction${panel ? ` (${show(panel)})` : ''}`);
+
   // A reload: the game reads the money back and shows it.
   up = ready();
   await page.reload();
