@@ -100,6 +100,7 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   void knockDown();
   // Pays for and records the storage just knocked down, or records it as not bought.
   void settleKnockedDown();
+  static constexpr int kChantFadeMs = 25;  // how long a stopped chant takes to die away
   void restartChant();
   void stopChant();
   void reconcileBidders();
