@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Director.h"
@@ -32,6 +33,7 @@
 #include "engine/render/PictureDecoder.h"
 #include "engine/store/SettingsStore.h"
 #include "game/ApplicationFactory.h"
+#include "game/i18n/LocalizedString.h"
 #include "hosts/desktop/GlWindow.h"
 
 namespace {
@@ -40,6 +42,7 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kDataFolder = "/data";  // mounted by pre.js
 constexpr const char* kAssets = "/assets";
 constexpr const char* kDeferredList = "/web/deferred";
+constexpr const char* kVoicesList = "/web/voices";
 
 struct Page {
   SDL_Window* window = nullptr;
@@ -241,10 +244,20 @@ void chooseLanguage() {
   if (asked && *asked) eng::setLanguageOverride(asked);
 }
 
+// The player's language's own sounds (the voices), which the package leaves
+// out for every language: brought before the game starts, since the game
+// picks a language's sound when its folder has one.
+std::vector<std::string> voicesToFetch() {
+  const std::string folder = i18n::languageSuffix(eng::currentLanguageCode()) + "/";
+  std::vector<std::string> files;
+  std::ifstream list(kVoicesList);
+  for (std::string line; std::getline(list, line);)
+    if (line.rfind(folder, 0) == 0) files.push_back(std::string(kAssets) + "/" + line);
+  return files;
+}
+
 int start() {
   Page& p = page();
-  eng::setAssetsRoot(kAssets);
-  chooseLanguage();
   eng::setFileReplacedHook([](const std::filesystem::path&) { syncToIndexedDb(); });
   installPictureFetcher();
 
@@ -303,6 +316,15 @@ int start() {
   return 0;
 }
 
+void startGame() {
+  if (const int code = start(); code != 0) {
+    EM_ASM({ Module.crateloftFailed(); });
+    return;
+  }
+  // The browser calls frame() before each repaint; everything made here stays.
+  emscripten_set_main_loop(frame, 0, 0);
+}
+
 }  // namespace
 
 // A picture's file arrived (or could not be had) from pre.js.
@@ -320,13 +342,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void crateloft_page_hidden() {
   enterBackground();
 }
 
+// The voices pre.js was asked for are in (or could not be had: the game then
+// speaks with the default ones).
+extern "C" EMSCRIPTEN_KEEPALIVE void crateloft_voices_in() {
+  startGame();
+}
+
 int main() {
-  if (const int code = start(); code != 0) {
-    EM_ASM({ Module.crateloftFailed(); });
-    return code;
+  eng::setAssetsRoot(kAssets);
+  chooseLanguage();
+  const std::vector<std::string> voices = voicesToFetch();
+  if (voices.empty()) {
+    startGame();
+    return 0;
   }
-  // The browser calls frame() before each repaint; main returns into the page
-  // and everything made here stays.
-  emscripten_set_main_loop(frame, 0, 0);
-  return 0;
+  std::string list;
+  for (const std::string& v : voices) list += v + "\n";
+  EM_ASM({ Module.crateloftFetchVoices(UTF8ToString($0).split('\n').filter(Boolean)); }, list.c_str());
+  return 0;  // main returns into the page; crateloft_voices_in starts the game
 }

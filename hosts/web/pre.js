@@ -79,3 +79,28 @@ Module.crateloftFailed = function () {
     }
   };
 })();
+
+// The player's language's voices, before the game starts: each file to its
+// place in the page's file system; one that cannot be had is left out (the
+// game then uses the default sound).
+Module.crateloftFetchVoices = function (paths) {
+  if (Module.setStatus) Module.setStatus('Loading voices…');
+  Promise.all(paths.map(function (path) {
+    return fetch(encodeURI(path.substring(1)))
+      .then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then(function (buffer) {
+        var slash = path.lastIndexOf('/');
+        FS.createPath('/', path.substring(1, slash), true, true);
+        FS.writeFile(path, new Uint8Array(buffer));
+      })
+      .catch(function (error) {
+        console.error('crateloft: ' + path + ' could not be fetched (' + error + ')');
+      });
+  })).then(function () {
+    if (Module.setStatus) Module.setStatus('');
+    Module._crateloft_voices_in();
+  });
+};

@@ -277,11 +277,19 @@ try {
   });
   const page2 = context.pages()[0] || (await context.newPage());
   page2.on('pageerror', (e) => lines.push(`page error: ${e.message}`));
+  // In German: the page brings the German voices before the game starts, and no other language's.
+  const voiceFolders = new Set();
+  page2.on('requestfinished', (r) => {
+    const m = new URL(r.url()).pathname.match(/^\/assets\/([a-z_]+)\/audio\//);
+    if (m) voiceFolders.add(m[1]);
+  });
   up = page2.waitForEvent('console', { predicate: (m) => m.text().includes(READY), timeout: 60000 });
-  await page2.goto(isolated.url);
+  await page2.goto(`${isolated.url}?lang=de`);
   await up;
   check(await page2.evaluate(() => self.crossOriginIsolated === true),
     'the page starts when served with cross-origin isolation');
+  check(voiceFolders.size === 1 && voiceFolders.has('de'),
+    `the player's language's voices came before the game started (${[...voiceFolders].join(', ') || 'none'})`);
   const canvas = await page2.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   check(canvas[0] === 1600 && canvas[1] === 1200, `the canvas has the device's pixels (${canvas.join(' x ')})`);
   const audioState = () => page2.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');

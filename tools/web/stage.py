@@ -9,7 +9,10 @@ are fetched when first shown instead (nearly all of the assets' weight; the
 sounds and texts are read at once and stay packed). For each picture the
 package keeps only the file's head, as far as its size (the PNG header, the
 JPEG frame header), so that the game lays it out before it arrives; the whole
-files go to assets/ in the served folder.
+files go to assets/ in the served folder. The voices of each language (the
+folders named like a string file's language, Localized_<language>) are not
+packed at all: web/voices lists them, and the page brings the player's
+language's before the game starts.
 Files are hard-linked where the file system allows.
 """
 import argparse
@@ -58,12 +61,17 @@ def main() -> int:
         if folder.exists():
             shutil.rmtree(folder)
     deferred = []
+    voices = []
+    languages = {f.name[len("Localized_"):] for f in args.assets.glob("Localized_*")}
     packed = 0
     for source in sorted(args.assets.rglob("*")):
         rel = source.relative_to(args.assets)
         if not source.is_file() or rel.name.startswith(".") or rel.parts[0] in LEFT_OUT:
             continue
-        if rel.suffix.lower() in PICTURES:
+        if len(rel.parts) > 1 and rel.parts[0] in languages:
+            place(source, args.serve / "assets" / rel)
+            voices.append(rel.as_posix())
+        elif rel.suffix.lower() in PICTURES:
             stub = args.stage / "assets" / rel
             stub.parent.mkdir(parents=True, exist_ok=True)
             stub.write_bytes(head(source.read_bytes(), str(rel)))
@@ -76,7 +84,9 @@ def main() -> int:
         place(font, args.stage / "fonts" / font.name)
     (args.stage / "web").mkdir(parents=True, exist_ok=True)
     (args.stage / "web" / "deferred").write_text("".join(f"{d}\n" for d in deferred))
-    print(f"web: {packed / 1048576:.1f} MB of assets packed, {len(deferred)} pictures fetched when shown")
+    (args.stage / "web" / "voices").write_text("".join(f"{v}\n" for v in voices))
+    print(f"web: {packed / 1048576:.1f} MB of assets packed, {len(deferred)} pictures fetched when "
+          f"shown, {len(voices)} voices of {len(languages)} languages fetched for the player's")
     return 0
 
 
