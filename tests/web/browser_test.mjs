@@ -3,7 +3,7 @@
 // the console) and draws it; a reward and a tap on "enter auction" later, a
 // reload finds the money in IndexedDB and shows it. The same page served with
 // cross-origin isolation starts too.
-//   node browser_test.mjs WEB_FOLDER
+//   node browser_test.mjs WEB_FOLDER     (SHOTS=DIR keeps every screenshot taken)
 // Exits 77 (skipped) without the browser build or a Chromium.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
