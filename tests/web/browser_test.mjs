@@ -123,7 +123,7 @@ function sameBox(a, b, box) {
 // offer in the middle of its popup.
 const VIEW = { width: 1280, height: 720 };
 const WALLET = [14, 48, 38, 60];
-const GAVEL = [1217, 36, 1225, 48];
+const GAVEL = [1262, 36, 1272, 46];
 const BALANCE = [88, 14, 190, 58];
 const ENTER_AUCTION = [640, 240];
 const SHOP = [213, 240];
