@@ -1,5 +1,6 @@
 #include "engine/platform/FileWriter.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "engine/platform/Files.h"
@@ -48,6 +49,16 @@ std::vector<std::string> FileWriter::takeFailures() {
   return std::move(failures_);
 }
 
+int FileWriter::failingWith() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failingWith_;
+}
+
+void FileWriter::keepNoPreviousUntilWritten() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keepPrevious_ = false;
+}
+
 void FileWriter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
@@ -64,15 +75,23 @@ void FileWriter::run() {
 }
 
 void FileWriter::writeOne(const std::string& data, size_t serial) {
+  bool keepPrevious = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keepPrevious = keepPrevious_;
+  }
   std::string error;
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
-  const bool ok = replaceFile(file_, data, &error, previous_);
+  const bool ok = replaceFile(file_, data, &error, keepPrevious ? previous_ : std::filesystem::path());
+  const int code = ok ? 0 : (errno != 0 ? errno : EIO);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     busy_ = false;
+    failingWith_ = code;
     if (ok) {
       written_ = serial;
+      keepPrevious_ = true;
     } else {
       failures_.push_back(error);
     }

@@ -105,6 +105,7 @@ class slotMachineScene : public eng::LayerColor {
   Phase phase_ = Phase::Idle;
   bool wonRound_ = false;
   float handleTravel_ = 50;  // how far the handle moves when pulled
+  float resultBaseScale_ = 1;  // the result label's resting scale, that of the spin button
   bool pulseRising_ = false;
   std::shared_ptr<eng::Menu> menu_;
   eng::MenuItem* spinButton_ = nullptr;
