@@ -309,6 +309,7 @@ SettingsStore::Parsed SettingsStore::parseFile(const std::string& text) {
       ++body;
       p.kept.emplace_back(line);  // a newer version's; not ours to judge
     } else {
+      ++p.unreadableEntries;
       ++p.bad;
     }
   }
@@ -499,14 +500,17 @@ void SettingsStore::load() {
   }
 
   // Keys never go away, so every key the previous copy holds that this file
-  // lacks was lost to the damage. When the checksum shows a changed byte
-  // somewhere, or a key was written twice, the previous copy's value is the
-  // one to trust.
+  // lacks was lost to the damage. When the checksum shows a changed byte that
+  // no unreadable line accounts for ("money" become "monex" still reads as an
+  // entry), or a key was written twice, the previous copy's value is the one
+  // to trust. Where the damage shows itself as unreadable lines, the file's
+  // other entries are newer than the copy and stay.
+  const bool hiddenDamage = parsed.checksumFailed && parsed.unreadableEntries == 0;
   for (const auto& [key, value] : previous.values) {
     auto [it, added] = values_.emplace(key, value);
     if (added) {
       ++recovered_;
-    } else if ((parsed.checksumFailed || parsed.repeated.count(key) || retyped.count(key)) &&
+    } else if ((hiddenDamage || parsed.repeated.count(key) || retyped.count(key)) &&
                it->second != value) {
       it->second = value;
       ++recovered_;

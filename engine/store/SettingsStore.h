@@ -122,6 +122,7 @@ class SettingsStore {
     size_t bad = 0;                 // lines that could not be read, and other damage
     bool checksummed = false;       // a checksum was there and matched
     bool checksumFailed = false;    // a checksum was there and did not match
+    size_t unreadableEntries = 0;   // body lines that are no entry: damage that shows itself
     std::set<std::string> repeated; // keys written more than once
     std::string header;             // a newer version's first line; empty for ours
     std::vector<std::string> kept;  // that version's lines this one does not understand
