@@ -515,7 +515,7 @@ void AuctionScene::pause(eng::Node*) {
   stopChant();
   paused_ = true;
   menu_->setEnabled(false);
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::AuctionPause);
   const float w = popup.size().width, h = popup.size().height, H = visible_.height;
   auto on = eng::MenuItemSprite::create(eng::Sprite::create("sounds.png", {0, 0, 192, 192}),
                                         eng::Sprite::create("sounds.png", {0, 0, 192, 192}),

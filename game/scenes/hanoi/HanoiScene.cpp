@@ -296,13 +296,14 @@ void HanoiScene::gameOver() {
 
 void HanoiScene::describeCallback(eng::Node*) {
   if (rulesOpen()) return;
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::HanoiRules);
   const float w = popup.size().width, h = popup.size().height;
   auto picture = eng::Sprite::create("description.png");
   ui::scaleToWidth(picture.get(), 0.7f * w);
-  // On a wide phone that width would make it taller than the panel and cut it off.
-  if (ui::displayedHeight(picture.get()) > 0.95f * h) ui::scaleToHeight(picture.get(), 0.95f * h);
-  picture->setPosition(w / 2, h / 2);
+  // On a wide phone that width would make it taller than the room under the
+  // panel's title and cut it off.
+  if (ui::displayedHeight(picture.get()) > 0.84f * h) ui::scaleToHeight(picture.get(), 0.84f * h);
+  picture->setPosition(w / 2, 0.45f * h);
   // Under the panel's menu: "close" stands on the picture's lower right.
   popup.panel()->addChild(picture, 0);
   auto close = ui::textItem(LocalizedString("close", "close"), visible_.height / 18,

@@ -131,7 +131,7 @@ void HelloWorld::showHelpPage(int page) {
   page = std::clamp(page, 0, kPageCount - 1);
   if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
   helpPage_ = page;
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::Help);
   const float w = popup.size().width, h = popup.size().height;
   const float H = visibleSize.height;
 
@@ -175,7 +175,7 @@ void HelloWorld::showHelpPage(int page) {
 void HelloWorld::openStats(eng::Node*) {
   if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
   const career::Record r = career::readRecord(eng::settings());
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::Career);
   const float w = popup.size().width, h = popup.size().height;
   const float H = visibleSize.height;
 

@@ -308,7 +308,7 @@ void HelloWorld::enterCasino(eng::Node*) {
     return;
   }
   if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::CasinoChooser);
   const float w = popup.size().width, h = popup.size().height;
   auto close = ui::textItem(LocalizedString("close", "close"), visibleSize.height / 18,
                             [this](eng::Node* s) { closeLayer(s); });
@@ -344,7 +344,7 @@ void HelloWorld::describeWalletCallback(eng::Node*) {
 }
 
 void HelloWorld::buyMoneyCallback(eng::Node*) {
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::MoneyShop);
   const float w = popup.size().width, h = popup.size().height;
   const float H = visibleSize.height;
   struct Purchase {
@@ -373,6 +373,12 @@ void HelloWorld::buyMoneyCallback(eng::Node*) {
   ui::shrinkToWidth(video.get(), 0.95f * w);
   video->setPosition(w / 2, h / 2);
   popup.addItem(video);
+  // The shop's own coins above its one offer, between the title and the line.
+  auto coins = eng::Sprite::create("inn-app.png");
+  ui::scaleToHeight(coins.get(), 0.3f * h);
+  coins->setPosition(w / 2, 0.72f * h);
+  coins->setTag(kShopPictureTag);
+  popup.addLabel(coins);
   auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
                             [this](eng::Node* s) { closeLayer(s); });
   close->setPosition(w * 4 / 5, h / 6);

@@ -74,6 +74,7 @@ class HelloWorld : public eng::LayerGradient {
   static constexpr int kHelpNextTag = 43;
   static constexpr int kBestFindTag = 44;
   static constexpr int kHanoiLineTag = 45;
+  static constexpr int kShopPictureTag = 46;  // the money shop's picture
 
   // Recomputes the three tiers from the specials held and stores them.
   void checkSpecials();

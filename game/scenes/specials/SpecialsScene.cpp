@@ -202,7 +202,7 @@ void SpecialsScene::showDescription(eng::Node* sender) {
               : LocalizedString("money_tier", "higher tier gives faster regeneration");
 
   const float H = eng::Director::instance().visibleSize().height;
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::Special);
   const float w = popup.size().width, h = popup.size().height;
   auto title = ui::systemLabel(first);
   ui::fitText(title.get(), h / 4, 0.9f * w, 0.9f * w);
