@@ -73,6 +73,15 @@ std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float heig
 // A label in the system font "arial" at size 50, black, centred.
 std::shared_ptr<eng::Label> systemLabel(const std::string& text);
 
+// A short line in the system font on a dark, half see-through strip, for words
+// laid over our busy pictures; the node's position is the middle of the strip.
+// The text is `height` high unless it would be wider than `maxWidth`.
+struct Caption {
+  eng::NodePtr node;
+  eng::Label* label = nullptr;
+};
+Caption darkCaption(const std::string& text, float height, float maxWidth, eng::Color3B colour);
+
 // --- dialogs ---
 // Popup tags and z-orders of each scene: the z-order every dialog of the scene
 // is added at, and the tags its closeLayer removes.

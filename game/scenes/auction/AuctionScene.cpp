@@ -158,17 +158,10 @@ bool AuctionScene::init() {
   addChild(priceLabel_, kBidderZ);
 
   // Under the price while it is the player's: a light caption on a dark strip.
-  leadCaption_ = eng::Node::create();
-  auto captionText = ui::systemLabel(LocalizedString("your_bid", "your bid"));
-  captionText->setColor({170, 255, 170});
-  ui::scaleToHeight(captionText.get(), H / 20);
-  ui::shrinkToWidth(captionText.get(), W / 3);
-  const float stripW = ui::displayedWidth(captionText.get()) + H / 20;
-  const float stripH = 1.3f * ui::displayedHeight(captionText.get());
-  auto strip = eng::LayerColor::create({0, 0, 0, 170}, eng::Size(stripW, stripH));
-  strip->setPosition(-stripW / 2, -stripH / 2);
-  leadCaption_->addChild(strip);
-  leadCaption_->addChild(captionText, 1);
+  const ui::Caption caption =
+      ui::darkCaption(LocalizedString("your_bid", "your bid"), H / 20, W / 3, {170, 255, 170});
+  leadCaption_ = caption.node;
+  const float stripH = caption.node->getContentSize().height;
   leadCaption_->setPosition(W / 2, priceLabel_->getPositionY() -
                                        ui::displayedHeight(priceLabel_.get()) / 2 - stripH / 2);
   leadCaption_->setVisible(false);
