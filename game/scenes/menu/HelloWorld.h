@@ -73,7 +73,8 @@ class HelloWorld : public eng::LayerGradient {
   static constexpr int kHelpPreviousTag = 42;
   static constexpr int kHelpNextTag = 43;
   static constexpr int kBestFindTag = 44;
-  static constexpr int kHanoiLineTag = 45;
+  static constexpr int kHanoiLineTag = 45;   // its cells are tagged by ring count
+  static constexpr int kHanoiStarsTag = 47;  // a cell's stars
   static constexpr int kShopPictureTag = 46;  // the money shop's picture
 
   // Recomputes the three tiers from the specials held and stores them.
