@@ -293,9 +293,7 @@ void blackJackScene::showStake(int stake) {
   if (stake_) stake_->removeFromParent();
   const float w = visibleSize3.width, h = visibleSize3.height;
   stake_ = eng::Node::create();
-  char file[32];
-  std::snprintf(file, sizeof file, "bet%i.png", stake);
-  auto chip = eng::Sprite::create(file);
+  auto chip = eng::Sprite::create(stake == 1 ? "bet1.png" : stake == 5 ? "bet5.png" : "bet10.png");
   ui::scaleToHeight(chip.get(), h / 12);
   const float chipW = ui::displayedWidth(chip.get());
   const ui::Caption words = ui::darkCaption(
