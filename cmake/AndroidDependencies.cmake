@@ -8,11 +8,23 @@
 # without it, CMake downloads them into this build folder and checks them the
 # same way. Nothing of SDL is kept in the repository.
 include(FetchContent)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckedSources.cmake)
+
+# SDL 2.26.5 and the FreeType of SDL2_ttf declare minimum CMake versions that
+# CMake 4 no longer accepts; build.gradle names a 3.x release.
+if(CMAKE_VERSION VERSION_GREATER_EQUAL 4)
+  message(FATAL_ERROR "CMake ${CMAKE_VERSION}: the SDL release sources need CMake 3.x "
+                      "(android/app/build.gradle names the one to install)")
+endif()
+
+# Every shared library of the APK, SDL's included, is aligned for 16 KB pages,
+# which newer devices use (and the store asks for).
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-z,max-page-size=16384")
 
 set(CRATELOFT_THIRD_PARTY_DIR "" CACHE PATH
     "Folder with the unpacked SDL release sources (filled by the Gradle build)")
 
-file(STRINGS "${CMAKE_SOURCE_DIR}/android/dependencies.properties" dependency_lines
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../android/dependencies.properties" dependency_lines
      REGEX "^[a-z0-9_]+\\.[a-z0-9]+=")
 foreach(line IN LISTS dependency_lines)
   string(REGEX MATCH "^([a-z0-9_]+)\\.([a-z0-9]+)=(.*)$" matched "${line}")
@@ -22,22 +34,55 @@ endforeach()
 foreach(dependency sdl2 sdl2_image sdl2_ttf sdl2_mixer)
   set(url "${dependency_${dependency}_url}")
   set(sha "${dependency_${dependency}_sha256}")
+  set(git "${dependency_${dependency}_git}")
+  set(commit "${dependency_${dependency}_commit}")
   set(folder "${dependency_${dependency}_folder}")
-  if(NOT url OR NOT folder OR NOT sha MATCHES "^[0-9a-f]+$")
-    message(FATAL_ERROR "android/dependencies.properties: ${dependency} needs a folder, a url "
-                        "and the SHA-256 of its archive")
+  if(NOT folder)
+    message(FATAL_ERROR "android/dependencies.properties: ${dependency} needs a folder")
   endif()
-  string(LENGTH "${sha}" sha_length)
-  if(NOT sha_length EQUAL 64)
-    message(FATAL_ERROR "android/dependencies.properties: ${dependency}.sha256 is not a SHA-256")
+  if(git)
+    if(NOT commit MATCHES "^[0-9a-f]+$")
+      message(FATAL_ERROR "android/dependencies.properties: ${dependency}.commit is not a commit")
+    endif()
+    string(LENGTH "${commit}" length)
+    set(record .commit)
+    set(pin "${commit}")
+    set(expected_length 40)
+  else()
+    if(NOT url OR NOT sha MATCHES "^[0-9a-f]+$")
+      message(FATAL_ERROR "android/dependencies.properties: ${dependency} needs a url and the "
+                          "SHA-256 of its archive, or a git address and a commit")
+    endif()
+    string(LENGTH "${sha}" length)
+    set(record .sha256)
+    set(pin "${sha}")
+    set(expected_length 64)
+  endif()
+  if(NOT length EQUAL expected_length)
+    message(FATAL_ERROR "android/dependencies.properties: ${dependency}: ${pin} is not a "
+                        "${expected_length}-digit pin")
   endif()
   string(TOUPPER "${dependency}" upper)
-  if(CRATELOFT_THIRD_PARTY_DIR AND EXISTS "${CRATELOFT_THIRD_PARTY_DIR}/${folder}/CMakeLists.txt")
-    # Already downloaded and checked by Gradle.
-    set(FETCHCONTENT_SOURCE_DIR_${upper} "${CRATELOFT_THIRD_PARTY_DIR}/${folder}")
+  if(CRATELOFT_THIRD_PARTY_DIR)
+    crateloft_checked_source("${CRATELOFT_THIRD_PARTY_DIR}/${folder}" ${record} "${pin}" checked)
+    if(checked)
+      # Downloaded and checked in full by Gradle.
+      set(FETCHCONTENT_SOURCE_DIR_${upper} "${CRATELOFT_THIRD_PARTY_DIR}/${folder}")
+    else()
+      message(STATUS "${folder}: no complete checked copy in ${CRATELOFT_THIRD_PARTY_DIR}; "
+                     "downloading it")
+      unset(FETCHCONTENT_SOURCE_DIR_${upper})
+      unset(FETCHCONTENT_SOURCE_DIR_${upper} CACHE)
+    endif()
   endif()
-  FetchContent_Declare(${dependency} URL "${url}" URL_HASH SHA256=${sha}
-                       DOWNLOAD_EXTRACT_TIMESTAMP FALSE)
+  if(git)
+    # The tree of that commit only: none of the libraries the submodules bring.
+    FetchContent_Declare(${dependency} GIT_REPOSITORY "${git}" GIT_TAG "${commit}"
+                         GIT_SUBMODULES "")
+  else()
+    FetchContent_Declare(${dependency} URL "${url}" URL_HASH SHA256=${sha}
+                         DOWNLOAD_EXTRACT_TIMESTAMP FALSE)
+  endif()
 endforeach()
 
 set(BUILD_SHARED_LIBS ON)
@@ -63,8 +108,9 @@ set(SDL2TTF_HARFBUZZ OFF CACHE BOOL "" FORCE)
 set(SDL2TTF_SAMPLES OFF CACHE BOOL "" FORCE)
 set(SDL2TTF_INSTALL OFF CACHE BOOL "" FORCE)
 
-# Sounds are WAV and MP3 (with the built-in dr_mp3 decoder); every other
-# format and its library stays out.
+# Sounds are WAV and MP3 (with the built-in minimp3 decoder, which honours the
+# gapless header of the looping MP3); every other format and its library stays
+# out.
 set(SDL2MIXER_VENDORED OFF CACHE BOOL "" FORCE)
 set(SDL2MIXER_SAMPLES OFF CACHE BOOL "" FORCE)
 set(SDL2MIXER_INSTALL OFF CACHE BOOL "" FORCE)
@@ -73,9 +119,11 @@ set(SDL2MIXER_FLAC OFF CACHE BOOL "" FORCE)
 set(SDL2MIXER_MOD OFF CACHE BOOL "" FORCE)
 set(SDL2MIXER_MIDI OFF CACHE BOOL "" FORCE)
 set(SDL2MIXER_OPUS OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_GME OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_WAVPACK OFF CACHE BOOL "" FORCE)
 set(SDL2MIXER_VORBIS "" CACHE STRING "" FORCE)
 set(SDL2MIXER_MP3 ON CACHE BOOL "" FORCE)
-set(SDL2MIXER_MP3_DRMP3 ON CACHE BOOL "" FORCE)
+set(SDL2MIXER_MP3_MINIMP3 ON CACHE BOOL "" FORCE)
 set(SDL2MIXER_MP3_MPG123 OFF CACHE BOOL "" FORCE)
 set(SDL2MIXER_WAVE ON CACHE BOOL "" FORCE)
 

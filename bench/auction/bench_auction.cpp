@@ -16,7 +16,8 @@
 //     is shown).
 // The frame figures are the director's frame (game, engine and the GL calls);
 // the swap, where the software rasterizer draws, is reported apart.
-// Usage: bench_auction [--null] [--memory-store] [--memory-trace] [--runs N] [assets folder]
+// Usage: bench_auction [--null] [--memory-store] [--memory-trace] [--runs N] [assets folder];
+// --help says more, and an unknown flag or a missing folder is refused.
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include <malloc.h>
 #endif
 
+#include "bench/kit/Args.h"
 #include "bench/kit/BenchKit.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
@@ -275,20 +277,15 @@ int main(int argc, char** argv) {
   bool null = false, memoryStore = false;
   int runs = 4;
   std::string assets = CRATELOFT_ASSETS_DIR;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--null") {
-      null = true;
-    } else if (arg == "--memory-store") {
-      memoryStore = true;
-    } else if (arg == "--memory-trace") {
-      gTrace.on = true;
-    } else if (arg == "--runs" && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else {
-      assets = arg;
-    }
-  }
+  const int status =
+      bench::Args("bench_auction", "Frame times and memory of whole auctions and their reveals.")
+          .onOff("--null", null, "draw with the null renderer instead of GL ES")
+          .onOff("--memory-store", memoryStore, "keep the settings in memory, not in a file")
+          .onOff("--memory-trace", gTrace.on, "where each auction's resident set is highest")
+          .number("--runs", runs, 1, "auctions to play (default 4)")
+          .folder(assets, "ASSETS", "the assets folder (default: this build's)")
+          .read(argc, argv);
+  if (status >= 0) return status;
   const int W = 1280, H = 720;
   const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(W, H, null);
   if (gl) gGl = &gl;

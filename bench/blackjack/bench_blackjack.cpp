@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kit/Args.h"
 #include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Platform.h"
@@ -114,18 +115,14 @@ int main(int argc, char** argv) {
   bool null = false;
   int games = 8, entries = 6;
   std::string assets = CRATELOFT_ASSETS_DIR;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--null") {
-      null = true;
-    } else if (arg == "--games" && i + 1 < argc) {
-      games = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--entries" && i + 1 < argc) {
-      entries = std::max(2, std::atoi(argv[++i]));
-    } else {
-      assets = arg;
-    }
-  }
+  const int status =
+      bench::Args("bench_blackjack", "Frame times of blackjack games and of entering the table.")
+          .onOff("--null", null, "draw with the null renderer instead of GL ES")
+          .number("--games", games, 1, "games to play (default 8)")
+          .number("--entries", entries, 2, "entries to the table from the main menu (default 6)")
+          .folder(assets, "ASSETS", "the assets folder (default: this build's)")
+          .read(argc, argv);
+  if (status >= 0) return status;
   const int W = 1280, H = 720;
   const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(W, H, null);
   if (gl) gGl = &gl;

@@ -20,6 +20,7 @@
 #include "engine/platform/Files.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "hosts/desktop/GlWindow.h"
 
 namespace {
 
@@ -92,22 +93,15 @@ void report(benchmark::State& state, bool interleaved = false) {
 }
 
 struct GlSurface {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
+  desktop::GlWindow gl;
   GlSurface() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
-    if (window) context = SDL_GL_CreateContext(window);
+    gl = desktop::openGlWindow("bench", SDL_Rect{0, 0, kW, kH}, 0, {});
   }
   ~GlSurface() {
     eng::Director::instance().reset();
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
+    desktop::closeGlWindow(gl);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 };
@@ -116,7 +110,7 @@ struct GlSurface {
 // tree, gathering vertices, the GL calls (the GPU's own work not waited for).
 void BM_FrameGl(benchmark::State& state) {
   GlSurface surface;
-  if (!surface.context) {
+  if (!surface.gl) {
     state.SkipWithError("no GL ES 2 context on the offscreen driver");
     return;
   }
@@ -129,7 +123,7 @@ BENCHMARK(BM_FrameGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // The same frame waited for to the last pixel (llvmpipe rasterises on the CPU here).
 void BM_FrameGlFinished(benchmark::State& state) {
   GlSurface surface;
-  if (!surface.context) {
+  if (!surface.gl) {
     state.SkipWithError("no GL ES 2 context on the offscreen driver");
     return;
   }
@@ -146,7 +140,7 @@ BENCHMARK(BM_FrameGlFinished)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseR
 // call per sprite, to show what batching saves.
 void BM_FrameGlInterleaved(benchmark::State& state) {
   GlSurface surface;
-  if (!surface.context) {
+  if (!surface.gl) {
     state.SkipWithError("no GL ES 2 context on the offscreen driver");
     return;
   }
@@ -167,8 +161,6 @@ BENCHMARK(BM_FrameNull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto dir = writePictures();
-  eng::setAssetsRoot(dir);
   // Without arguments (as bench/run.sh runs it): five repetitions, medians shown.
   std::vector<char*> args(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=5",
@@ -180,6 +172,8 @@ int main(int argc, char** argv) {
   int count = int(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  const auto dir = writePictures();
+  eng::setAssetsRoot(dir);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;

@@ -40,9 +40,14 @@ void reportStartup() {
 
 int main(int argc, char** argv) {
   long frames = 1;
+  // Its own few lines, not the kit's: the floor links nothing of ours.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       frames = std::max(1L, std::atol(argv[++i]));
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("usage: bare_context [--frames N]\nThe bare SDL window and GL ES 2 context: "
+                  "N clears and presents (default 1).\n");
+      return 0;
     } else {
       std::fprintf(stderr, "usage: bare_context [--frames N]\n");
       return 2;

@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/kit/Args.h"
 #include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
 #include "engine/render/GlRenderer.h"
@@ -63,24 +63,20 @@ struct Figures : bench::Samples {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool useGl = true;
+  bool null = false;
   int frames = 600;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--null") == 0) {
-      useGl = false;
-    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-      frames = std::max(10, std::atoi(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: bench_game [--null] [--frames N]\n");
-      return 2;
-    }
-  }
+  const int status =
+      bench::Args("bench_game",
+                  "Frame times and memory of the main menu and the specials collection.")
+          .onOff("--null", null, "draw with the null renderer instead of GL ES")
+          .number("--frames", frames, 10, "frames to time (default 600)")
+          .read(argc, argv);
+  if (status >= 0) return status;
 
   const int width = 1280, height = 720;
-  bool null = !useGl;
   const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(width, height, null, "GL ES context");
   if (gl) gGl = &gl;
-  useGl = !null;
+  const bool useGl = !null;
 
   double peak = 0;
   {

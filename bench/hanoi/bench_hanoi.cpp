@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kit/Args.h"
 #include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -50,18 +51,14 @@ int main(int argc, char** argv) {
   bool null = false;
   int runs = 5, frames = 600;
   std::string assets = CRATELOFT_ASSETS_DIR;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--null") {
-      null = true;
-    } else if (arg == "--runs" && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--frames" && i + 1 < argc) {
-      frames = std::max(10, std::atoi(argv[++i]));
-    } else {
-      assets = arg;
-    }
-  }
+  const int status =
+      bench::Args("bench_hanoi", "Frame times of the Tower of Hanoi while rings are dragged.")
+          .onOff("--null", null, "draw with the null renderer instead of GL ES")
+          .number("--runs", runs, 1, "runs (default 5)")
+          .number("--frames", frames, 10, "frames a run (default 600)")
+          .folder(assets, "ASSETS", "the assets folder (default: this build's)")
+          .read(argc, argv);
+  if (status >= 0) return status;
   const int W = 1280, H = 720;
   const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(W, H, null);
   bench::GameSetUp setUp{"bench_hanoi", assets, null};

@@ -20,6 +20,7 @@
 #include "game/app/Keys.h"
 #include "game/platform/HostBridge.h"
 #include "game/ui/SceneKit.h"
+#include "hosts/desktop/GlWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -118,19 +119,13 @@ OffscreenGl openOffscreenGl(int width, int height, OffscreenGl::Ask ask) {
     return gl;
   }
   gl.sdlStarted = true;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  if (ask.depthBits > 0) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, ask.depthBits);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  gl.window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL);
-  if (gl.window) gl.context = SDL_GL_CreateContext(gl.window);
-  if (!gl.context) {
-    gl.failure = SDL_GetError();
-    if (gl.failure.empty()) gl.failure = "no context";
-    return gl;
-  }
-  SDL_GL_MakeCurrent(gl.window, gl.context);
+  desktop::GlAttributes attributes;
+  if (ask.depthBits > 0) attributes.depth = ask.depthBits;
+  desktop::GlWindow opened =
+      desktop::openGlWindow("bench", SDL_Rect{0, 0, width, height}, 0, attributes);
+  gl.window = opened.window;
+  gl.context = opened.context;
+  gl.failure = opened.failure;
   return gl;
 }
 

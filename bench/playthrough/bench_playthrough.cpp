@@ -29,7 +29,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/kit/Args.h"
 #include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Menu.h"
@@ -296,16 +296,14 @@ bool auctionAndReveal(Session& s) {
 int main(int argc, char** argv) {
   bool busyDisk = false;
   fs::path dataDir;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--busy-disk") == 0) {
-      busyDisk = true;
-    } else if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
-      dataDir = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: bench_playthrough [--busy-disk] [--data-dir DIR]\n");
-      return 2;
-    }
-  }
+  std::string dataFolder;
+  const int status =
+      bench::Args("bench_playthrough", "A scripted play-through of every scene, timed.")
+          .onOff("--busy-disk", busyDisk, "while another program keeps the disk busy")
+          .text("--data-dir", dataFolder, "DIR", "keep the settings in DIR")
+          .read(argc, argv);
+  if (status >= 0) return status;
+  if (!dataFolder.empty()) dataDir = dataFolder;
 
   const int width = 1280, height = 720;
   const bench::OffscreenGl gl = bench::openOffscreenGl(width, height, {true, 24});

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kit/Args.h"
 #include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Platform.h"
@@ -137,18 +138,14 @@ int main(int argc, char** argv) {
   bool null = false;
   int spins = 30000, batches = 10;
   std::string assets = CRATELOFT_ASSETS_DIR;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--null") {
-      null = true;
-    } else if (arg == "--spins" && i + 1 < argc) {
-      spins = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--batches" && i + 1 < argc) {
-      batches = std::max(1, std::atoi(argv[++i]));
-    } else {
-      assets = arg;
-    }
-  }
+  const int status =
+      bench::Args("bench_slot", "The slot machine's return over many spins, and its frame times.")
+          .onOff("--null", null, "draw with the null renderer instead of GL ES")
+          .number("--spins", spins, 1, "spins a batch (default 30000)")
+          .number("--batches", batches, 1, "batches (default 10)")
+          .folder(assets, "ASSETS", "the assets folder (default: this build's)")
+          .read(argc, argv);
+  if (status >= 0) return status;
   const int W = 1280, H = 720;
   const bench::OffscreenGl gl = bench::openOffscreenGlOrNull(W, H, null);
   if (gl) gGl = &gl;

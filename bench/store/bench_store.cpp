@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/kit/Args.h"
 #include "bench/kit/BenchKit.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
@@ -118,9 +119,15 @@ std::string stringFile(int entries) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path dir =
-      argc > 1 ? fs::path(argv[1])
-               : fs::temp_directory_path() / ("crateloft-bench-" + std::to_string(::getpid()));
+  std::string folder;
+  const int status =
+      bench::Args("bench_store", "What the settings store's flushes cost, and how they survive.")
+          .folder(folder, "DIR", "write in DIR and keep it (default: a temporary folder)", false)
+          .read(argc, argv);
+  if (status >= 0) return status;
+  fs::path dir = !folder.empty() ? fs::path(folder)
+                                 : fs::temp_directory_path() /
+                                       ("crateloft-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   eng::setLogSink([](const std::string&, const std::string&) {});
 
@@ -261,6 +268,6 @@ int main(int argc, char** argv) {
                 percentile(perLookup, 0.5), sink);
   }
 
-  if (argc <= 1) fs::remove_all(dir);
+  if (folder.empty()) fs::remove_all(dir);
   return 0;
 }

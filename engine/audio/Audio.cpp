@@ -9,6 +9,7 @@ class SilentAudio : public Audio {
   void preloadEffect(const std::string&) override {}
   int playEffect(const std::string&, bool, float, float, float) override { return 0; }
   void stopEffect(int) override {}
+  void fadeOutEffect(int, int) override {}
   void pauseAllEffects() override {}
   void resumeAllEffects() override {}
   void preloadBackgroundMusic(const std::string&) override {}

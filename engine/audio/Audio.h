@@ -15,6 +15,9 @@ class Audio {
   virtual int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
                          float pan = 0.0f, float gain = 1.0f) = 0;
   virtual void stopEffect(int handle) = 0;
+  // Lets the play behind a handle die away over `milliseconds`, then stops it:
+  // a voice stopped mid-word fades rather than being cut.
+  virtual void fadeOutEffect(int handle, int milliseconds) = 0;
   virtual void pauseAllEffects() = 0;
   virtual void resumeAllEffects() = 0;
 

@@ -22,6 +22,7 @@
   X(Volume)                    \
   X(SetPanning)                \
   X(HaltChannel)               \
+  X(FadeOutChannel)            \
   X(Pause)                     \
   X(Resume)                    \
   X(Playing)                   \
@@ -30,7 +31,9 @@
   X(PauseMusic)                \
   X(ResumeMusic)               \
   X(PlayingMusic)              \
-  X(PausedMusic)
+  X(PausedMusic)               \
+  X(QuerySpec)                 \
+  X(SetPostMix)
 
 namespace eng {
 

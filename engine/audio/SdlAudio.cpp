@@ -100,6 +100,7 @@ SdlAudio::~SdlAudio() {
   if (loader_.joinable()) loader_.join();
   if (!mix_) return;  // nothing was loaded, so nothing was opened
   if (open_) {
+    if (tap_) mix_->SetPostMix(nullptr, nullptr);
     mix_->HaltChannel(-1);
     mix_->HaltMusic();
   }
@@ -185,6 +186,36 @@ void SdlAudio::stopEffect(int handle) {
   if (!open_) return;
   const int channel = channelOf(handle);
   if (channel >= 0) mix_->HaltChannel(channel);
+}
+
+void SdlAudio::fadeOutEffect(int handle, int milliseconds) {
+  if (!open_) return;
+  const int channel = channelOf(handle);
+  if (channel < 0) return;
+  if (milliseconds > 0)
+    mix_->FadeOutChannel(channel, milliseconds);
+  else
+    mix_->HaltChannel(channel);
+}
+
+bool SdlAudio::tapOutput(OutputTap tap) {
+  if (!open_) return false;
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (!mix_->QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels != 2)
+    return false;
+  // Taking the hook away first waits out a mix in progress (the mixer holds
+  // the device's lock around both), so the function is never swapped under it.
+  mix_->SetPostMix(nullptr, nullptr);
+  tap_ = std::move(tap);
+  if (tap_) mix_->SetPostMix(&SdlAudio::postMix, this);
+  return true;
+}
+
+void SdlAudio::postMix(void* self, uint8_t* stream, int bytes) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  if (audio->tap_ && bytes > 0)
+    audio->tap_(reinterpret_cast<const int16_t*>(stream), size_t(bytes) / sizeof(int16_t));
 }
 
 void SdlAudio::pauseAllEffects() {

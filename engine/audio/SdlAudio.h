@@ -6,6 +6,9 @@
 // the mixer library cannot be loaded, the object stays silent (one log line)
 // and keeps only the music state.
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -43,6 +46,12 @@ class SdlAudio : public Audio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   bool isSilent() const { return !open_; }
+  // Hands each buffer the mixer sends to the device (interleaved 16-bit
+  // stereo, every channel and the music mixed) to `tap`, on the audio thread;
+  // an empty function takes it away again. False when the mixer is silent or
+  // does not mix in 16-bit stereo.
+  using OutputTap = std::function<void(const int16_t* samples, size_t count)>;
+  bool tapOutput(OutputTap tap);
   // Whether the play behind a handle is still sounding (false once it ended or was stopped).
   bool isEffectPlaying(int handle) const;
 
@@ -50,6 +59,7 @@ class SdlAudio : public Audio {
   int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                  float gain = 1.0f) override;
   void stopEffect(int handle) override;
+  void fadeOutEffect(int handle, int milliseconds) override;
   void pauseAllEffects() override;
   void resumeAllEffects() override;
 
@@ -64,6 +74,7 @@ class SdlAudio : public Audio {
  private:
   Mix_Chunk* chunk(const std::string& file);
   Mix_Music* music(const std::string& file);
+  static void postMix(void* self, uint8_t* stream, int bytes);
   int channelOf(int handle) const;
 
   bool useDevice_ = true;
@@ -81,6 +92,7 @@ class SdlAudio : public Audio {
   std::map<std::string, Mix_Chunk*> chunks_;  // null for files that cannot be read
   std::map<std::string, Mix_Music*> tracks_;
   std::vector<int> generation_;  // per channel: bumped on every play
+  OutputTap tap_;                // read on the audio thread, set only while no mix runs
   std::string currentTrack_;
   bool trackLoops_ = false;
   // Without a device: what the music would be doing.

@@ -2,24 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 
+#include "engine/core/CallQueue.h"
 #include "engine/core/Scheduler.h"
-#include "engine/input/Input.h"
-#include "engine/platform/Clock.h"
+#include "engine/input/TouchDispatch.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
 
-// --- views ---
-
 namespace {
-View::Factory& viewFactory() {
-  static View::Factory* factory = new View::Factory;
-  return *factory;
-}
-Size headlessFrameSize{1280, 720};
+using placement::isEmpty;
+using placement::Placement;
+using placement::placementOf;
 
 // See Action.cpp: a transition ends in the frame whose summed time reaches it.
 constexpr double kTimeSlack = 1e-6;
@@ -30,31 +25,12 @@ constexpr double kTimeSlack = 1e-6;
 constexpr double kLongestHold = 2.0;
 }  // namespace
 
-std::shared_ptr<View> View::create(const std::string& name) {
-  if (viewFactory()) {
-    if (auto view = viewFactory()(name)) return view;
-  }
-  return std::make_shared<View>(name, headlessFrameSize);
-}
-
-void View::setFactory(Factory factory) {
-  viewFactory() = std::move(factory);
-}
-
-void View::setHeadlessFrameSize(Size size) {
-  headlessFrameSize = size;
-}
-
 // --- director state ---
 
 struct Director::Impl {
   ScenePtr running;
-  ScenePtr outgoing;  // the scene that leaves while a transition runs
-  Transition transition;
-  double transitionElapsed = 0;
-  Vec2 incomingPosition;
-  uint8_t incomingOpacity = 255;
-  uint8_t outgoingOpacity = 255;
+  ScenePtr outgoing;                // the scene that leaves while a transition runs
+  detail::TransitionRun switching;  // the transition under way, while outgoing is set
   // While the incoming scene's pictures are still being prepared, a
   // transition waits at its start (at most kLongestHold seconds of frames):
   // nothing moves and only the outgoing scene is drawn, so no frame waits for
@@ -62,35 +38,7 @@ struct Director::Impl {
   double heldTime = 0;
   bool holding = false;
 
-  // Filled from any thread (a host callback may hop over with it), emptied by frame().
-  std::mutex nextFrameMutex;
-  std::vector<std::function<void()>> nextFrame;
-  struct Timed {
-    double remaining;
-    std::function<void()> fn;
-  };
-  std::vector<Timed> timed;
-  struct AtTime {
-    int64_t epochSeconds;
-    std::function<void()> fn;
-  };
-  std::vector<AtTime> atTime;
-
-  // Calls whose wall time has come, in the order they were asked for.
-  void runDueAtTime() {
-    if (atTime.empty()) return;
-    const int64_t now = clock().nowSeconds();
-    std::vector<std::function<void()>> due;
-    for (auto it = atTime.begin(); it != atTime.end();) {
-      if (it->epochSeconds <= now) {
-        due.push_back(std::move(it->fn));
-        it = atTime.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto& fn : due) fn();
-  }
+  detail::CallQueue calls;
 
   // Scenes that left the screen, kept until no call-back of theirs can still be
   // on the stack, then dropped; the renderer then lets go of unused pictures.
@@ -98,13 +46,7 @@ struct Director::Impl {
   bool texturesToRelease = false;
   int dispatchDepth = 0;
 
-  struct Claim {
-    std::weak_ptr<Node> node;
-    TouchListener listener;
-  };
-  std::vector<Claim> claims;
-  bool touchDown = false;
-  Touch touch;
+  TouchDispatch input;
 
   void retire(ScenePtr scene) {
     scene->onExit();
@@ -124,55 +66,19 @@ struct Director::Impl {
   }
 
   void applyTransition(Director& d) {
-    const float p = transition.duration > 0
-                        ? static_cast<float>(std::min(1.0, transitionElapsed / transition.duration))
-                        : 1.0f;
-    const float h = d.visibleSize().height;
-    switch (transition.kind) {
-      case TransitionKind::MoveInFromBottom:
-        running->setPosition(incomingPosition.x, incomingPosition.y - h * (1 - p));
-        break;
-      case TransitionKind::MoveInFromTop:
-        running->setPosition(incomingPosition.x, incomingPosition.y + h * (1 - p));
-        break;
-      case TransitionKind::CrossFade:
-        outgoing->setOpacity(static_cast<uint8_t>(outgoingOpacity * (1 - p) + 0.5f));
-        running->setOpacity(static_cast<uint8_t>(incomingOpacity * p + 0.5f));
-        break;
-      case TransitionKind::None:
-        break;
-    }
+    switching.apply(*running, *outgoing, d.visibleSize().height);
   }
 
   void finishTransition() {
     if (!outgoing) return;
-    running->setPosition(incomingPosition);
-    running->setOpacity(incomingOpacity);
-    outgoing->setOpacity(outgoingOpacity);
+    switching.land(*running, *outgoing);
     retire(std::move(outgoing));
     outgoing.reset();
   }
 
-  // The touch in progress ends for whoever claimed it; the rest of it is
-  // ignored. A listener without onCancelled sees the touch slide off to a point
-  // well outside `area` and end there.
   void cancelTouch(const Rect& area) {
-    std::vector<Claim> gone;
-    gone.swap(claims);
     ++dispatchDepth;
-    Touch away = touch;
-    away.previousLocation = touch.location;
-    away.location = {area.minX() - area.size.width - 1, area.minY() - area.size.height - 1};
-    for (Claim& c : gone) {
-      NodePtr n = c.node.lock();
-      if (!n) continue;
-      if (c.listener.onCancelled) {
-        c.listener.onCancelled(touch);
-        continue;
-      }
-      if (c.listener.onMoved) c.listener.onMoved(away);
-      if (c.listener.onEnded) c.listener.onEnded(away);
-    }
+    input.cancel(area);
     --dispatchDepth;
   }
 };
@@ -219,50 +125,14 @@ void Director::setDesignResolution(Size design, FitPolicy policy) {
   layoutFrame_ = view_ ? view_->frameSize() : design;
 }
 
-namespace {
-bool isEmpty(Size s) {
-  return !(s.width > 0 && s.height > 0);
-}
-
-// The visible part of the design area for a frame of `frame` pixels.
-Rect visibleAreaOf(Size frame, Size design, FitPolicy policy) {
-  if (isEmpty(design)) return {0, 0, frame.width, frame.height};
-  if (policy == FitPolicy::ShowAll || isEmpty(frame)) return {0, 0, design.width, design.height};
-  const float scale = std::max(frame.width / design.width, frame.height / design.height);
-  const Size shown{frame.width / scale, frame.height / scale};
-  // The design area sits centred in the frame; the overflow is cropped.
-  return {(design.width - shown.width) / 2, (design.height - shown.height) / 2, shown.width,
-          shown.height};
-}
-
-// How an area of the world is shown in a frame: scaled to fit whole, centred.
-struct Placement {
-  float scale = 1;     // frame pixels per design unit
-  Vec2 frameOrigin;    // the frame's bottom-left corner in design units
-  Size frameInDesign;  // the frame's size in design units
-};
-
-Placement placementOf(const Rect& area, Size frame) {
-  Placement p;
-  p.frameOrigin = area.origin;
-  p.frameInDesign = frame;
-  if (isEmpty(area.size) || isEmpty(frame)) return p;
-  p.scale = std::min(frame.width / area.size.width, frame.height / area.size.height);
-  p.frameInDesign = {frame.width / p.scale, frame.height / p.scale};
-  p.frameOrigin = {area.origin.x + (area.size.width - p.frameInDesign.width) / 2,
-                   area.origin.y + (area.size.height - p.frameInDesign.height) / 2};
-  return p;
-}
-}  // namespace
-
 Size Director::visibleSize() const {
   if (isEmpty(design_) && !view_) return {};
-  return visibleAreaOf(layoutFrame_, design_, policy_).size;
+  return placement::visibleAreaOf(layoutFrame_, design_, policy_).size;
 }
 
 Vec2 Director::visibleOrigin() const {
   if (isEmpty(design_) || !view_) return {};
-  return visibleAreaOf(layoutFrame_, design_, policy_).origin;
+  return placement::visibleAreaOf(layoutFrame_, design_, policy_).origin;
 }
 
 Rect Director::layOutNewScene() {
@@ -346,12 +216,8 @@ void Director::replaceScene(ScenePtr scene, Transition transition) {
     s.running->onEnter();
   } else {
     s.outgoing = std::move(old);
-    s.transition = transition;
-    s.transitionElapsed = 0;
+    s.switching.start(transition, *s.running, *s.outgoing);
     s.heldTime = 0;
-    s.incomingPosition = s.running->getPosition();
-    s.incomingOpacity = s.running->getOpacity();
-    s.outgoingOpacity = s.outgoing->getOpacity();
     s.running->onEnter();
     s.applyTransition(*this);
   }
@@ -379,22 +245,20 @@ void Director::end() {
 }
 
 void Director::runOnNextFrame(std::function<void()> fn) {
-  if (!fn) return;
-  std::lock_guard lock(impl_->nextFrameMutex);
-  impl_->nextFrame.push_back(std::move(fn));
+  impl_->calls.runOnNextFrame(std::move(fn));
 }
 
 void Director::runAfter(float seconds, std::function<void()> fn) {
-  if (fn) impl_->timed.push_back({std::max(0.0f, seconds), std::move(fn)});
+  impl_->calls.runAfter(seconds, std::move(fn));
 }
 
 void Director::runAtTime(int64_t epochSeconds, std::function<void()> fn) {
-  if (fn) impl_->atTime.push_back({epochSeconds, std::move(fn)});
+  impl_->calls.runAtTime(epochSeconds, std::move(fn));
 }
 
 void Director::frame(float dt) {
   if (!looping_) {
-    impl_->runDueAtTime();
+    impl_->calls.runDueAtTime();
     return;
   }
   if (!(dt > 0)) dt = 0;  // a clock that went backwards (or NaN) moves nothing back
@@ -403,33 +267,11 @@ void Director::frame(float dt) {
   ++frames_;
   ++s.dispatchDepth;
 
-  // Calls queued before this frame; those they queue wait for the next one.
-  std::vector<std::function<void()>> queued;
-  {
-    std::lock_guard lock(s.nextFrameMutex);
-    queued.swap(s.nextFrame);
-  }
-  for (auto& fn : queued) fn();
-  queued.clear();
-  s.runDueAtTime();
-
-  // Timed calls that fall due, in the order they were asked for.
-  if (!s.timed.empty()) {
-    std::vector<std::function<void()>> due;
-    for (auto it = s.timed.begin(); it != s.timed.end();) {
-      it->remaining -= dt;
-      if (it->remaining <= kTimeSlack) {
-        due.push_back(std::move(it->fn));
-        it = s.timed.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto& fn : due) fn();
-  }
+  // Calls queued before this frame, then those that fall due.
+  s.calls.runFrame(dt);
 
   auto hold = [&] {
-    s.holding = s.outgoing && s.transitionElapsed == 0 && s.heldTime + kTimeSlack < kLongestHold &&
+    s.holding = s.outgoing && s.switching.elapsed == 0 && s.heldTime + kTimeSlack < kLongestHold &&
                 renderer_ && renderer_->picturesInPreparation() > 0;
     if (s.holding) s.heldTime += dt;
   };
@@ -443,8 +285,8 @@ void Director::frame(float dt) {
   }
 
   if (s.outgoing && !s.holding) {
-    s.transitionElapsed += dt;
-    if (s.transitionElapsed + kTimeSlack >= s.transition.duration) {
+    s.switching.elapsed += dt;
+    if (s.switching.elapsed + kTimeSlack >= s.switching.transition.duration) {
       s.finishTransition();
     } else {
       s.applyTransition(*this);
@@ -470,15 +312,6 @@ Renderer& Director::renderer() {
 }
 
 namespace {
-// Maps the area `from` onto the area `to`, scaled to fit and centred (a scene
-// laid out for another shape, leaving during a transition).
-Mat4 fitInto(const Rect& from, const Rect& to) {
-  if (isEmpty(from.size) || isEmpty(to.size) || from == to) return {};
-  const float k = std::min(to.size.width / from.size.width, to.size.height / from.size.height);
-  const float x = to.midX() - from.midX() * k, y = to.midY() - from.midY() * k;
-  return Mat4::translation(x, y, 0) * Mat4::scaling(k, k, 1);
-}
-
 void drawQuad(Renderer& r, float x0, float y0, float x1, float y1, Color4B c) {
   if (!(x1 > x0) || !(y1 > y0)) return;
   const Vertex v[6] = {{x0, y0, 0, 0, 0, c}, {x1, y0, 0, 0, 0, c}, {x1, y1, 0, 0, 0, c},
@@ -502,12 +335,12 @@ void Director::drawFrame() {
     projection = Mat4::perspectiveFor2D(fit.frameInDesign.width, fit.frameInDesign.height, eyeZ) *
                  Mat4::translation(-fit.frameOrigin.x, -fit.frameOrigin.y, 0);
   }
-  const bool bars = !isEmpty(area.size) && (fit.frameInDesign.width > area.size.width + 1e-3f ||
-                                            fit.frameInDesign.height > area.size.height + 1e-3f);
+  const bool bars = placement::leavesBars(area, fit);
   r.beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), projection,
                bars ? kBarColor : Color4B{0, 0, 0, 255});
   const Mat4 identity;
-  if (s.outgoing) s.outgoing->visit(r, fitInto(shownAreaOf(s.outgoing.get(), *this), area));
+  if (s.outgoing)
+    s.outgoing->visit(r, placement::fitInto(shownAreaOf(s.outgoing.get(), *this), area));
   if (s.running && !(s.holding && s.outgoing)) s.running->visit(r, identity);
   if (bars) {
     // Drawn last, so that nothing of a sliding scene shows outside its area.
@@ -529,7 +362,7 @@ void Director::drawFrame() {
 namespace {
 // Nodes with touch listeners or key handlers, front-most first (the reverse of
 // the drawing order); hidden subtrees take no touches, but keys reach them.
-void collectInDrawOrder(Node* node, bool wantTouch, std::vector<NodePtr>& out) {
+void collectInDrawOrder(Node* node, bool wantTouch, InputTargets& out) {
   if (wantTouch && !node->isVisible()) return;
   const auto& kids = node->getChildren();
   size_t i = 0;
@@ -542,8 +375,8 @@ void collectInDrawOrder(Node* node, bool wantTouch, std::vector<NodePtr>& out) {
   for (; i < kids.size(); ++i) collectInDrawOrder(kids[i].get(), wantTouch, out);
 }
 
-std::vector<NodePtr> frontToBack(Scene* scene, bool wantTouch) {
-  std::vector<NodePtr> out;
+InputTargets frontToBack(Scene* scene, bool wantTouch) {
+  InputTargets out;
   if (scene) collectInDrawOrder(scene, wantTouch, out);
   std::reverse(out.begin(), out.end());
   return out;
@@ -571,73 +404,39 @@ void Director::touchEnded(float xPixels, float yPixels) {
 
 void Director::touchCancelled() {
   impl_->cancelTouch(shownAreaOf(impl_->running.get(), *this));
-  impl_->touchDown = false;
+  impl_->input.letGo();
   impl_->releaseRetired(*this);
 }
 
 void Director::touchBeganAt(Vec2 world) {
   Impl& s = *impl_;
-  if (s.touchDown) return;  // one touch at a time
-  s.touchDown = true;
-  s.claims.clear();
-  s.touch = Touch{world, world, world};
+  if (!s.input.press(world)) return;
   if (!s.running || s.outgoing) return;  // input is ignored while a transition runs
   ++s.dispatchDepth;
-  for (const NodePtr& node : frontToBack(s.running.get(), true)) {
-    if (!node->isRunning() || !node->isVisibleOnScreen()) continue;
-    // Copies: a call-back may change the node's listeners.
-    const std::vector<TouchListener> listeners = node->touchListeners();
-    bool swallowed = false;
-    for (const TouchListener& l : listeners) {
-      if (l.onBegan && l.onBegan(s.touch)) {
-        s.claims.push_back({node, l});
-        if (l.swallow) {
-          swallowed = true;
-          break;
-        }
-      }
-    }
-    if (swallowed) break;
-  }
+  s.input.offer(frontToBack(s.running.get(), true));
   --s.dispatchDepth;
   s.releaseRetired(*this);
 }
 
 void Director::touchMovedAt(Vec2 world) {
   Impl& s = *impl_;
-  if (!s.touchDown) return;
-  s.touch.previousLocation = s.touch.location;
-  s.touch.location = world;
-  if (s.outgoing) return;
+  if (!s.input.slide(world) || s.outgoing) return;
   ++s.dispatchDepth;
-  const std::vector<Impl::Claim> claims = s.claims;
-  for (const Impl::Claim& c : claims) {
-    NodePtr n = c.node.lock();
-    if (n && c.listener.onMoved) c.listener.onMoved(s.touch);
-  }
+  s.input.deliverMove();
   --s.dispatchDepth;
   s.releaseRetired(*this);
 }
 
 void Director::touchEndedAt(Vec2 world) {
   Impl& s = *impl_;
-  if (!s.touchDown) return;
-  s.touchDown = false;
-  s.touch.previousLocation = s.touch.location;
-  s.touch.location = world;
+  if (!s.input.lift(world)) return;
   if (s.outgoing) {
     s.cancelTouch(shownAreaOf(s.running.get(), *this));
     return;
   }
-  std::vector<Impl::Claim> claims;
-  claims.swap(s.claims);
   ++s.dispatchDepth;
-  for (const Impl::Claim& c : claims) {
-    NodePtr n = c.node.lock();
-    if (n && c.listener.onEnded) c.listener.onEnded(s.touch);
-  }
+  s.input.deliverEnd();
   --s.dispatchDepth;
-  claims.clear();
   s.releaseRetired(*this);
 }
 
@@ -645,11 +444,7 @@ void Director::keyReleased(int keyCode) {
   Impl& s = *impl_;
   if (!s.running || s.outgoing) return;
   ++s.dispatchDepth;
-  for (const NodePtr& node : frontToBack(s.running.get(), false)) {
-    if (!node->isRunning()) continue;
-    const auto handler = node->keyReleasedHandler();  // may replace itself
-    if (handler) handler(keyCode);
-  }
+  TouchDispatch::keyReleased(keyCode, frontToBack(s.running.get(), false));
   --s.dispatchDepth;
   s.releaseRetired(*this);
 }

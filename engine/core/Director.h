@@ -9,62 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Geometry.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transition.h"
+#include "engine/core/View.h"
+#include "engine/math/Geometry.h"
 
 namespace eng {
 
 class Renderer;
-
-// The surface the game draws into. Hosts install a factory that creates the real
-// one (a window); without a factory View::create makes a headless view.
-//
-// A window may change its size while a scene runs. Every scene keeps the area it
-// was laid out for (its layout area, see Scene::layoutArea): that whole area is
-// shown, scaled to fit the frame and centred, with quiet bars where the shapes
-// differ, and touches map through the same transform (a touch that begins on a
-// bar reaches nobody). The next scene that is created lays out for the frame as
-// it is then: the design resolution keeps its pixels per unit and takes the
-// frame's new shape, so a design equal to the frame size stays equal to it.
-class View {
- public:
-  View(std::string name, Size frameSizePixels)
-      : name_(std::move(name)), frameSize_(frameSizePixels) {}
-  virtual ~View() = default;
-  static std::shared_ptr<View> create(const std::string& name);
-  using Factory = std::function<std::shared_ptr<View>(const std::string& name)>;
-  static void setFactory(Factory factory);
-  // The frame size that headless views get (default 1280 x 720).
-  static void setHeadlessFrameSize(Size size);
-  const std::string& name() const { return name_; }
-  Size frameSize() const { return frameSize_; }
-  void setFrameSize(Size s) { frameSize_ = s; }
-
- private:
-  std::string name_;
-  Size frameSize_;
-};
-
-enum class FitPolicy {
-  FillAndCrop,  // fill the whole frame keeping the aspect ratio; the overflow is cropped
-  ShowAll,      // show the whole design area, letterboxed
-};
-
-enum class TransitionKind {
-  None,
-  MoveInFromBottom,  // the new scene slides up from below over the old one
-  MoveInFromTop,     // the new scene slides down from above over the old one
-  CrossFade,         // the old scene fades out while the new one fades in
-};
-
-struct Transition {
-  TransitionKind kind = TransitionKind::None;
-  float duration = 0;
-  static Transition none() { return {}; }
-  static Transition moveInFromBottom(float d) { return {TransitionKind::MoveInFromBottom, d}; }
-  static Transition moveInFromTop(float d) { return {TransitionKind::MoveInFromTop, d}; }
-  static Transition crossFade(float d) { return {TransitionKind::CrossFade, d}; }
-};
 
 struct FrameStats {
   int drawCalls = 0;

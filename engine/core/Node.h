@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/input/Input.h"
+#include "engine/math/Geometry.h"
 
 namespace eng {
 
 class Action;
 class Renderer;
-struct Touch;
 
 class Node;
 namespace detail {
@@ -31,25 +31,9 @@ class Scheduler;
 using NodePtr = std::shared_ptr<Node>;
 using ActionPtr = std::shared_ptr<Action>;
 
-// Callbacks for one touch at a time. onBegan returns true to claim the touch:
-// the claiming listener then receives moved/ended for it and, when swallow is
-// set, no listener behind it sees the touch at all. A touch that ends without a
-// release (the pointer let go outside the window, a scene switch, the game
-// going to the background) calls onCancelled; a listener without one gets
-// onMoved and onEnded at a point outside the scene instead, as if the finger
-// had slid off the screen, so a pressed button stays unpressed and a dragged
-// piece is dropped in the open.
-struct TouchListener {
-  std::function<bool(const Touch&)> onBegan;
-  std::function<void(const Touch&)> onMoved;
-  std::function<void(const Touch&)> onEnded;
-  std::function<void(const Touch&)> onCancelled;
-  bool swallow = true;
-};
-
 constexpr int kNoTag = -1;
 
-class Node : public std::enable_shared_from_this<Node> {
+class Node : public std::enable_shared_from_this<Node>, public InputTarget {
  public:
   static std::shared_ptr<Node> create();
   Node();
@@ -153,10 +137,13 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // --- input ---
   void addTouchListener(TouchListener listener);
-  const std::vector<TouchListener>& touchListeners() const { return touchListeners_; }
+  const std::vector<TouchListener>& touchListeners() const override { return touchListeners_; }
   // Key releases with the engine's key codes (see input/Input.h).
   void setKeyReleasedHandler(std::function<void(int keyCode)> handler);
-  const std::function<void(int)>& keyReleasedHandler() const { return keyHandler_; }
+  const std::function<void(int)>& keyReleasedHandler() const override { return keyHandler_; }
+  // Touches reach a node that runs and is shown; keys reach one that runs.
+  bool takesTouches() const override { return isRunning() && isVisibleOnScreen(); }
+  bool takesKeys() const override { return isRunning(); }
 
   // --- lifecycle ---
   // Called when the node (or an ancestor) joins / leaves the running scene.

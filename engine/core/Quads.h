@@ -1,7 +1,7 @@
 #pragma once
 // Turning a node's rectangle into the two triangles the renderer draws.
 // Internal to the engine's nodes.
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/render/Renderer.h"
 
 namespace eng::detail {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/platform/Application.h"
 
 namespace eng {

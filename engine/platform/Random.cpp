@@ -1,8 +1,12 @@
 #include "engine/platform/Random.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
+#if defined(__ANDROID__)
+#include <stdlib.h>  // arc4random_buf: at every API level, unlike getrandom (28 on)
+#else
+#include <sys/random.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -27,6 +31,10 @@ class SystemRandom : public RandomSource {
 
  private:
   void refill() {
+#if defined(__ANDROID__)
+    ::arc4random_buf(buffer_.data(), buffer_.size());
+    used_ = 0;
+#else
     size_t filled = 0;
     while (filled < buffer_.size()) {
       ssize_t n = ::getrandom(buffer_.data() + filled, buffer_.size() - filled, 0);
@@ -38,8 +46,10 @@ class SystemRandom : public RandomSource {
       filled += static_cast<size_t>(n);
     }
     used_ = 0;
+#endif
   }
 
+#if !defined(__ANDROID__)
   // Old kernels without getrandom: read the device instead.
   void fillFromDevice(size_t filled) {
     int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
@@ -60,6 +70,7 @@ class SystemRandom : public RandomSource {
       }
     }
   }
+#endif
 
   std::mutex mutex_;
   std::array<unsigned char, 256> buffer_{};

@@ -59,6 +59,9 @@ int RecordingAudio::playEffect(const std::string& file, bool loop, float, float,
 void RecordingAudio::stopEffect(int handle) {
   events_.push_back({Kind::StopEffect, "", handle});
 }
+void RecordingAudio::fadeOutEffect(int handle, int milliseconds) {
+  events_.push_back({Kind::FadeOutEffect, "", handle, false, milliseconds});
+}
 void RecordingAudio::pauseAllEffects() {
   events_.push_back({Kind::PauseAll, ""});
 }

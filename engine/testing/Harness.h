@@ -16,7 +16,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
@@ -63,6 +63,7 @@ class RecordingAudio : public Audio {
     PreloadEffect,
     PlayEffect,
     StopEffect,
+    FadeOutEffect,
     PauseAll,
     ResumeAll,
     PreloadMusic,
@@ -77,10 +78,12 @@ class RecordingAudio : public Audio {
     std::string file;
     int handle = 0;
     bool loop = false;
+    int milliseconds = 0;  // of a fade-out
   };
   void preloadEffect(const std::string& file) override;
   int playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
   void stopEffect(int handle) override;
+  void fadeOutEffect(int handle, int milliseconds) override;
   void pauseAllEffects() override;
   void resumeAllEffects() override;
   void preloadBackgroundMusic(const std::string& file) override;

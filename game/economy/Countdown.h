@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "game/app/Scenes.h"
 
 // Remaining wait in milliseconds and cached time tier of each countdown scene.

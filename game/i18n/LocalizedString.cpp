@@ -97,6 +97,11 @@ std::string languageSuffix(std::string_view code) {
   return std::string(chosen);
 }
 
+std::string localizedAssetName(const std::string& name, std::string_view languageCode) {
+  std::string local = languageSuffix(languageCode) + "/" + name;
+  return eng::assetExists(local) ? local : name;
+}
+
 std::string fileName(Family family, std::string_view languageCode) {
   std::string suffix = languageSuffix(languageCode);
   switch (family) {
@@ -178,4 +183,8 @@ void PurgeLocalizedItemDescriptionCache() {
 }
 void PurgeLocalizedItemSubDescriptionCache() {
   i18n::subDescriptions().cache.clear();
+}
+
+std::string LocalizedAsset(const std::string& name) {
+  return i18n::localizedAssetName(name, eng::currentLanguageCode());
 }

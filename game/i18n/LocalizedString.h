@@ -12,6 +12,11 @@ std::string LocalizedString(const std::string& key, const std::string& english);
 std::string LocalizedItemDescription(const std::string& key, const std::string& english);
 std::string LocalizedItemSubDescription(const std::string& key, const std::string& english);
 
+// An asset in the device's language: the file of the same name under the
+// language's folder (named as the string files' suffix, "de/audio/HEY_1.WAV"),
+// when there is one; otherwise `name` itself, the English one.
+std::string LocalizedAsset(const std::string& name);
+
 // Empty a lookup's cache so that its next call reads the file again.
 void PurgeLocalizedStringCache();
 void PurgeLocalizedItemDescriptionCache();
@@ -29,6 +34,9 @@ std::string languageSuffix(std::string_view languageCode);
 // The bare asset name of a family's file for a language code, e.g.
 // fileName(Family::ItemDescriptions, "lt") == "descriptions/item_description_lt".
 std::string fileName(Family family, std::string_view languageCode);
+
+// LocalizedAsset() for a given language code.
+std::string localizedAssetName(const std::string& name, std::string_view languageCode);
 
 // Cuts one string file into key/value pairs with the game's line rules; the first
 // entry of a key wins. Returns the number of entries read.

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ClippingNode.h"

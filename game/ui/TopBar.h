@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "game/economy/Wallet.h"
 
 namespace eng {

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +28,8 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
+#include "hosts/desktop/GlWindow.h"
+#include "hosts/desktop/Report.h"
 #include "hosts/desktop/WindowPlace.h"
 
 // Under the leak checker the window and SDL stay up to the end of the process:
@@ -45,6 +48,19 @@
 
 namespace desktop {
 
+void report(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+#ifdef __ANDROID__
+  eng::logLine("crateloft", line);
+#else
+  std::fprintf(stderr, "crateloft: %s\n", line);
+#endif
+}
+
 namespace {
 
 const char* kUsage =
@@ -61,7 +77,7 @@ const char* kUsage =
     "  --help, --version\n";
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "crateloft: %s\n", message.c_str());
+  report("%s", message.c_str());
   return 2;
 }
 
@@ -194,37 +210,20 @@ Host::~Host() {
 }
 
 bool Host::createWindow(const eng::ContextAttributes& a) {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
-
   int x, y, w, h;
   bool fullscreen;
   choosePlace(x, y, w, h, fullscreen);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (!options_.headless) flags |= SDL_WINDOW_RESIZABLE;
-  window_ = SDL_CreateWindow("Crateloft", x, y, w, h, flags);
-  if (!window_ && a.samples > 0) {  // no multisampling here: try without
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    window_ = SDL_CreateWindow("Crateloft", x, y, w, h, flags);
-  }
+  const GlAttributes asked{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.samples, true};
+  GlWindow gl = openGlWindow("Crateloft", SDL_Rect{x, y, w, h}, flags, asked);
+  window_ = gl.window;
+  context_ = gl.context;
   if (!window_) return false;
   windowed_ = SDL_Rect{x, y, w, h};  // where leaving fullscreen goes
   noteWindowedPlace();
-  context_ = SDL_GL_CreateContext(window_);
   if (!context_) return false;
-  SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(0);  // the loop keeps the frame interval itself
   return true;
 }
@@ -325,9 +324,8 @@ void Host::handle(const SDL_Event& e) {
 int Host::start() {
   std::error_code ec;
   if (!std::filesystem::is_directory(options_.assets, ec)) {
-    std::fprintf(stderr,
-                 "crateloft: assets folder not found: %s (build the assets or pass --assets DIR)\n",
-                 options_.assets.c_str());
+    report("assets folder not found: %s (build the assets or pass --assets DIR)",
+           options_.assets.c_str());
     return 1;
   }
   eng::setAssetsRoot(std::filesystem::absolute(options_.assets, ec));
@@ -338,8 +336,8 @@ int Host::start() {
     settingsFile = std::filesystem::path(options_.dataDir) / "settings";
   std::filesystem::create_directories(settingsFile.parent_path(), ec);
   if (ec) {
-    std::fprintf(stderr, "crateloft: cannot create the data folder %s: %s\n",
-                 settingsFile.parent_path().c_str(), ec.message().c_str());
+    report("cannot create the data folder %s: %s", settingsFile.parent_path().c_str(),
+           ec.message().c_str());
     return 1;
   }
   if (options_.rememberWindow) windowFile_ = windowPlaceFile(settingsFile).string();
@@ -348,8 +346,7 @@ int Host::start() {
   if (options_.headless)
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "crateloft: no usable display (%s)%s\n", SDL_GetError(),
-                 options_.headless ? "" : "; try --headless");
+    report("no usable display (%s)%s", SDL_GetError(), options_.headless ? "" : "; try --headless");
     return 1;
   }
   sdlStarted_ = true;
@@ -357,9 +354,7 @@ int Host::start() {
     // SDL falls back to drivers that show nothing; a player asking for a window wants one.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-      std::fprintf(stderr,
-                   "crateloft: no usable display (only the \"%s\" video driver); try --headless\n",
-                   driver.c_str());
+      report("no usable display (only the \"%s\" video driver); try --headless", driver.c_str());
       return 1;
     }
   }
@@ -378,8 +373,8 @@ int Host::start() {
   eng::ContextAttributes attributes;
   app_->initContextAttributes(attributes);
   if (!createWindow(attributes)) {
-    std::fprintf(stderr, "crateloft: cannot open a GL ES 2 surface (%s)%s\n", SDL_GetError(),
-                 options_.headless ? "" : "; try --headless");
+    report("cannot open a GL ES 2 surface (%s)%s", SDL_GetError(),
+           options_.headless ? "" : "; try --headless");
     return 1;
   }
 
@@ -390,7 +385,7 @@ int Host::start() {
   eng::setSettings(std::make_unique<eng::SettingsStore>(settingsFile));
   auto renderer = std::make_unique<eng::GlRenderer>();
   if (!renderer->isUsable()) {
-    std::fprintf(stderr, "crateloft: the GL ES 2 shader cannot be built on this display\n");
+    report("the GL ES 2 shader cannot be built on this display");
     return 1;
   }
   auto& director = eng::Director::instance();
@@ -403,7 +398,7 @@ int Host::start() {
   });
   fontWarmUp.join();
   if (!app_->launch()) {
-    std::fprintf(stderr, "crateloft: the game did not start\n");
+    report("the game did not start");
     return 1;
   }
   return 0;
@@ -438,8 +433,7 @@ int Host::loop() {
       std::string error = "the frame cannot be read back";
       if (!director.renderer().readPixels(rgba, w, h) ||
           !writeScreenshot(options_.screenshot, rgba, w, h, error)) {
-        std::fprintf(stderr, "crateloft: cannot write the screenshot %s (%s)\n",
-                     options_.screenshot.c_str(), error.c_str());
+        report("cannot write the screenshot %s (%s)", options_.screenshot.c_str(), error.c_str());
         exitCode = 1;
       }
     }

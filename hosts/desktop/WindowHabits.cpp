@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/ImageLibrary.h"
 #include "hosts/desktop/DesktopHost.h"
+#include "hosts/desktop/Report.h"
 #include "hosts/desktop/WindowPlace.h"
 
 namespace desktop {
@@ -38,14 +39,13 @@ SDL_Surface* loadWindowIcon(const std::string& picture) {
   const eng::ImageLibrary* img = eng::imageLibrary(&why);
   SDL_Surface* loaded = img ? img->Load(picture.c_str()) : nullptr;
   if (!loaded) {
-    std::fprintf(stderr, "crateloft: no window icon (%s: %s)\n", picture.c_str(),
-                 img ? SDL_GetError() : why.c_str());
+    report("no window icon (%s: %s)", picture.c_str(), img ? SDL_GetError() : why.c_str());
     return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
   SDL_FreeSurface(loaded);
   if (!rgba) {
-    std::fprintf(stderr, "crateloft: no window icon (%s: %s)\n", picture.c_str(), SDL_GetError());
+    report("no window icon (%s: %s)", picture.c_str(), SDL_GetError());
     return nullptr;
   }
   // Window managers want a small icon: average whole blocks of pixels down.
@@ -118,7 +118,7 @@ void Host::toggleFullscreen() {
   const bool leaving = isFullscreen();
   if (!leaving) noteWindowedPlace();
   if (SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    std::fprintf(stderr, "crateloft: cannot switch fullscreen (%s)\n", SDL_GetError());
+    report("cannot switch fullscreen (%s)", SDL_GetError());
     return;
   }
   if (leaving && windowed_.w > 0 && windowed_.h > 0) {

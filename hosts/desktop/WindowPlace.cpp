@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "hosts/desktop/Report.h"
+
 namespace desktop {
 
 namespace {
@@ -35,7 +37,7 @@ bool readInt(const std::string& text, int low, int high, int& out) {
 }
 
 void complain(const std::filesystem::path& file, const std::string& why) {
-  std::fprintf(stderr, "crateloft: ignoring the window file %s (%s)\n", file.c_str(), why.c_str());
+  report("ignoring the window file %s (%s)", file.c_str(), why.c_str());
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -125,8 +127,7 @@ bool writeWindowPlace(const std::filesystem::path& file, const WindowPlace& plac
   temp += ".tmp";
   const std::string data = formatWindowPlace(place);
   auto fail = [&](const char* step) {
-    std::fprintf(stderr, "crateloft: could not save the window file %s (%s: %s)\n", file.c_str(),
-                 step, std::strerror(errno));
+    report("could not save the window file %s (%s: %s)", file.c_str(), step, std::strerror(errno));
     ::unlink(temp.c_str());
     return false;
   };

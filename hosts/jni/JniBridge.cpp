@@ -1,5 +1,7 @@
 #include "hosts/jni/JniBridge.h"
 
+#include <pthread.h>
+
 #include <vector>
 
 namespace jnihost {
@@ -52,6 +54,28 @@ class LocalFrame {
   JNIEnv* e_;
   bool pushed_;
 };
+
+// Where AttachCurrentThread puts the thread's environment: the JDK's jni.h
+// takes a void** there, Android's a JNIEnv**.
+struct EnvSlot {
+  JNIEnv** env;
+  operator JNIEnv**() const { return env; }
+  operator void**() const { return reinterpret_cast<void**>(env); }
+};
+
+// A native thread the bridge attached must detach before it ends (ART aborts
+// the process otherwise): each one holds the VM under this key, whose
+// destructor detaches it as the thread exits.
+pthread_key_t detachKey;
+pthread_once_t detachKeyMade = PTHREAD_ONCE_INIT;
+
+void detachEndingThread(void* vm) {
+  static_cast<JavaVM*>(vm)->DetachCurrentThread();
+}
+
+void makeDetachKey() {
+  pthread_key_create(&detachKey, detachEndingThread);
+}
 
 }  // namespace
 
@@ -114,9 +138,14 @@ JNIEnv* JniBridge::env() {
   JNIEnv* e = nullptr;
   jint got = vm_->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6);
   if (got == JNI_EDETACHED) {
-    // A thread the host did not start: attach it for good (the game thread lives
-    // as long as the process).
-    if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) return nullptr;
+    // A thread Java does not know yet: attached until it ends.
+    pthread_once(&detachKeyMade, makeDetachKey);
+    JavaVMAttachArgs args{JNI_VERSION_1_6, const_cast<char*>(kAttachedThreadName), nullptr};
+    if (vm_->AttachCurrentThread(EnvSlot{&e}, &args) != JNI_OK) return nullptr;
+    if (pthread_setspecific(detachKey, vm_) != 0) {
+      vm_->DetachCurrentThread();  // it could never detach itself
+      return nullptr;
+    }
   } else if (got != JNI_OK) {
     return nullptr;
   }

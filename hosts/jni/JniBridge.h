@@ -9,6 +9,9 @@
 
 namespace jnihost {
 
+// The name Java sees a native thread under once the bridge has attached it.
+inline constexpr const char* kAttachedThreadName = "crateloft native";
+
 class JniBridge : public game::HostBridge {
  public:
   // `hostClass` is a global reference the bridge takes over (it may be null: the

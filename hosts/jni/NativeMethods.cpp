@@ -82,6 +82,12 @@ void installBridge(JNIEnv* env, jclass known) {
 
 namespace jnihost {
 
+void sendLogTo(LogWriter writer, int priority) {
+  eng::setLogSink([writer, priority](const std::string& tag, const std::string& message) {
+    writer(priority, tag.c_str(), message.c_str());
+  });
+}
+
 std::unique_ptr<eng::Application> takeApplication() {
   std::lock_guard<std::mutex> lock(applicationMutex);
   auto& owner = application();
@@ -94,6 +100,11 @@ std::unique_ptr<eng::Application> takeApplication() {
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+#ifdef __ANDROID__
+  // The log lines of the game and of its host (a start-up that fails among
+  // them) are warnings: things gone wrong that the player cannot see.
+  jnihost::sendLogTo(__android_log_write, ANDROID_LOG_WARN);
+#endif
   javaVm = vm;
   JNIEnv* env = nullptr;
   if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;

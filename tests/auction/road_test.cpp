@@ -690,4 +690,46 @@ TEST(Road, TheStorageWonIsStampedAndThePlayersLeadIsShown) {
   road.h.step();
   EXPECT_EQ(auction->soldStamp(), nullptr);
   EXPECT_EQ(road.h.findText("SOLD TO YOU"), nullptr);
+
+// A bid lets the chant die away over 25 ms instead of cutting it, and the
+// chant and the shouts are those of the player's language, English where the
+// language has none of its own.
+TEST(Road, TheChantFadesAtEachBidInThePlayersLanguage) {
+  struct Case {
+    const char* language;
+    const char* folder;
+  };
+  for (const Case& c : {Case{"en", ""}, Case{"de", "de/"}, Case{"ja", "jp/"}}) {
+    SCOPED_TRACE(c.language);
+    FourStorages lots;
+    eng::Harness::Options options;
+    options.language = c.language;
+    Road road(options, {{"money", 37}});
+    startFourStorages(road, lots);
+    ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+    const std::string chant = std::string(c.folder) + "audio/auctioneer.mp3";
+    ASSERT_EQ(road.played(chant), 1);
+    const int firstChant = auctioneerSoundId;
+    road.h.audio().clear();
+    ASSERT_TRUE(road.bet());
+    using Kind = eng::RecordingAudio::Kind;
+    const auto& bid = road.h.audio().events();
+    ASSERT_EQ(bid.size(), 3u);
+    EXPECT_EQ(bid[0].kind, Kind::FadeOutEffect);
+    EXPECT_EQ(bid[0].handle, firstChant);
+    EXPECT_EQ(bid[0].milliseconds, 25);
+    EXPECT_EQ(bid[1].file, "audio/CLICK18C.WAV");
+    EXPECT_EQ(bid[2].file, chant);
+    EXPECT_EQ(bid[2].handle, auctioneerSoundId);
+    // Bidder 1 answers three seconds later, over a chant faded the same way.
+    const int secondChant = auctioneerSoundId;
+    road.h.audio().clear();
+    ASSERT_GE(road.stepUntil([] { return playerBit == 20; }, 3.1), 0);
+    const auto& answer = road.h.audio().events();
+    ASSERT_EQ(answer.size(), 3u);
+    EXPECT_EQ(answer[0].kind, Kind::FadeOutEffect);
+    EXPECT_EQ(answer[0].handle, secondChant);
+    EXPECT_EQ(answer[1].file, chant);
+    EXPECT_EQ(answer[2].file, std::string(c.folder) + "audio/HEY_1.WAV");
+  }
 }

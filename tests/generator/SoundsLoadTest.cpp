@@ -78,4 +78,27 @@ TEST_F(Mixer, SpinLoopLoadsAsMusic) {
   Mix_FreeMusic(music);
 }
 
+// The voices of the other languages load too, each about as long as a shout
+// or a chant may be.
+TEST_F(Mixer, EveryVoiceOfEveryLanguageLoads) {
+  int voices = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(CRATELOFT_ASSETS_DIR)) {
+    const std::string name =
+        std::filesystem::relative(entry.path(), CRATELOFT_ASSETS_DIR).generic_string();
+    const size_t slash = name.find('/');
+    if (!entry.is_regular_file() || slash == std::string::npos ||
+        name.compare(slash, 7, "/audio/") != 0)
+      continue;  // only "<language>/audio/..." files
+    SCOPED_TRACE(name);
+    Mix_Chunk* chunk = Mix_LoadWAV(entry.path().c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    const double seconds = chunk->alen / double(kRate * kChannels * 2);
+    EXPECT_GT(seconds, 0.2);
+    EXPECT_LT(seconds, 3.0);
+    Mix_FreeChunk(chunk);
+    ++voices;
+  }
+  EXPECT_EQ(voices, 13 * 7);
+}
+
 }  // namespace

@@ -23,6 +23,9 @@ PYTHON = "/usr/bin/python3"
 sys.path.insert(0, str(ASSETS))
 
 import generate  # noqa: E402
+import numpy as np  # noqa: E402
+import sounds  # noqa: E402
+from sounds import meter, recipes  # noqa: E402
 
 PARTS = "fonts,sounds"
 
@@ -137,6 +140,65 @@ class Generated(unittest.TestCase):
         window = 44100 // 10
         self.assertLess(abs(level(s[:window]) / level(s[-window:]) - 1), 0.5)
 
+    def figures(self, name: str) -> dict[str, float]:
+        return meter.figures(meter.read(self.out / name))
+
+    def generated_sounds(self) -> list[str]:
+        return sorted(p.relative_to(self.out).as_posix() for p in self.out.rglob("*")
+                      if p.suffix.lower() in (".wav", ".mp3"))
+
+    def test_every_sound_is_mastered_with_headroom(self):
+        """One loudness, peaks low enough that two sounds meeting stay under full
+        scale, and nothing that vanishes on a phone's speaker."""
+        names = self.generated_sounds()
+        self.assertEqual(len(names), 26 + 13 * 7)
+        for name in names:
+            with self.subTest(name):
+                f = self.figures(name)
+                self.assertLessEqual(abs(f["lufs"] - recipes.target(name)), 1.0, f)
+                self.assertGreaterEqual(recipes.target(name), -16.0 if "coin.wav" not in name else -20.0)
+                self.assertLessEqual(f["peak"], -6.4, f)
+                self.assertLessEqual(f["loss"], 6.0, f)
+
+    def test_regeneration_coin_sits_under_the_win_coin(self):
+        gap = self.figures("audio/coin2.wav")["lufs"] - self.figures("audio/coin.wav")["lufs"]
+        self.assertGreaterEqual(gap, 4.0)
+        self.assertLessEqual(gap, 6.0)
+
+    def test_thuds_strike_where_a_small_speaker_plays(self):
+        """In the first 40 ms of each thud the band of 0.8 to 3 kHz holds a good
+        share of the power under 500 Hz (a falling sine alone holds a few per cent)."""
+        for name in ("audio/Wood_Hit.wav", "audio/gate_close.wav", "audioHanoi/down.WAV",
+                     "audioCasino/slotMachineStop.wav"):
+            with self.subTest(name):
+                x = meter.read(self.out / name)
+                if name.endswith("gate_close.wav"):  # the gate strikes the ground at its end
+                    x = x[int(1.28 * meter.RATE):]
+                power = np.abs(np.fft.rfft(x[:int(0.04 * meter.RATE)], 8192)) ** 2
+                freq = np.fft.rfftfreq(8192, 1 / meter.RATE)
+                band, low = power[(freq >= 800) & (freq <= 3000)].sum(), power[freq < 500].sum()
+                self.assertGreater(band / low, 0.2)
+
+    def test_chant_leaves_room_and_fits_between_restarts(self):
+        for language in recipes.LANGUAGES:
+            name = "audio/auctioneer.mp3" if language == "en" else f"{language}/audio/auctioneer.mp3"
+            with self.subTest(name):
+                x = meter.read(self.out / name)
+                lead = int(0.25 * meter.RATE)
+                self.assertLess(meter.sample_peak(x[:lead]), -60.0, "the lead-in is not silent")
+                self.assertGreater(meter.sample_peak(x[lead:]), -10.0)
+                self.assertLess(len(x) / meter.RATE, 3.0)
+
+    def test_voices_reach_past_the_synthesizers_band(self):
+        for name in [n for n in self.generated_sounds() if recipes.base_name(n) in recipes.VOICES]:
+            with self.subTest(name):
+                x = meter.read(self.out / name)
+                power = np.abs(np.fft.rfft(x)) ** 2
+                freq = np.fft.rfftfreq(len(x), 1 / meter.RATE)
+                air = power[freq > 11500].sum() / power.sum()
+                # espeak's own voice holds under -75 dB there
+                self.assertGreater(10 * np.log10(air), -55.0)
+
     def test_digital_font_draws_the_countdown(self):
         from fontTools.ttLib import TTFont
 
@@ -161,6 +223,40 @@ class Generated(unittest.TestCase):
         self.assertGreater(font["glyf"][cmap[ord("A")]].numberOfContours, 0)
         family = font["name"].getDebugName(1)
         self.assertNotIn("Comic Neue", family)
+
+
+class Meter(unittest.TestCase):
+    """The loudness meter the mastering stands on, against known signals."""
+
+    @staticmethod
+    def tone(freq: float, amplitude: float, seconds: float = 2.0) -> np.ndarray:
+        return amplitude * np.sin(2 * np.pi * freq * np.arange(int(seconds * meter.RATE)) / meter.RATE)
+
+    def test_reference_tone_reads_its_loudness(self):
+        # A 997 Hz sine at -20 dBFS is -23.0 LUFS; silence around it is gated out
+        # (the blocks that straddle its ends count, a little lower).
+        self.assertAlmostEqual(meter.loudness(self.tone(997, 0.1)), -23.0, delta=0.02)
+        self.assertAlmostEqual(meter.loudness(self.tone(997, 0.1), 0.4), -23.0, delta=0.02)
+        x = np.concatenate([np.zeros(meter.RATE), self.tone(997, 0.1), np.zeros(meter.RATE)])
+        self.assertAlmostEqual(meter.loudness(x), -23.0, delta=0.25)
+        self.assertEqual(meter.loudness(np.zeros(1000)), float("-inf"))
+
+    def test_speaker_loss_falls_on_low_sounds(self):
+        self.assertGreater(meter.speaker_loss(self.tone(100, 0.1)), 20.0)
+        self.assertLess(meter.speaker_loss(self.tone(2000, 0.1)), 0.5)
+
+    def test_master_reaches_target_under_the_ceiling(self):
+        # A click over a quiet body: far more peak than loudness.
+        x = self.tone(1500, 0.02, 0.3)
+        x[1000:1040] = 0.9
+        y = sounds.master(x, -14.0, -6.5)
+        self.assertAlmostEqual(meter.loudness(y), -14.0, delta=0.1)
+        self.assertLessEqual(meter.sample_peak(y), -6.5 + 1e-6)
+
+    def test_check_refuses_a_thud_without_attack(self):
+        thud = sounds.master(self.tone(80, 0.1, 0.3) * np.linspace(1, 0, int(0.3 * meter.RATE)), -14.0, -6.5)
+        with self.assertRaisesRegex(sounds.LevelError, "small speaker"):
+            sounds.check("audioHanoi/down.WAV", thud)
 
 
 class Driver(unittest.TestCase):

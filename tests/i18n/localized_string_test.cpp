@@ -190,4 +190,24 @@ TEST_F(LookupTest, TheThreeLookupsReadTheirOwnFilesAndCaches) {
   EXPECT_EQ(LocalizedString("7", ""), "string");            // not purged: still cached
 }
 
+// A sound of the player's language sits under the language's folder; where
+// a language has none, the English one (the plain name) plays.
+TEST_F(LookupTest, AssetsOfTheLanguageFallBackToEnglish) {
+  write("audio/HEY_1.WAV", "en");
+  write("de/audio/HEY_1.WAV", "de");
+  write("cn_traditional/audio/HEY_1.WAV", "tw");
+  struct Case {
+    const char* language;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"de_AT", "de/audio/HEY_1.WAV"}, Case{"zh_TW", "cn_traditional/audio/HEY_1.WAV"},
+                        Case{"lt", "audio/HEY_1.WAV"}, Case{"en", "audio/HEY_1.WAV"}}) {
+    SCOPED_TRACE(c.language);
+    eng::setLanguageOverride(c.language);
+    EXPECT_EQ(LocalizedAsset("audio/HEY_1.WAV"), c.expected);
+  }
+  eng::setLanguageOverride("de");
+  EXPECT_EQ(LocalizedAsset("audio/coin.wav"), "audio/coin.wav");
+}
+
 }  // namespace

@@ -14,6 +14,7 @@ public class RecordingServices implements HostBridge.Services {
   static final ArrayList<String> calls = new ArrayList<>();
   static boolean rewardedReady = false;
   static boolean leaderboardSupported = false;
+  static volatile String lastCaller = "";
 
   // What the activity does: install the services and start the game.
   public static void start() {
@@ -43,6 +44,20 @@ public class RecordingServices implements HostBridge.Services {
     return HostBridge.languageCode(locale).getBytes(StandardCharsets.UTF_8);
   }
 
+  // How many live threads Java knows under this name (UTF-8).
+  public static int threadsNamed(byte[] name) {
+    String wanted = new String(name, StandardCharsets.UTF_8);
+    int n = 0;
+    for (Thread t : Thread.getAllStackTraces().keySet()) {
+      if (t.getName().equals(wanted)) ++n;
+    }
+    return n;
+  }
+
+  public static byte[] lastCaller() {
+    return lastCaller.getBytes(StandardCharsets.UTF_8);
+  }
+
   public static byte[] takeCalls() {
     String all = String.join("\n", calls);
     calls.clear();
@@ -51,6 +66,7 @@ public class RecordingServices implements HostBridge.Services {
 
   @Override
   public void showInterstitial() {
+    lastCaller = Thread.currentThread().getName();
     calls.add("interstitial");
   }
 

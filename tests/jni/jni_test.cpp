@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/Application.h"
@@ -15,6 +18,7 @@
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostBridge.h"
 #include "game/platform/HostServices.h"
+#include "hosts/jni/JniBridge.h"
 #include "hosts/jni/NativeMethods.h"
 
 namespace {
@@ -63,6 +67,31 @@ std::string languageFor(const std::string& tag) {
   env->DeleteLocalRef(in);
   env->DeleteLocalRef(out);
   return code;
+}
+
+std::string javaBytes(jbyteArray bytes) {
+  std::string text(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');
+  env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()),
+                          reinterpret_cast<jbyte*>(text.data()));
+  env->DeleteLocalRef(bytes);
+  return text;
+}
+
+// How many live threads Java knows by this name.
+int threadsNamed(const std::string& name) {
+  jbyteArray in = env->NewByteArray(static_cast<jsize>(name.size()));
+  env->SetByteArrayRegion(in, 0, static_cast<jsize>(name.size()),
+                          reinterpret_cast<const jbyte*>(name.data()));
+  jint n =
+      env->CallStaticIntMethod(host, env->GetStaticMethodID(host, "threadsNamed", "([B)I"), in);
+  env->DeleteLocalRef(in);
+  return n;
+}
+
+// The name of the thread the last interstitial was asked for on.
+std::string lastCaller() {
+  return javaBytes(static_cast<jbyteArray>(
+      env->CallStaticObjectMethod(host, env->GetStaticMethodID(host, "lastCaller", "()[B"))));
 }
 
 void setStaticBool(const char* field, bool value) {
@@ -223,6 +252,39 @@ TEST_F(FullHost, WatchedVideoWaitsForTheGameThread) {
   callJava("videoWatchedElsewhere");  // no handler: the reward is lost, nothing breaks
   deliverPending();
   EXPECT_EQ(rewards, 2);
+}
+
+// A thread of the game's own (neither Java's nor SDL's) that calls the host is
+// attached for the call and detached when it ends: ART aborts the process when
+// an attached thread exits without detaching.
+TEST_F(FullHost, ANativeThreadThatCalledTheHostIsDetachedWhenItEnds) {
+  const std::string name = jnihost::kAttachedThreadName;
+  ASSERT_EQ(threadsNamed(name), 0);
+  std::mutex m;
+  std::condition_variable cv;
+  bool called = false, mayEnd = false;
+  std::thread worker([&] {
+    adsHelper::showInterstitial();
+    adsHelper::showInterstitial();  // the same attachment serves again
+    std::unique_lock<std::mutex> lock(m);
+    called = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return mayEnd; });
+  });
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return called; });
+  }
+  EXPECT_EQ(lastCaller(), name);
+  EXPECT_EQ(threadsNamed(name), 1);  // attached while it lives
+  {
+    std::lock_guard<std::mutex> lock(m);
+    mayEnd = true;
+  }
+  cv.notify_all();
+  worker.join();
+  EXPECT_EQ(threadsNamed(name), 0);
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"interstitial", "interstitial"}));
 }
 
 TEST_F(FullHost, ArrivedScoreIsCollectedAndRunsTheRequestOnTheGameThread) {

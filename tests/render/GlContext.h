@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "hosts/desktop/GlWindow.h"
+
 namespace testing_gl {
 
 class OffscreenContext {
@@ -31,18 +33,13 @@ class OffscreenContext {
       error_ = SDL_GetError();
       return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    window_ = SDL_CreateWindow("render test", 0, 0, width, height, SDL_WINDOW_OPENGL);
-    if (!window_) {
-      error_ = SDL_GetError();
-      return;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) error_ = SDL_GetError();
+    desktop::GlAttributes attributes;
+    attributes.alpha = 8;
+    desktop::GlWindow gl =
+        desktop::openGlWindow("render test", SDL_Rect{0, 0, width, height}, 0, attributes);
+    window_ = gl.window;
+    context_ = gl.context;
+    error_ = gl.failure;
   }
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;

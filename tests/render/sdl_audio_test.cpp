@@ -75,6 +75,19 @@ TEST_F(SdlAudioTest, EffectHandlesFollowTheirPlay) {
   EXPECT_TRUE(audio.isEffectPlaying(b));
 }
 
+TEST_F(SdlAudioTest, AFadedEffectStopsOnceItHasDiedAway) {
+  eng::SdlAudio audio;
+  const int a = audio.playEffect("audio/tone.wav");
+  const int b = audio.playEffect("audio/tone.wav");
+  audio.fadeOutEffect(a, 25);
+  audio.fadeOutEffect(12345, 25);  // an unknown handle is ignored
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (audio.isEffectPlaying(a) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(audio.isEffectPlaying(a));
+  EXPECT_TRUE(audio.isEffectPlaying(b)) << "only the faded play stops";
+}
+
 TEST_F(SdlAudioTest, UnreadableSoundsPlayNothing) {
   eng::SdlAudio audio;
   EXPECT_EQ(audio.playEffect("audio/none.wav"), 0);

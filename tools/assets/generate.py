@@ -48,7 +48,8 @@ TOOLS = {
 
 # Debian packages whose installed version shapes the output.
 PACKAGES = (
-    "sox", "libsox-fmt-mp3", "lame", "espeak-ng", "espeak-ng-data", "librsvg2-bin", "python3-pil",
+    "sox", "libsox-fmt-mp3", "lame", "espeak-ng", "espeak-ng-data", "librsvg2-bin", "python3-pil", "python3-numpy",
+    "python3-scipy",
     "python3-fonttools", "fonts-noto-color-emoji", "fonts-noto-cjk", "fonts-comic-neue", "fonts-dejavu-core",
 )
 

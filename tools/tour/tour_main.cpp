@@ -11,6 +11,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/render/GlRenderer.h"
+#include "hosts/desktop/GlWindow.h"
 #include "tools/tour/Tour.h"
 
 namespace {
@@ -66,16 +67,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "crateloft_tour: no video: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("tour", 0, 0, width, height, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) {
-    std::fprintf(stderr, "crateloft_tour: no GL ES 2 context: %s\n", SDL_GetError());
+  desktop::GlAttributes attributes;
+  attributes.alpha = 8;
+  attributes.depth = 24;
+  desktop::GlWindow gl =
+      desktop::openGlWindow("tour", SDL_Rect{0, 0, width, height}, 0, attributes);
+  if (!gl) {
+    std::fprintf(stderr, "crateloft_tour: no GL ES 2 context: %s\n", gl.failure.c_str());
     SDL_Quit();
     return 1;
   }
@@ -104,8 +102,7 @@ int main(int argc, char** argv) {
       ++failed;
     }
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
+  desktop::closeGlWindow(gl);
   SDL_Quit();
   std::printf("%d pictures in %s\n", written, out.string().c_str());
   return failed == 0 && written > 0 ? 0 : 1;

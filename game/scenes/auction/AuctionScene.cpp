@@ -172,7 +172,7 @@ bool AuctionScene::init() {
         "audio/Wood_Hit.wav", "audio/CASH1.WAV", "audio/HEY_1.WAV", "audio/HEY_2.WAV",
         "audio/HEY_3.WAV", "audio/HEY_4.WAV", "audio/HEY_5.WAV", "audio/HEY_6.WAV",
         "audio/CLICK18C.WAV"})
-    eng::audio().preloadEffect(file);
+    eng::audio().preloadEffect(LocalizedAsset(file));
 
   playerWinning = false;
   phase_ = Phase::GateOpening;
@@ -264,14 +264,20 @@ void AuctionScene::putBigItem(int n, int picture, int column, int slot, int plac
 
 // --- bidding ---
 
+// The chant stops by dying away over a few milliseconds, never mid-sample. It
+// starts again at every bid and four seconds after one; the file opens with a
+// short silence, so the player's click or the bidder's shout that comes with
+// the restart is heard on its own, and its patter has ended before the next
+// restart is due.
 void AuctionScene::stopChant() {
-  if (auctioneerSoundId != 0) eng::audio().stopEffect(auctioneerSoundId);
+  if (auctioneerSoundId != 0) eng::audio().fadeOutEffect(auctioneerSoundId, kChantFadeMs);
   auctioneerSoundId = 0;
 }
 
 void AuctionScene::restartChant() {
   stopChant();
-  auctioneerSoundId = game::economy::playSound(SceneId::Auction, "audio/auctioneer.mp3");
+  auctioneerSoundId =
+      game::economy::playSound(SceneId::Auction, LocalizedAsset("audio/auctioneer.mp3"));
 }
 
 void AuctionScene::scheduleOpponentBid(int delayMs) {
@@ -349,7 +355,7 @@ void AuctionScene::makeOpponentBit() {
   bidder.setLabelText(playerBit);
   char hey[32];
   std::snprintf(hey, sizeof hey, "audio/HEY_%i.WAV", bidder.number());
-  game::economy::playSound(SceneId::Auction, hey);
+  game::economy::playSound(SceneId::Auction, LocalizedAsset(hey));
   bidder.show();
   if (bid.scheduleNext) scheduleOpponentBid(bidding::drawScheduleDelay());
   biddingTime = bidding::kClockMs;

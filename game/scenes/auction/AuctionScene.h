@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
@@ -106,6 +106,7 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   void stampSold();
   // Pays for and records the storage just knocked down, or records it as not bought.
   void settleKnockedDown();
+  static constexpr int kChantFadeMs = 25;  // how long a stopped chant takes to die away
   void restartChant();
   void stopChant();
   void reconcileBidders();

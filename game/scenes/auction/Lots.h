@@ -7,7 +7,7 @@
 // box's value ceiling are drawn again.
 #include <array>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 
 namespace lot {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Random.h"
 

@@ -8,8 +8,9 @@ bidders' and the auctioneer's voices from espeak-ng.
 from __future__ import annotations
 
 import pathlib
+from typing import NamedTuple
 
-from .sox import Work, sox, FLOAT
+from .sox import FLOAT, RATE, Work, samples, sox
 
 P = pathlib.Path
 
@@ -30,6 +31,16 @@ def bell(w: Work, freq: float, seconds: float, gain: float = -9.0) -> P:
 def thump(w: Work, high: float, low: float, seconds: float, gain: float = -4.0) -> P:
     """A low body hit: a falling sine with a fast decay."""
     return w.synth(seconds, "sine", f"{high}:{low}", gain=gain, fx=("fade", "l", 0.001, seconds, seconds * 0.95))
+
+
+def knock(w: Work, freqs: tuple[float, ...], seconds: float, gain: float = -8.0, decay: str = "l") -> P:
+    """The hard, short ring of wood or metal struck: a few partials dying away fast.
+    Its partials sit between 0.8 and 3 kHz, where a phone's small speaker still
+    plays, so a thud built on a low body is heard on one too."""
+    parts = []
+    for i, f in enumerate(freqs):
+        parts += ["synth", seconds, "sine"] + (["mix"] if i else []) + [f]
+    return w.synth(seconds, *parts[2:], gain=gain, fx=("fade", decay, 0.0005, seconds, seconds * 0.97))
 
 
 def noise_burst(w: Work, seconds: float, centre: float, width: str = "1.5q", colour: str = "whitenoise",
@@ -71,8 +82,10 @@ def cash(w: Work) -> P:
 
 
 def click(w: Work) -> P:
-    return w.mix((noise_burst(w, 0.025, 3200, "1q", gain=-3), 0, 0),
+    """The bid button: a crisp tick and the short hollow tock of the button going home."""
+    tick = w.mix((noise_burst(w, 0.015, 3200, "1q", gain=-3), 0, 0),
                  (w.synth(0.012, "square", 1800, gain=-12, fx=("fade", "l", 0, 0.012, 0.011)), 0, 0))
+    return w.mix((tick, 0, 0), (knock(w, (1480.0, 2350.0), 0.12, gain=-3, decay="t"), 0.004, 0))
 
 
 # ---------------------------------------------------------------- auction
@@ -80,26 +93,32 @@ def click(w: Work) -> P:
 
 def wood_hit(w: Work) -> P:
     """The gavel on its block."""
-    body = thump(w, 180, 85, 0.3, gain=-3)
-    knock = noise_burst(w, 0.05, 900, "1q", colour="brownnoise", gain=-2)
+    body = thump(w, 180, 85, 0.3, gain=-10)
+    wood = knock(w, (1040.0, 1730.0, 2650.0), 0.14, gain=-4)
+    thock = noise_burst(w, 0.05, 1200, "1q", colour="pinknoise", gain=-4)
     crack = noise_burst(w, 0.015, 3500, "1q", gain=-10)
-    return w.fx(w.mix((body, 0, 0), (knock, 0, 0), (crack, 0, 0)), "pad", 0, 0.15, "reverb", 20, "highpass", 50)
+    return w.fx(w.mix((body, 0, 0), (wood, 0, 0), (thock, 0, 0), (crack, 0, 0)),
+                "pad", 0, 0.15, "reverb", 20, "highpass", 50)
 
 
 def _gate(w: Work, rising: bool) -> P:
     """A rolling shutter: slats rattling over a rumble, the motor's whine, and a stop at the end."""
     length = 1.4
-    rattle = w.synth(length, "brownnoise", "synth", length, "sine", "amod", "18-26" if rising else "26-18",
-                     gain=-4, fx=("bandpass", 600, "1.2q", "fade", "q", 0.12, length, 0.25))
-    rumble = w.synth(length, "sine", 55, "synth", length, "sine", "amod", 7, gain=-8,
+    # The slats clatter in the band a small speaker plays; the rumble under them
+    # is felt on a big one.
+    rattle = w.synth(length, "pinknoise", "synth", length, "sine", "amod", "18-26" if rising else "26-18",
+                     gain=-2, fx=("bandpass", 1300, "1.2q", "fade", "q", 0.12, length, 0.25))
+    rumble = w.synth(length, "sine", 55, "synth", length, "sine", "amod", 7, gain=-16,
                      fx=("fade", "q", 0.1, length, 0.3))
     whine = w.synth(length, "sawtooth", "90:140" if rising else "140:90", gain=-22,
                     fx=("lowpass", 900, "fade", "q", 0.15, length, 0.3))
     if rising:
-        stop = w.mix((ping(w, 700, 0.35, gain=-16), 0, 0), (noise_burst(w, 0.06, 1200, gain=-10), 0, 0))
+        stop = w.mix((ping(w, 700, 0.35, gain=-16), 0, 0), (noise_burst(w, 0.06, 1200, gain=-10), 0, 0),
+                     (knock(w, (1150.0, 1900.0), 0.1, gain=-8), 0, 0))
     else:
-        stop = w.mix((thump(w, 140, 50, 0.4, gain=-2), 0, 0), (ping(w, 520, 0.5, gain=-16), 0, 0),
-                     (noise_burst(w, 0.08, 700, colour="brownnoise", gain=-4), 0, 0))
+        stop = w.mix((thump(w, 140, 50, 0.4, gain=-8), 0, 0), (ping(w, 1040, 0.5, gain=-16), 0, 0),
+                     (knock(w, (880.0, 1420.0, 2300.0), 0.15, gain=-3), 0, 0),
+                     (noise_burst(w, 0.08, 1400, colour="pinknoise", gain=-4), 0, 0))
     return w.fx(w.mix((rattle, 0, 0), (rumble, 0, 0), (whine, 0, 0), (stop, length - 0.12, 0)),
                 "highpass", 35, "pad", 0, 0.2, "reverb", 25)
 
@@ -112,44 +131,107 @@ def gate_close(w: Work) -> P:
     return _gate(w, False)
 
 
-# The six bidders: voice variant, speed, pitch and a touch of colour each.
+# The six bidders: voice variant, speed, pitch and a touch of colour each. The
+# variant goes with the language's voice ("en+m1", "de+m1").
 BIDDER_VOICES = {
-    1: ("en+m1", 170, 40, ("overdrive", 4)),
-    2: ("en+f2", 180, 60, ("treble", 3)),
-    3: ("en+m7", 150, 20, ("bass", 4)),
-    4: ("en+f4", 190, 75, ()),
-    5: ("en+grandpa", 150, 45, ("overdrive", 6)),
-    6: ("en-us+m3", 200, 62, ("treble", 2)),
+    1: ("m1", 170, 40, ("overdrive", 4)),
+    2: ("f2", 180, 60, ("treble", 3)),
+    3: ("m7", 150, 20, ("bass", 4)),
+    4: ("f4", 190, 75, ()),
+    5: ("grandpa", 150, 45, ("overdrive", 6)),
+    6: ("m3", 200, 62, ("treble", 2)),
 }
 
 
-def hey(number: int):
-    voice, speed, pitch, colour = BIDDER_VOICES[number]
+class Language(NamedTuple):
+    voice: str  # espeak-ng's voice for the language
+    chant: str  # the auctioneer's patter: asks for more, names no sum, so it fits any price
+    shout: str  # what a bidder calls out as they bid
+
+
+# The auctioneer and the bidders in each language of the game, by the suffix of
+# its string files. English is also what every other language falls back to.
+# Chinese is given in pinyin: espeak-ng reads Mandarin from pinyin, not from
+# characters; both written forms of Chinese are spoken alike.
+_MANDARIN = Language("cmn-latn-pinyin",
+                     "hai2 you3 geng4 gao1 de5 ma5, geng4 gao1, geng4 gao1, shei2 chu1 jia4, jia1 jia4, "
+                     "hai2 you3 ma5",
+                     "zhe4 li3!")
+LANGUAGES = {
+    "en": Language("en-us", "Who'll bid more, more now, bid it up, higher, higher, do I hear more, "
+                            "who'll go higher now", "Hey!"),
+    "lt": Language("lt", "Kas duos daugiau, daugiau, daugiau, kas daugiau, aukščiau, kas duos daugiau", "Čia!"),
+    "de": Language("de", "Wer bietet mehr, mehr, mehr, wer bietet mehr, höher, höher, wer bietet mehr", "Hier!"),
+    "it": Language("it", "Chi offre di più, di più, chi offre di più, più in alto, chi offre di più", "Qui!"),
+    "ru": Language("ru", "Кто больше, больше, больше, кто даст больше, выше, выше, кто больше",
+                   "Здесь!"),
+    "pl": Language("pl", "Kto da więcej, więcej, kto da więcej, wyżej, wyżej, kto da więcej",
+                   "Tutaj!"),
+    "fr": Language("fr", "Qui dit mieux, mieux, mieux, qui dit mieux, plus haut, plus haut, qui dit mieux",
+                   "Ici !"),
+    "es": Language("es", "¿Quién da más, más, más, quién da más, más alto, quién da más?",
+                   "¡Aquí!"),
+    "pt": Language("pt", "Quem dá mais, mais, mais, quem dá mais, mais alto, mais alto, quem dá mais",
+                   "Aqui!"),
+    "no": Language("nb", "Hvem byr mer, mer, mer, hvem byr mer, høyere, høyere, hvem byr mer", "Her!"),
+    "jp": Language("ja", "ほかに ありませんか、 もっと、 もっと、 もっと たかく、 ほかに ありませんか",
+                   "はい!"),
+    "ko": Language("ko", "더 없습니까, 더, 더, 누가 더 내시겠습니까, 더 높이, 더 없습니까",
+                   "여기요!"),
+    "cn": _MANDARIN,
+    "cn_traditional": _MANDARIN,
+}
+
+
+def _tight(w: Work, said: P) -> P:
+    """Speech with espeak's silence cut from both ends, the cut ends eased so they do not click.
+    sox places a fade by the input's length, so the fade runs apart from the effects that change it."""
+    tight = w.fx(said, "silence", 1, 0.002, "0.3%", "reverse", "silence", 1, 0.005, "0.3%", "reverse")
+    return w.fx(tight, "fade", "q", 0.003, "-0", 0.03)
+
+
+def hey(number: int, language: str = "en"):
+    variant, speed, pitch, colour = BIDDER_VOICES[number]
+    lang = LANGUAGES[language]
+    base = "en" if language == "en" and number != 6 else lang.voice
 
     def recipe(w: Work) -> P:
-        said = w.speak("Hey!", voice, speed, pitch, amplitude=120, fx=colour)
-        # Cut espeak's trailing silence so the shout lands as the bid does.
-        tight = w.fx(said, "silence", 1, 0.002, "0.3%", "reverse", "silence", 1, 0.005, "0.3%", "reverse")
-        # Ease both cut ends so they do not click. sox places a fade by the input's
-        # length, so each fade runs apart from the effects that change it.
-        eased = w.fx(tight, "fade", "q", 0.003, "-0", 0.03)
-        roomy = w.fx(eased, "pad", 0, 0.15, "highpass", 100, "reverb", 12)
+        said = w.speak(lang.shout, f"{base}+{variant}", speed, pitch, amplitude=120, fx=colour)
+        # A bid is shouted across the hall: the voice lifted where a phone's
+        # speaker carries it, so that it stands out over the chant.
+        roomy = w.fx(_tight(w, said), "gain", -6, "pad", 0, 0.15, "highpass", 150, "equalizer", 2000, "1q", 4,
+                     "reverb", 12)
         return w.fx(roomy, "fade", "q", 0.005, "-0", 0.1)
 
     return recipe
 
 
-AUCTION_PATTER = ("Fifty dollar bid, now sixty, sixty, will ya give me sixty, sixty dollar, "
-                  "now seventy, seventy, who'll give seventy")
+# The chant: silent for its first CHANT_LEAD_IN seconds, so that the player's
+# click and a bidder's shout, which start with it, are heard on their own; then
+# at most CHANT_SPEECH seconds of patter, which has ended before the next moment
+# the chant starts again (four seconds after a bid, or the next bid, which comes
+# three seconds or more after the last).
+CHANT_LEAD_IN = 0.3
+CHANT_SPEECH = 2.5
+CHANT_SPEED = 290
 
 
-def auctioneer(w: Work) -> P:
-    """Fast auction patter, trimmed tight so it loops."""
-    voice = w.speak(AUCTION_PATTER, "en-us+m3", 290, 48, amplitude=120, gap=0)
-    tight = w.fx(voice, "silence", 1, 0.002, "0.3%", "reverse", "silence", 1, 0.005, "0.3%", "reverse")
-    eased = w.fx(tight, "fade", "q", 0.003, "-0", 0.03)
-    roomy = w.fx(eased, "pad", 0, 0.1, "highpass", 90, "equalizer", 2500, "1q", 3, "reverb", 10)
-    return w.fx(roomy, "fade", "q", 0.02, "-0", 0.12)
+def auctioneer(language: str = "en"):
+    lang = LANGUAGES[language]
+
+    def recipe(w: Work) -> P:
+        speed = CHANT_SPEED
+        for _ in range(3):
+            voice = _tight(w, w.speak(lang.chant, f"{lang.voice}+m3", speed, 48, amplitude=120, gap=0))
+            seconds = samples(voice) / RATE
+            if seconds <= CHANT_SPEECH:
+                break
+            # Said faster, in proportion, until the patter fits.
+            speed = int(speed * seconds / CHANT_SPEECH) + 1
+        roomy = w.fx(voice, "pad", CHANT_LEAD_IN, 0.1, "highpass", 90, "equalizer", 2500, "1q", 3, "reverb", 10)
+        return w.fx(roomy, "fade", "q", 0.02, "-0", 0.12)
+
+    return recipe
 
 
 # ---------------------------------------------------------------- reveal
@@ -196,7 +278,8 @@ def slot_handle(w: Work) -> P:
 
 
 def slot_stop(w: Work) -> P:
-    return w.fx(w.mix((thump(w, 210, 80, 0.18, gain=-2), 0, 0),
+    return w.fx(w.mix((thump(w, 210, 80, 0.18, gain=-11), 0, 0),
+                      (knock(w, (1230.0, 1960.0, 2870.0), 0.09, gain=-4), 0, 0),
                       (noise_burst(w, 0.03, 1300, gain=-4), 0, 0),
                       (w.synth(0.01, "square", 2400, gain=-14, fx=("fade", "l", 0, 0.01, 0.009)), 0, 0)),
                 "reverb", 8)
@@ -251,13 +334,16 @@ def hanoi_up(w: Work) -> P:
 
 
 def hanoi_down(w: Work) -> P:
-    return w.mix((thump(w, 320, 170, 0.14, gain=-3), 0, 0),
+    return w.mix((thump(w, 320, 170, 0.14, gain=-14), 0, 0),
+                 (knock(w, (930.0, 1570.0, 2480.0), 0.14, gain=-2, decay="t"), 0, 0),
                  (noise_burst(w, 0.03, 1100, colour="pinknoise", gain=-8), 0, 0))
 
 
 def hanoi_wrong(w: Work) -> P:
-    first = w.synth(0.14, "square", 170, gain=-10, fx=("lowpass", 1800, "fade", "t", 0.005, 0.14, 0.02))
-    second = w.synth(0.26, "square", 120, gain=-10, fx=("lowpass", 1800, "fade", "t", 0.005, 0.26, 0.08))
+    # A buzzer: its low notes are carried by their bright overtones.
+    buzz = ("lowpass", 3500, "equalizer", 1400, "1q", 10)
+    first = w.synth(0.14, "square", 170, gain=-16, fx=(*buzz, "fade", "t", 0.005, 0.14, 0.02))
+    second = w.synth(0.26, "square", 120, gain=-16, fx=(*buzz, "fade", "t", 0.005, 0.26, 0.08))
     return w.mix((first, 0, 0), (second, 0.17, 0))
 
 
@@ -272,27 +358,74 @@ def hanoi_solved(w: Work) -> P:
 # Sounds played over and over without a break.
 LOOPS = {"audioCasino/slotMachineSpinning.mp3"}
 
-# name -> (recipe, peak in dBFS)
-RECIPES = {
-    "audio/coin.wav": (coin, -3),
-    "audio/coin2.wav": (coin2, -3),
-    "audio/ENDLINE.WAV": (endline, -3),
-    "audio/CASH1.WAV": (cash, -3),
-    "audio/CLICK18C.WAV": (click, -4),
-    "audio/Wood_Hit.wav": (wood_hit, -3),
-    "audio/gate_open.wav": (gate_open, -4),
-    "audio/gate_close.wav": (gate_close, -3),
-    "audio/auctioneer.mp3": (auctioneer, -3),
-    "audio/chorus.wav": (chorus, -3),
-    **{f"audio/HEY_{n}.WAV": (hey(n), -3) for n in range(1, 7)},
-    "audioCasino/SHUFFLE.WAV": (shuffle, -4),
-    "audioCasino/cardFlip.wav": (card_flip, -4),
-    "audioCasino/slotMachineHandle.wav": (slot_handle, -3),
-    "audioCasino/slotMachineStop.wav": (slot_stop, -3),
-    "audioCasino/slotMachineWon.wav": (slot_won, -3),
-    "audioCasino/slotMachineSpinning.mp3": (slot_spinning, -8),
-    "audioHanoi/up.WAV": (hanoi_up, -5),
-    "audioHanoi/down.WAV": (hanoi_down, -4),
-    "audioHanoi/wrong.WAV": (hanoi_wrong, -5),
-    "audioHanoi/found_sound.wav": (hanoi_solved, -3),
+# Loudness targets in LUFS. Every effect is mastered to one level; the
+# regeneration coin, heard every few seconds while the balance is low, sits
+# five LU under the win coin; the chant and the spin loop, which run under
+# other sounds, a little lower.
+EFFECT = -14.0
+TARGETS = {
+    "audio/coin.wav": EFFECT - 5.0,
+    "audio/auctioneer.mp3": EFFECT - 2.0,
+    "audioCasino/slotMachineSpinning.mp3": EFFECT - 2.0,
 }
+
+# name -> recipe
+RECIPES = {
+    "audio/coin.wav": coin,
+    "audio/coin2.wav": coin2,
+    "audio/ENDLINE.WAV": endline,
+    "audio/CASH1.WAV": cash,
+    "audio/CLICK18C.WAV": click,
+    "audio/Wood_Hit.wav": wood_hit,
+    "audio/gate_open.wav": gate_open,
+    "audio/gate_close.wav": gate_close,
+    "audio/auctioneer.mp3": auctioneer(),
+    "audio/chorus.wav": chorus,
+    **{f"audio/HEY_{n}.WAV": hey(n) for n in range(1, 7)},
+    "audioCasino/SHUFFLE.WAV": shuffle,
+    "audioCasino/cardFlip.wav": card_flip,
+    "audioCasino/slotMachineHandle.wav": slot_handle,
+    "audioCasino/slotMachineStop.wav": slot_stop,
+    "audioCasino/slotMachineWon.wav": slot_won,
+    "audioCasino/slotMachineSpinning.mp3": slot_spinning,
+    "audioHanoi/up.WAV": hanoi_up,
+    "audioHanoi/down.WAV": hanoi_down,
+    "audioHanoi/wrong.WAV": hanoi_wrong,
+    "audioHanoi/found_sound.wav": hanoi_solved,
+}
+
+# The sounds that speak, and so are made again in every language.
+VOICES = {"audio/auctioneer.mp3": auctioneer, **{f"audio/HEY_{n}.WAV": (lambda n: lambda lang: hey(n, lang))(n)
+                                                 for n in range(1, 7)}}
+
+
+def localized_names() -> list[str]:
+    """The voices of every language but English, each under its language's folder."""
+    return [f"{lang}/{name}" for lang in LANGUAGES if lang != "en" for name in VOICES]
+
+
+def spoken_like(name: str) -> str:
+    """The file whose voice a localised file shares: the first language that
+    speaks as its own does ("cn_traditional/audio/HEY_1.WAV" -> "cn/audio/HEY_1.WAV")."""
+    language, game_name = split(name)
+    first = next(lang for lang, spoken in LANGUAGES.items() if spoken == LANGUAGES[language])
+    return name if first == language else f"{first}/{game_name}"
+
+
+def split(name: str) -> tuple[str, str]:
+    """(language, game name) of a file the part writes: "de/audio/HEY_1.WAV" -> ("de", "audio/HEY_1.WAV")."""
+    first, _, rest = name.partition("/")
+    return (first, rest) if first in LANGUAGES else ("en", name)
+
+
+def base_name(name: str) -> str:
+    return split(name)[1]
+
+
+def recipe(name: str):
+    language, game_name = split(name)
+    return RECIPES[game_name] if language == "en" else VOICES[game_name](language)
+
+
+def target(name: str) -> float:
+    return TARGETS.get(base_name(name), EFFECT)

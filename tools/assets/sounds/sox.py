@@ -14,6 +14,7 @@ import subprocess
 
 RATE = 44100
 FLOAT = ["-r", str(RATE), "-c", "1", "-e", "floating-point", "-b", "32"]
+AIR = 0.1  # the grown air's share of a voice
 
 
 class ToolError(RuntimeError):
@@ -70,8 +71,15 @@ class Work:
         raw = self.file("speech")
         run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-a", str(amplitude),
              "-g", str(gap), "-w", str(raw), text])
+        voice = self.file("voice")
+        sox(raw, *FLOAT, voice, "gain", -9, "rate", "-v", RATE, *fx)
+        # espeak-ng speaks at 22.05 kHz, so nothing of its voice reaches past
+        # 11 kHz. The air above is grown from the voice's own top: its hiss and
+        # sibilants, driven into soft saturation, give harmonics up the whole
+        # band, of which only those over 11 kHz are mixed back in.
+        air = self.fx(voice, "sinc", 4000, "gain", 18, "overdrive", 20, 0, "sinc", 11000)
         out = self.file("voice")
-        sox(raw, *FLOAT, out, "gain", -9, "rate", "-v", RATE, *fx)
+        sox("-m", "-v", 1, voice, "-v", AIR, air, *FLOAT, out)
         return out
 
     # --- transforms -----------------------------------------------------------

@@ -9,7 +9,7 @@ import android.content.Context;
 import android.content.Intent;
 import android.os.Build;
 
-/** Posts a reminder the game scheduled when its alarm goes off. */
+/** Posts a reminder the game set when its alarm goes off. */
 public class ReminderReceiver extends BroadcastReceiver {
   static final String EXTRA_ID = "org.crateloft.reminder.ID";
   static final String EXTRA_TEXT = "org.crateloft.reminder.TEXT";
@@ -19,6 +19,7 @@ public class ReminderReceiver extends BroadcastReceiver {
   public void onReceive(Context context, Intent intent) {
     int id = intent.getIntExtra(EXTRA_ID, 0);
     String text = intent.getStringExtra(EXTRA_TEXT);
+    Reminders.book(context).forget(id);  // shown now: not to be set again after a restart
     NotificationManager notifications =
         (NotificationManager) context.getSystemService(Context.NOTIFICATION_SERVICE);
     if (notifications == null || text == null) return;
@@ -40,7 +41,7 @@ public class ReminderReceiver extends BroadcastReceiver {
         PendingIntent.getActivity(
             context, id, open, PendingIntent.FLAG_UPDATE_CURRENT | PendingIntent.FLAG_IMMUTABLE);
     builder
-        .setSmallIcon(R.mipmap.ic_launcher)
+        .setSmallIcon(R.drawable.ic_notification)  // the status bar draws only its shape
         .setContentTitle(context.getString(R.string.app_name))
         .setContentText(text)
         .setContentIntent(tap)

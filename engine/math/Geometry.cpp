@@ -1,4 +1,4 @@
-#include "engine/core/Geometry.h"
+#include "engine/math/Geometry.h"
 
 #include <cmath>
 #include <numbers>

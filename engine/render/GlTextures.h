@@ -1,0 +1,154 @@
+#pragma once
+// Where the GL renderer's pictures live: the cache of pictures by name, the
+// decoder threads, the bands of rows that go up at the start of frames, and
+// the shared pages that hold texts.
+//
+// Pictures are decoded on threads of their own (two to four, with the
+// machine's cores): texture() gives the picture at once with its size read
+// from the file's header. Once decoded, its pixels go up in bands of rows at
+// the start of frames, at most kUploadBytesPerFrame a frame for all pictures
+// together; a picture first drawn before it is all up is finished then (and
+// waited for if still decoding).
+//
+// Every call must happen with the renderer's GL context current.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/PictureDecoder.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+// Straight colour to premultiplied alpha.
+inline uint8_t premultiply(uint8_t c, uint8_t a) {
+  return uint8_t((unsigned(c) * a + 127) / 255);
+}
+
+// A shared texture that holds many texts, filled shelf by shelf.
+// Places that freed texts leave behind go to later texts that fit in them (a
+// label whose text changes gets its old place back).
+struct TextPage {
+  struct Place {
+    int x, y, w, h;  // the whole place, frame included
+  };
+  unsigned id = 0;
+  int size = 0;                 // texels a side
+  int x = 0, y = 0, shelf = 0;  // where the next text goes; the shelf's height
+  std::vector<Place> freed;
+  std::shared_ptr<bool> alive;  // false once the renderer (and its context) is gone
+  ~TextPage();
+};
+
+// A texture of its own, or a region of a shared page (texts): then `page`
+// holds the page and the region's texture coordinates within it. A picture
+// from a file knows its size from the file's header at once; its pixels are
+// decoded on the decoder's threads and go up in bands of rows at the start of
+// the frames after they are done, or all at once when it is first drawn,
+// whichever comes first.
+class GlTexture : public Texture {
+ public:
+  GlTexture(std::string name, int w, int h, bool placeholder, unsigned id,
+            std::shared_ptr<bool> alive, bool opaque = false)
+      : Texture(std::move(name), w, h, placeholder),
+        id_(id),
+        alive_(std::move(alive)),
+        opaque_(opaque) {}
+  GlTexture(int w, int h, std::shared_ptr<TextPage> page, TextPage::Place place, float pageSize)
+      : Texture("<text>", w, h, false),
+        id_(page->id),
+        page_(std::move(page)),
+        place_(place),
+        u0_((place.x + 1) / pageSize),
+        v0_((place.y + 1) / pageSize),
+        du_(w / pageSize),
+        dv_(h / pageSize) {}
+  ~GlTexture() override;
+  unsigned id() const { return id_; }
+  bool isRegion() const { return page_ != nullptr; }
+  // Every texel has full alpha (drawn with blending off when the colour is opaque too).
+  bool isOpaque() const { return opaque_; }
+  // Decoding, or decoded and not all of its rows on the GPU yet.
+  bool isPending() const { return pending_ || decoded_.pixels; }
+  float u(float u) const { return u0_ + u * du_; }
+  float v(float v) const { return v0_ + v * dv_; }
+
+ private:
+  friend class GlTextures;
+  unsigned id_;
+  std::shared_ptr<bool> alive_;
+  bool opaque_ = false;
+  PictureDecoder::JobPtr pending_;  // the decode in flight, until taken
+  DecodedPicture decoded_;          // taken pixels still going up, until all rows are
+  int rowsUp_ = 0;                  // rows of decoded_ already on the GPU
+  std::shared_ptr<TextPage> page_;
+  TextPage::Place place_{};
+  float u0_ = 0, v0_ = 0, du_ = 1, dv_ = 1;
+};
+
+class GlTextures {
+ public:
+  // `alive` turns false when the renderer and its context go; textures handed
+  // out then keep their GL names undeleted.
+  explicit GlTextures(std::shared_ptr<bool> alive);
+  ~GlTextures();
+  GlTextures(const GlTextures&) = delete;
+  GlTextures& operator=(const GlTextures&) = delete;
+
+  // What the start of a frame may spend on sending decoded pictures up, in
+  // bytes (four a texel): their rows, and the storage of each new texture,
+  // which costs as much again. A texture whose storage alone is larger gets a
+  // frame of its own for it; the rows follow in the next frames.
+  static constexpr size_t kUploadBytesPerFrame = size_t(4) << 20;
+
+  // Pictures whose header declares more texels a side are refused (0: no limit).
+  void setLargestTexture(int texels) { maxTextureSize_ = texels; }
+
+  TexturePtr texture(const std::string& picture);
+  size_t picturesInPreparation() const;
+  TexturePtr textTexture(const TextImage& image);
+  // A texture from raw straight-alpha RGBA8 pixels, rows from the top (not cached).
+  TexturePtr textureFromPixels(const std::string& name, int width, int height, const uint8_t* rgba,
+                               bool placeholder = false);
+  // Drops the cached pictures nobody else holds.
+  void releaseUnused();
+  // Hands memory that pictures freed back to the system.
+  static void returnFreedMemory();
+  size_t cachedCount() const { return cache_.size(); }
+
+  // The start of a frame: its byte count starts again, and decoded pictures
+  // go up, in the order asked, within the frame's budget.
+  void beginFrame();
+  // Takes a picture's pixels (waiting for them if need be) and sends the rest up.
+  void finishDecode(GlTexture& t);
+
+  // Bytes of pixels sent to the GPU since the current (or last) frame began.
+  size_t uploadedBytes() const { return uploadedBytes_; }
+  int textPagesMade() const { return pagesMade_; }
+
+ private:
+  TexturePtr placeholderFor(const std::string& picture, const std::string& why);
+  // Takes a picture's decoded pixels from the decoder, waiting for them if need be.
+  void takeDecoded(GlTexture& t);
+  // Sends the next rows of a taken picture's pixels to the GPU (making its
+  // texture first), as many as `budget` bytes pay for; returns what was spent.
+  size_t uploadBand(GlTexture& t, size_t budget);
+  // A new texture from packed rows of premultiplied RGBA pixels, or with its
+  // storage only when pixels is null; returns its GL name.
+  static unsigned upload(int width, int height, const void* pixels, bool smooth);
+
+  std::shared_ptr<bool> alive_;
+  std::unique_ptr<PictureDecoder> decoder_;
+  int maxTextureSize_ = 0;
+  std::map<std::string, TexturePtr> cache_;
+  std::vector<std::weak_ptr<GlTexture>> pending_;  // pictures decoding or going up
+  std::weak_ptr<TextPage> page_;  // the page new texts go to; their textures keep it
+  int pageSize_ = 0;
+  int pagesMade_ = 0;
+  size_t uploadedBytes_ = 0;
+};
+
+}  // namespace eng
