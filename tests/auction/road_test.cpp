@@ -690,6 +690,7 @@ TEST(Road, TheStorageWonIsStampedAndThePlayersLeadIsShown) {
   road.h.step();
   EXPECT_EQ(auction->soldStamp(), nullptr);
   EXPECT_EQ(road.h.findText("SOLD TO YOU"), nullptr);
+}
 
 // A bid lets the chant die away over 25 ms instead of cutting it, and the
 // chant and the shouts are those of the player's language, English where the

@@ -335,6 +335,7 @@ bool slotMachineScene::gripHandle(const eng::Touch& touch) {
   gripStart_ = touch.location;
   gripped_ = true;
   pulled_ = 0;
+  handle_->selected();  // pressed, as the menu would show it
   return true;
 }
 
@@ -347,6 +348,7 @@ void slotMachineScene::dragHandle(const eng::Touch& touch) {
 void slotMachineScene::releaseHandle(const eng::Touch& touch) {
   if (!gripped_) return;
   gripped_ = false;
+  handle_->unselected();
   const float moved = std::hypot(touch.location.x - gripStart_.x, touch.location.y - gripStart_.y);
   const bool tap = moved < kTapSlop * visibleSize2.height &&
                    handle_->containsWorldPoint(touch.location);
@@ -360,6 +362,7 @@ void slotMachineScene::releaseHandle(const eng::Touch& touch) {
 
 void slotMachineScene::dropHandle() {
   gripped_ = false;
+  if (handle_->isSelected()) handle_->unselected();
   // Let go before the pull was long enough: it springs back.
   handle_->stopAllActions();
   handle_->runAction(eng::moveTo(kHandleSeconds / 2, handleRest_));
