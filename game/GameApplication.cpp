@@ -70,10 +70,18 @@ GameApplication::GameApplication() {
 
 GameApplication::~GameApplication() {
   setRewardHandler(nullptr);
+  setHostPanelHandler(nullptr);
 }
 
 bool GameApplication::launch() {
   setRewardHandler(&rewardOnMainMenu);
+  setHostPanelHandler([](HostPanel panel, const std::vector<int32_t>& scores) {
+    eng::Scene* scene = eng::Director::instance().runningScene();
+    auto* menu = scene ? dynamic_cast<HelloWorld*>(
+                             scene->getChildByTag(layerTag(SceneId::MainMenu)))
+                       : nullptr;
+    if (menu) menu->showHostPanel(panel, scores);
+  });
   return GameLifecycle::launch();
 }
 

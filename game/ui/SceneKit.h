@@ -105,6 +105,9 @@ enum class Dialog {
   AuctionPause,
   RevealExit,
   HanoiRules,
+  Leaderboard,  // the desktop's own panels for what a phone's host shows
+  PrivacyPolicy,
+  MoreApps,
 };
 struct DialogRow {
   Dialog dialog;

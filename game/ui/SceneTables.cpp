@@ -46,6 +46,9 @@ const DialogRow kDialogRows[] = {
     {Dialog::AuctionPause, "pause_title", "auction paused"},
     {Dialog::RevealExit, "reveal_exit_title", "leave the reveal?"},
     {Dialog::HanoiRules, "hanoi_rules_title", "rules"},
+    {Dialog::Leaderboard, "best_balances_title", "your best balances"},
+    {Dialog::PrivacyPolicy, "privacy_title", "privacy policy"},
+    {Dialog::MoreApps, "more_apps_title", "more games"},
 };
 
 using eng::Transition;
