@@ -145,7 +145,7 @@ TEST_F(DesktopTest, BestScoresAreKeptBesideTheSettings) {
   std::ifstream in(harness_->dataDir() / "scores");
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "0 300\n1 50\n");
+  EXPECT_EQ(text.str(), "0 300\n0 200\n1 50\n") << "each board's few best, best first";
 
   game::hostBridge().callVoid("openLeaderboard", "(I)V", {0});
   callCppCallback();

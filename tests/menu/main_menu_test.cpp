@@ -178,13 +178,15 @@ TEST(MainMenu, LeaderboardAndPrivacyButtons) {
   ASSERT_TRUE(game.h.tap(game.mainMenu()->privacyButton()));
   EXPECT_EQ(game.bridge().methods(), std::vector<std::string>{"showPrivacyPolicy"});
   game.bridge().clear();
-  ASSERT_TRUE(game.h.tap(game.mainMenu()->moreAppsButton()));  // the desktop has no store
+  // The desktop has no store: the game answers with its own panel, no host call.
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->moreAppsButton()));
   EXPECT_TRUE(game.bridge().calls().empty());
-  EXPECT_EQ(game.mainMenu()->getChildByTag(2), nullptr);
+  EXPECT_NE(game.mainMenu()->getChildByTag(2), nullptr);
 }
 
 // On Android the more-apps button hands the store search to the link opener the
-// host installed; on iPhone and iPad the maker's App Store page; elsewhere nothing.
+// host installed; on iPhone and iPad the maker's App Store page; elsewhere no
+// link (the game's own panel instead).
 TEST(MainMenu, MoreAppsOpensTheStoreOfTheRunningSystem) {
   struct Case {
     eng::System system;
