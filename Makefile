@@ -41,8 +41,10 @@ bench: build
 randomplay: build
 	$(BUILD)/tests/randomplay/crateloft_randomplay --seed $(SEED) --seconds $(SECONDS)
 
+# The whole tour, every screen at 16:9, 4:3, 20:9 and tablet size in five languages,
+# into build/tour/<size>-<lang>/; SIZES="1920x1080" LANGS="en ja" narrow it.
 tour: build
-	$(BUILD)/tools/tour/crateloft_tour --out $(BUILD)/tour
+	bash tools/tour/tour_all.sh $(BUILD)/tools/tour/crateloft_tour $(BUILD)/tour $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz

@@ -1,6 +1,7 @@
 #include "game/ui/CountdownView.h"
 
 #include "engine/nodes/Label.h"
+#include "game/ui/Plate.h"
 #include "game/ui/SceneKit.h"
 
 namespace game::ui {
@@ -21,6 +22,14 @@ std::shared_ptr<eng::Label> createCountdownLabel(economy::Countdown& countdown, 
     }
   });
   return label;
+}
+
+eng::Label* addCountdownLabel(economy::Countdown& countdown, eng::Node* icon, eng::Node* parent,
+                              int z) {
+  auto label = createCountdownLabel(countdown, icon);
+  parent->addChild(label, z);
+  Plate::behind(label.get());
+  return label.get();
 }
 
 }  // namespace game::ui

@@ -10,6 +10,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "game/i18n/LocalizedString.h"
+#include "game/ui/Plate.h"
 
 namespace game::ui {
 
@@ -99,6 +100,97 @@ std::shared_ptr<eng::Label> systemLabel(const std::string& text) {
   return label;
 }
 
+namespace {
+
+// The pieces a line may break between: words with the space before them;
+// Japanese and Chinese, written without spaces, may break between any two of
+// their characters (three- and four-byte UTF-8 sequences from U+3000 up).
+std::vector<std::string> breakPieces(const std::string& line) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (size_t i = 0; i < line.size();) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::string ch = line.substr(i, n);
+    // Closing marks never start a line: they go with the character before.
+    static const std::string kClosing[] = {"。", "、", "，", "！", "？", "」", "）", "．", "：", "；"};
+    if (!pieces.empty() && piece.empty() &&
+        std::find(std::begin(kClosing), std::end(kClosing), ch) != std::end(kClosing)) {
+      pieces.back() += ch;
+      i += n;
+      continue;
+    }
+    const bool wide = lead >= 0xE3;
+    if ((ch == " " || wide) && !piece.empty() && piece != " ") {
+      pieces.push_back(piece);
+      piece.clear();
+    }
+    piece += ch;
+    if (wide) {
+      pieces.push_back(piece);
+      piece.clear();
+    }
+    i += n;
+  }
+  if (!piece.empty()) pieces.push_back(piece);
+  return pieces;
+}
+
+float lineWidth(const std::string& line, float height) {
+  auto probe = systemLabel(line.empty() ? " " : line);
+  const eng::Size size = probe->getContentSize();
+  // Measured at size 50, one line of which is size.height tall.
+  return size.height > 0 ? size.width * height / size.height : 0;
+}
+
+}  // namespace
+
+std::string wrapText(const std::string& text, float height, float maxWidth) {
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string current;
+    for (const std::string& piece : breakPieces(text.substr(start, end - start))) {
+      const std::string longer = current + piece;
+      if (!current.empty() && lineWidth(longer, height) > maxWidth) {
+        out += current + "\n";
+        current = piece.front() == ' ' ? piece.substr(1) : piece;
+      } else {
+        current = longer;
+      }
+    }
+    out += current;
+    if (end == text.size()) break;
+    out += "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+eng::Label* addCaption(eng::Node* parent, const eng::Node* icon, const std::string& text,
+                       float height, int z, bool onTop) {
+  // Rendered near the size it is shown at, as the text buttons are.
+  auto probe = systemLabel(text);
+  const float measured = probe->getContentSize().height;
+  const float size = measured > 0 ? std::clamp(std::round(50 * height / measured), 8.0f, 400.0f) : 50;
+  auto label = eng::Label::createWithSystemFont(text, "arial", size);
+  label->setColor(eng::colors::black);
+  label->setAnchorPoint({0.5f, 0.5f});
+  scaleToHeight(label.get(), height);
+  const eng::Rect box = icon->getBoundingBox();
+  const float half = displayedWidth(label.get()) / 2 + 0.6f * height;  // the plate's ends too
+  const float right = parent->getContentSize().width;
+  float x = box.midX();
+  if (right > 2 * half) x = std::clamp(x, half, right - half);
+  label->setPosition(x, onTop ? box.maxY() - 0.15f * height : box.minY() + 0.15f * height);
+  eng::Label* shown = label.get();
+  parent->addChild(label, z);
+  Plate::behind(shown);
+  return shown;
+}
+
 std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float height,
                                              std::function<void(eng::Node*)> callback) {
   // Rendered near the size it is shown at, so that it stays sharp and its
@@ -115,6 +207,7 @@ std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float heig
   }
   auto item = eng::MenuItemLabel::create(label, std::move(callback));
   item->setAnchorPoint({0.5f, 0.5f});
+  Plate::behind(item.get());  // every text button stands on its plate
   scaleToHeight(item.get(), height);
   return item;
 }

@@ -72,6 +72,19 @@ std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float heig
                                              std::function<void(eng::Node*)> callback);
 // A label in the system font "arial" at size 50, black, centred.
 std::shared_ptr<eng::Label> systemLabel(const std::string& text);
+// The name of an icon that shows no words: a black text `height` tall on a
+// light plate, centred on the icon's lower edge and kept inside the parent's
+// width. `parent` holds the icon's menu at its origin (so the icon's position
+// is a position in `parent`); the caption goes in at depth z.
+// The text broken into lines (at spaces, or between any two characters of a
+// text without spaces, as Japanese and Chinese are written) so that no line of
+// the system font, shown `height` tall per line, is wider than `maxWidth`.
+// Line breaks already in the text stay.
+std::string wrapText(const std::string& text, float height, float maxWidth);
+// With `onTop`, the caption sits on the icon's upper edge instead (where a
+// neighbour's caption would take the room below).
+eng::Label* addCaption(eng::Node* parent, const eng::Node* icon, const std::string& text,
+                       float height, int z, bool onTop = false);
 
 // A short line in the system font on a dark, half see-through strip, for words
 // laid over our busy pictures; the node's position is the middle of the strip.

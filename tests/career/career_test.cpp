@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -48,9 +50,13 @@ eng::Node* inDialog(GameSession& game, int tag) {
   return nullptr;
 }
 
+// The page's text as one line: the page wraps it to the screen's width.
 std::string helpText(GameSession& game) {
   eng::Node* text = inDialog(game, HelloWorld::kHelpTextTag);
-  return text ? text->displayedText() : "";
+  std::string words = text ? text->displayedText() : "";
+  for (char& c : words)
+    if (c == '\n') c = ' ';
+  return words;
 }
 
 // The record's best stars for 3..8 rings, -1 where that count was never finished
@@ -431,6 +437,13 @@ TEST(CareerTexts, EveryLanguageFitsTheHelpAndTheRecord) {
       for (int page = 0; page < HelloWorld::helpPageCount(); ++page) {
         menu->showHelpPage(page);
         check("help page " + std::to_string(page + 1));
+        // Lines of about 40 pixels on a 1080-line screen: wrapped, not shrunk.
+        eng::Node* text = inDialog(game, HelloWorld::kHelpTextTag);
+        ASSERT_NE(text, nullptr);
+        const std::string shown = text->displayedText();
+        const float lines = float(1 + std::count(shown.begin(), shown.end(), '\n'));
+        EXPECT_GE(text->getWorldBoundingBox().size.height / lines, size.height / 28)
+            << "help page " << page + 1;
       }
       menu->closeLayer(nullptr);
       menu->openStats(nullptr);

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/render/GlRenderer.h"
 #include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/auction/Opponent.h"
 #include "game/scenes/reveal/ItemsScene.h"
+#include "game/ui/SceneKit.h"
+#include "game/ui/Plate.h"
 #include "tests/render/GlContext.h"
 #include "tools/tour/Tour.h"
 
@@ -173,6 +176,104 @@ INSTANTIATE_TEST_SUITE_P(Screens, TourContrast,
                          [](const auto& info) {
                            return std::to_string(int(info.param.width)) + "x" +
                                   std::to_string(int(info.param.height));
+                         });
+
+// Every text of every tour screen against what is drawn behind it: the labels
+// of text buttons (on their plates), the labels on our pictures and on the
+// panels. A text is hidden for the second picture by making it transparent, so
+// a plate or backing strip behind it stays. Texts at least 28 pixels tall on
+// screen are large text and need 3:1; smaller ones need 4.5:1. The screens are
+// dealt into shards so that the run spreads over several processes.
+constexpr int kShards = 6;
+
+struct ScreensAtSize {
+  eng::Size size;
+  int shard;
+};
+
+class TourTexts : public ::testing::TestWithParam<ScreensAtSize> {};
+
+TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
+  const ScreensAtSize param = GetParam();
+  auto& context =
+      testing_gl::OffscreenContext::current(int(param.size.width), int(param.size.height));
+  ASSERT_TRUE(context.ok()) << context.error();
+  const std::vector<tour::Screen>& all = tour::screens();
+  ASSERT_GT(all.size(), size_t(kShards));
+  int measured = 0;
+  for (size_t i = size_t(param.shard); i < all.size(); i += kShards) {
+    const tour::Screen& screen = all[i];
+    SCOPED_TRACE(screen.name);
+    eng::Harness::Options options;
+    options.frameSize = param.size;
+    GameSession game(options);
+    eng::Director::instance().setRenderer(std::make_unique<eng::GlRenderer>());
+    screen.setUp(game);
+    game.h.step(2);
+    const std::vector<eng::Node*> labels = game.h.findAll([&](eng::Node* n) {
+      auto* label = dynamic_cast<eng::Label*>(n);
+      return label && !label->getString().empty() && label->getOpacity() > 0 && game.h.isShown(n);
+    });
+    // The scene's texts under an open dialog (a rounded panel of two thirds of
+    // the screen) are not there to be read; nor, with a popup open, are those
+    // beside it, dimmed by its backdrop.
+    const std::vector<eng::Node*> dialogs = game.h.findAll([&](eng::Node* n) {
+      return dynamic_cast<eng::ClippingNode*>(n) && game.h.isShown(n) &&
+             n->getWorldBoundingBox().size.width > param.size.width / 2;
+    });
+    auto underADialog = [&](eng::Node* label) {
+      for (eng::Node* dialog : dialogs) {
+        bool inside = false;
+        for (eng::Node* p = label; p && !inside; p = p->getParent()) inside = p == dialog;
+        if (!inside && dynamic_cast<game::ui::PopupPanel*>(dialog)) return true;
+        const eng::Rect a = label->getWorldBoundingBox(), b = dialog->getWorldBoundingBox();
+        const bool covered = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
+                             b.minY() < a.maxY();
+        if (!inside && covered) return true;
+      }
+      return false;
+    };
+    for (eng::Node* node : labels) {
+      if (underADialog(node)) continue;
+      auto* label = static_cast<eng::Label*>(node);
+      Frame with, without;
+      ASSERT_TRUE(draw(with));
+      const uint8_t opacity = label->getOpacity();
+      label->setOpacity(0);
+      ASSERT_TRUE(draw(without));
+      label->setOpacity(opacity);
+      const eng::Color4B drawn = label->displayedColor();
+      const uint8_t colour[3] = {drawn.r, drawn.g, drawn.b};
+      const eng::Rect box = screenBox(label);
+      const Measure m = measure(with, without, box, colour);
+      if (m.pixels < 20) continue;  // off screen, or under something else
+      const double least = box.size.height >= 28 ? 3.0 : 4.5;
+      ++measured;
+      std::printf("%dx%d %-30s %-24.24s 95%% of %6zu pixels >= %5.2f, median %5.2f (needs %.1f)\n",
+                  int(param.size.width), int(param.size.height), screen.name.c_str(),
+                  label->getString().c_str(), m.pixels, m.low, m.median, least);
+      EXPECT_GE(m.low, least) << "\"" << label->getString() << "\" colour " << int(drawn.r) << ","
+                              << int(drawn.g) << "," << int(drawn.b) << ": 95% of " << m.pixels
+                              << " pixels reach " << m.low << ", median " << m.median;
+    }
+    eng::Director::instance().reset();
+  }
+  EXPECT_GT(measured, 0);
+}
+
+std::vector<ScreensAtSize> shards() {
+  std::vector<ScreensAtSize> all;
+  for (eng::Size size : {eng::Size{2048, 1536}, eng::Size{1920, 1080}, eng::Size{2400, 1080}}) {
+    for (int k = 0; k < kShards; ++k) all.push_back({size, k});
+  }
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TourTexts, ::testing::ValuesIn(shards()),
+                         [](const auto& info) {
+                           return std::to_string(int(info.param.size.width)) + "x" +
+                                  std::to_string(int(info.param.size.height)) + "_" +
+                                  std::to_string(info.param.shard);
                          });
 
 }  // namespace

@@ -49,9 +49,13 @@ inline HanoiScene* openPuzzle(game::testing::GameSession& game, int rings) {
 }
 
 // Drags the top ring of `from` with one finger and lets it go over the middle of `to`.
+// The finger takes the ring left of its middle: on the right-hand tower the
+// scene's "close" stands over the rings' middles in long languages at 4:3.
 inline void drag(game::testing::GameSession& game, Tower from, Tower to) {
   HanoiScene* s = puzzle(game);
-  const eng::Vec2 start = centreOf(s->ring(s->board().top(from)));
+  if (!s || s->board().top(from) == 0) return;  // left the puzzle, or nothing to take
+  const eng::Rect ring = s->ring(s->board().top(from))->getWorldBoundingBox();
+  const eng::Vec2 start(ring.midX() - ring.size.width / 4, ring.midY());
   const eng::Vec2 end = centreOf(s->tower(to));
   game.h.touchDown(start);
   game.h.touchMove((start + end) * 0.5f);

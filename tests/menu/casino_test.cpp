@@ -62,6 +62,7 @@ TEST_F(CasinoChooser, ReplacesTheWaitDialogAndItsCloseLeavesTheBareMenu) {
   const int32_t now = static_cast<int32_t>(game.h.clock().nowSeconds());
   game.install({{"lastAuction", now}, {"lastAuctionDay", game.h.clock().dayOfYear()}});
   game.launch();
+  const size_t bare = game.mainMenu()->getChildrenCount();
   ASSERT_TRUE(game.h.tapText("enter auction"));
   eng::Node* wait = game.menuDialog();
   ASSERT_NE(wait, nullptr);
@@ -69,8 +70,7 @@ TEST_F(CasinoChooser, ReplacesTheWaitDialogAndItsCloseLeavesTheBareMenu) {
   eng::Node* chooser = game.menuDialog();
   ASSERT_NE(chooser, nullptr);
   EXPECT_EQ(game.findTextIn(chooser, "while waiting you can go to casino"), nullptr);
-  EXPECT_EQ(game.mainMenu()->getChildrenCount(),
-            4u);  // icon, countdown, menu and the one dialog
+  EXPECT_EQ(game.mainMenu()->getChildrenCount(), bare + 1);  // the bare menu and the one dialog
   ASSERT_TRUE(game.h.tap(game.findTextIn(chooser, "close")));
   EXPECT_EQ(game.menuDialog(), nullptr);
   EXPECT_TRUE(game.mainMenu()->menu()->isEnabled());

@@ -138,7 +138,7 @@ bool AuctionScene::init() {
     auto b = Opponent::create(n);
     if (!b) continue;
     b->setAnchorPoint({0.5f, 0.5f});
-    b->setScale(scaleX4, scaleY4);
+    b->setScale(scaleY4);  // the portrait keeps its shape on a wide screen
     const float h = b->getContentSize().height * b->getScaleY();
     const float rowY = n <= 2 ? H / 2 + 1.1f * h : (n <= 4 ? H / 2 : H / 2 - 1.1f * h);
     b->setPosition(b->retractedX(W), rowY);
@@ -300,11 +300,17 @@ void AuctionScene::showBidHint() {
   auto triangle = eng::DrawNode::create();
   triangle->drawPolygon({{0, 0}, {arrow, arrow * 0.7f}, {arrow, -arrow * 0.7f}}, ink, 0, ink);
   hint->addChild(triangle);
-  auto words = ui::systemLabel(LocalizedString("tap_to_bid", "tap to bid"));
+  // A long wording takes a second line in the band rather than shrinking.
+  const float room = right - left - 1.5f * arrow;
+  const std::string text = LocalizedString("tap_to_bid", "tap to bid");
+  const std::string wrapped = ui::wrapText(text, H / 20, room);
+  const bool twoLines = wrapped.find('\n') != std::string::npos;
+  auto words = ui::systemLabel(twoLines ? ui::wrapText(text, H / 24, room) : text);
   words->setColor({150, 32, 40});
   words->setAnchorPoint({0, 0.5f});
-  ui::scaleToHeight(words.get(), H / 20);
-  ui::shrinkToWidth(words.get(), right - left - 1.5f * arrow);
+  const int lines = 1 + int(std::count(words->getString().begin(), words->getString().end(), '\n'));
+  ui::scaleToHeight(words.get(), lines > 1 ? lines * H / 24 : H / 20);
+  ui::shrinkToWidth(words.get(), room);
   words->setPosition(1.5f * arrow, 0);
   hint->addChild(words);
   hint->setPosition(left, bandY);

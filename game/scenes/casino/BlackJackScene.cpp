@@ -12,6 +12,7 @@
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/casino/Card.h"
 #include "game/ui/CountdownView.h"
+#include "game/ui/Plate.h"
 #include "game/ui/SceneKit.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/WalletView.h"
@@ -99,9 +100,7 @@ bool blackJackScene::init() {
   icon->setPosition(w, h - ui::displayedHeight(icon.get()) / 2);
   addChild(icon, kTopBarZ);
   countdown_.setup();
-  auto countdown = ui::createCountdownLabel(countdown_, icon.get());
-  countdownLabel_ = countdown.get();
-  addChild(countdown, kTopBarZ);
+  countdownLabel_ = ui::addCountdownLabel(countdown_, icon.get(), this, kTopBarZ);
 
   // Top bar, left: the wallet and the balance; both open the wallet panel.
   const ui::WalletBar bar =
@@ -141,6 +140,7 @@ bool blackJackScene::init() {
   resultLabel_->setColor(kBlue);
   resultLabel_->setVisible(false);
   addChild(resultLabel_, kResultZ);
+  ui::Plate::behind(resultLabel_.get());  // red or blue on the felt and the cards would not read
 
   // Under the chips while they wait for a stake: what to do with them.
   const ui::Caption invite = ui::darkCaption(
@@ -190,6 +190,7 @@ bool blackJackScene::init() {
   dealerLabel_ = totalLabel();
   dealerLabel_->setPosition(w / 5, 3 * h / 4);
   addChild(dealerLabel_, kTopBarZ);
+  for (eng::Label* total : {playerLabel_.get(), dealerLabel_.get()}) ui::Plate::behind(total);
 
   for (const char* effect : {kCoin, kCoin2, kShuffle, kCardFlip}) {
     eng::audio().preloadEffect(effect);
@@ -233,7 +234,9 @@ void blackJackScene::setupDeck() {
 
 void blackJackScene::addCard(const std::string& picture, int code) {
   auto card = blackjack::Card::create(picture, code);
-  card->setScale(scaleX1, scaleY1);
+  // The table's height scale on both axes: a card keeps its shape on a wide
+  // screen, where the table itself is stretched.
+  card->setScale(scaleY1);
   card->setPosition(blackjack::stackPosition(0, visibleSize3));
   addChild(card, kCardZ);
   deck_.push_back(card);

@@ -8,6 +8,9 @@
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/input/Input.h"
+#include "engine/nodes/DrawNode.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "game/economy/Career.h"
 #include "game/economy/Dollars.h"
@@ -15,6 +18,7 @@
 #include "game/i18n/LocalizedString.h"
 #include "game/ui/CountdownView.h"
 #include "game/ui/Pulse.h"
+#include "game/ui/Plate.h"
 #include "game/ui/SceneKit.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/WalletView.h"
@@ -126,9 +130,7 @@ bool slotMachineScene::init() {
   auctionIcon_ = icon.get();
   addChild(icon, kTopBarZ);
   countdown_.setup();
-  auto countdown = ui::createCountdownLabel(countdown_, auctionIcon_);
-  countdownLabel_ = countdown.get();
-  addChild(countdown, kTopBarZ);
+  countdownLabel_ = ui::addCountdownLabel(countdown_, auctionIcon_, this, kTopBarZ);
 
   // Top left: the wallet and the balance; both open the wallet panel.
   const ui::WalletBar bar =
@@ -153,6 +155,7 @@ bool slotMachineScene::init() {
   result->setVisible(false);
   resultLabel_ = result.get();
   addChild(result, kTopBarZ);
+  ui::Plate::behind(resultLabel_);  // blue on the dark wall would not read
 
   auto close = ui::textItem(LocalizedString("close", "close"), h / 18,
                             [this](eng::Node* sender) { goBack(sender); });
@@ -213,10 +216,26 @@ bool slotMachineScene::init() {
   paytable->setContentSize(panel);
   paytable->setPosition((w - panel.width) / 2, (h - panel.height) / 2);
   paytable->setVisible(false);
+  // The panel takes the screen's shape (as wide as the rows' picture would be
+  // drawn with the background's two scales); the rows keep their own shape, at
+  // the background's height scale.
   auto table = eng::Sprite::create("slotMachinePaytable.png");
-  table->setScale(scaleX, scaleY);
+  const eng::Size rows = table->getContentSize();
+  const eng::Size board(rows.width * scaleX, rows.height * scaleY);
+  auto panelShape = eng::DrawNode::create();
+  panelShape->drawPolygon(ui::roundedRectOutline(board, 60 * scaleY, 16), eng::Color4F{0.18f, 0.04f, 0.13f, 1},
+                      12 * scaleY, eng::Color4F{0.95f, 0.79f, 0.3f, 1});
+  panelShape->setPosition((panel.width - board.width) / 2, (panel.height - board.height) / 2);
+  paytable->addChild(panelShape, 0);
+  table->setScale(scaleY);
   table->setPosition(panel.width / 2, panel.height / 2);
   paytable->addChild(table, 1);
+  // The title in the band the picture leaves free at its top.
+  auto title = ui::systemLabel(LocalizedString("paytable", "paytable"));
+  title->setColor({242, 201, 76});
+  ui::fitText(title.get(), 80 * scaleY, 0.6f * board.width, 0.6f * board.width);
+  title->setPosition(panel.width / 2, panel.height / 2 + (rows.height / 2 - 69) * scaleY);
+  paytable->addChild(title, 1);
   auto paytableClose = ui::textItem(LocalizedString("close", "close"), h / 18,
                                     [this](eng::Node* sender) { closeLayer(sender); });
   paytableClose->setPosition(panel.width - ui::displayedWidth(paytableClose.get()),
@@ -273,10 +292,11 @@ void slotMachineScene::setupReels() {
       eng::Sprite* cellSprite =
           reelCells_[static_cast<size_t>(n - 1)][static_cast<size_t>(code - 1)].get();
       auto symbol = eng::Sprite::create(kSymbols[code - 1]);
-      // As high as the cell's picture, in the cell's own scale.
+      // As high as the cell's picture, in the cell's own height scale on both
+      // axes: on a wide screen the cells stretch, the symbols keep their shape.
       const float height = symbol->getContentSize().height;
       const float fit = height > 0 ? cell.height / height : 1.0f;
-      symbol->setScale(scaleX * fit, scaleY * fit);
+      symbol->setScale(scaleY * fit);
       symbol->setRotationX(cellSprite->getRotationX());
       symbol->setPosition(cellSprite->getPosition());
       addChild(symbol, kReelZ);
@@ -439,11 +459,13 @@ void slotMachineScene::update(float dt) {
 void slotMachineScene::showPaytable(eng::Node*) {
   menu_->setEnabled(false);
   paytable_->setVisible(true);
+  closeButton_->setVisible(false);  // the panel's own "close" is the one to take
 }
 
 void slotMachineScene::closeLayer(eng::Node*) {
   ui::closeLayer(kScene, this, menu_.get());
   paytable_->setVisible(false);
+  closeButton_->setVisible(true);
 }
 
 void slotMachineScene::describeWalletCallback(eng::Node*) {

@@ -158,9 +158,7 @@ bool HanoiScene::init() {
   auctionIcon_ = icon.get();
   addChild(icon, 2);
   countdown_.setup();  // also loads the time tier, so the wait is the player's own
-  auto label = ui::createCountdownLabel(countdown_, auctionIcon_);
-  countdownLabel_ = label.get();
-  addChild(label, 2);
+  countdownLabel_ = ui::addCountdownLabel(countdown_, auctionIcon_, this, 2);
 
   for (const char* effect :
        {"audio/ENDLINE.WAV", "audio/coin.wav", "audio/coin2.wav", kDown, kFound, kUp, kWrong}) {
@@ -363,6 +361,33 @@ void HanoiScene::describeCallback(eng::Node*) {
   popup.addLabel(starsLine);
   // Under the panel's menu: "close" stands on the picture's lower right.
   popup.panel()->addChild(picture, 0);
+  // The rules in the player's language, in the bands the picture leaves free:
+  // one under each of its three panels, and "fewest moves" before the stars.
+  // Picture coordinates are from its top-left corner.
+  const float s = picture->getScaleY();
+  const eng::Vec2 topLeft(picture->getPositionX() - ui::displayedWidth(picture.get()) / 2,
+                          picture->getPositionY() + ui::displayedHeight(picture.get()) / 2);
+  auto at = [&](float x, float y) { return eng::Vec2(topLeft.x + x * s, topLeft.y - y * s); };
+  const struct {
+    const char* key;
+    const char* english;
+    float x, y, width, height;  // the band, in picture pixels
+  } texts[] = {{"hanoi_rule_move", "Move all rings to the golden tower.", 210, 630, 340, 130},
+               {"hanoi_rule_one", "Drag one ring at a time.", 585, 630, 340, 130},
+               {"hanoi_rule_small", "Never a big ring on a small one.", 960, 630, 340, 130},
+               {"hanoi_fewest_moves", "fewest moves", 180, 800, 300, 70}};
+  for (const auto& t : texts) {
+    // Lines of 42 picture pixels, wrapped to the band; a text that still
+    // needs more lines than the band holds is made smaller to fit.
+    const float line = 42 * s;
+    auto label = ui::systemLabel(ui::wrapText(LocalizedString(t.key, t.english), line, t.width * s));
+    ui::scaleToHeight(label.get(), line * float(1 + std::count(label->getString().begin(),
+                                                                 label->getString().end(), '\n')));
+    ui::shrinkToWidth(label.get(), t.width * s);
+    if (ui::displayedHeight(label.get()) > t.height * s) ui::scaleToHeight(label.get(), t.height * s);
+    label->setPosition(at(t.x, t.y));
+    popup.panel()->addChild(label, 0);
+  }
   auto close = ui::textItem(LocalizedString("close", "close"), visible_.height / 18,
                             [this](eng::Node* sender) { closeLayer(sender); });
   close->setPosition(w * 4 / 5, h / 5);

@@ -139,13 +139,26 @@ void HelloWorld::showHelpPage(int page) {
   addTitle(popup, "how_to_play", "how to play", H, 0.88f * h);
 
   // The picture under the title, the text across the panel under it.
-  addHelpPictures(popup, page, 0.5f * w, 0.64f * h, 0.5f * w, 0.25f * h);
+  addHelpPictures(popup, page, 0.5f * w, 0.69f * h, 0.5f * w, 0.2f * h);
 
+  // The text is wrapped afresh to the panel's width, in lines of about 40
+  // pixels on a 1080-line screen in every language; only a text that still
+  // overflows its room is made smaller.
   const HelpPage& p = kHelpPages[page];
-  auto text = ui::systemLabel(LocalizedString(p.key, p.english));
+  std::string words = LocalizedString(p.key, p.english);
+  const char joint = words.find(' ') != std::string::npos ? ' ' : '\0';
+  std::string joined;
+  for (char c : words) {
+    if (c != '\n') joined += c;
+    else if (joint) joined += joint;
+  }
+  const float line = H / 26;
+  auto text = ui::systemLabel(ui::wrapText(joined, line, 0.92f * w));
   text->setTag(kHelpTextTag);
-  fitInto(text.get(), 0.92f * w, 0.28f * h, H / 16 / 50);
-  text->setPosition(0.5f * w, 0.36f * h);
+  const std::string& wrapped = text->getString();
+  ui::scaleToHeight(text.get(), line * float(1 + std::count(wrapped.begin(), wrapped.end(), '\n')));
+  fitInto(text.get(), 0.92f * w, 0.39f * h, text->getScale());
+  text->setPosition(0.5f * w, 0.38f * h);
   popup.addLabel(text);
 
   char number[16];

@@ -88,9 +88,7 @@ bool HelloWorld::init() {
   addChild(icon, 0);
 
   countdown_.setup();
-  auto countdown = ui::createCountdownLabel(countdown_, auctionIcon_);
-  countdownLabel_ = countdown.get();
-  addChild(countdown, 1);
+  countdownLabel_ = ui::addCountdownLabel(countdown_, auctionIcon_, this, 1);
 
   // Top bar, left: the wallet and the balance; centre: the sound switch.
   const ui::WalletBar bar = ui::makeWalletBar(wallet_, origin, H, eng::colors::black,
@@ -179,6 +177,23 @@ bool HelloWorld::init() {
                              leaderboard, specials, privacy, hanoi, help, stats});
   menu_->setPosition(0, 0);
   addChild(menu_, 1);
+  // The icons' names, on the icons' lower edges.
+  const struct {
+    const eng::Node* icon;
+    const char* key;
+    const char* english;
+    bool onTop;  // the small privacy button stands beside the specials: its name goes above
+  } captions[] = {{shop.get(), "caption_shop", "buy money", false},
+                  {leaderboard.get(), "caption_leaderboard", "leaderboard", false},
+                  {moreApps.get(), "caption_more_apps", "more games", false},
+                  {specials.get(), "caption_specials", "specials", false},
+                  {privacy.get(), "caption_privacy", "privacy", true},
+                  {hanoi.get(), "caption_hanoi", "Tower of Hanoi", false},
+                  {help.get(), "how_to_play", "how to play", false},
+                  {stats.get(), "career_record", "career record", false}};
+  for (const auto& c : captions) {
+    ui::addCaption(this, c.icon, LocalizedString(c.key, c.english), H / 27, 2, c.onTop);
+  }
 
   ui::showBalance(wallet_, balanceItem_, walletItem_);
   wallet_.setOnChanged([] { GameSharing::SubmitScore(pinigu, kLeaderboard); });
@@ -374,6 +389,11 @@ void HelloWorld::enterCasino(eng::Node*) {
   popup.addItem(close);
   popup.addItem(slot);
   popup.addItem(blackJack);
+  const float caption = visibleSize.height / 27;
+  ui::addCaption(popup.panel(), slot.get(),
+                 LocalizedString("caption_slot_machine", "slot machine"), caption, 2);
+  ui::addCaption(popup.panel(), blackJack.get(), LocalizedString("caption_blackjack", "blackjack"),
+                 caption, 2);
   popup.show(this, menu_.get(), kScene, kDialogTag);
 }
 

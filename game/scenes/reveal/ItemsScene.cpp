@@ -19,6 +19,7 @@
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
 #include "game/scenes/reveal/LinePlace.h"
+#include "game/ui/Plate.h"
 #include "game/ui/SceneKit.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/WalletView.h"
@@ -129,6 +130,11 @@ bool ItemsScene::init() {
     label->setAnchorPoint({0.5f, 0.5f});
     label->setVisible(false);
     addChild(label, kLabelZ);
+  }
+  // The coloured and grey texts stand on plates: no colour of theirs reads on
+  // every part of the background and the pictures.
+  for (eng::Label* label : {subDescription_.get(), itemValue_.get(), cost_.get(), storageValue_.get()}) {
+    ui::Plate::behind(label);
   }
   fitDescriptions();
 

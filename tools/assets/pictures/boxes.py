@@ -53,7 +53,12 @@ def carton(rnd, n):
               f'<rect x="{x + 34}" y="{y + h * 0.62}" width="{w * 0.3}" height="6" fill="{INKC}" opacity="0.6"/>'
               f'<rect x="{x + 34}" y="{y + h * 0.72}" width="{w * 0.22}" height="6" fill="{INKC}" opacity="0.6"/>')
     elif mark == 1:
-        s += svg_text(W / 2, y + h * 0.72, "FRAGILE", min(44, w / 6), fill=hexc((190, 40, 40)), family="DejaVu Sans")
+        # The "handle with care" glass, which reads in every language.
+        gx, gy, gs = W / 2, y + h * 0.5, min(1.0, w / 300)
+        s += (f'<g transform="translate({gx},{gy}) scale({gs})" fill="none" stroke="{hexc((190, 40, 40))}" '
+              f'stroke-width="9" stroke-linecap="round" stroke-linejoin="round">'
+              f'<path d="M-30 0 L30 0 L26 34 Q0 62 -26 34 Z"/><path d="M0 56 V96 M-24 98 H24"/>'
+              f'<path d="M-4 4 L6 20 L-2 30 L8 46" stroke-width="5"/></g>')
     elif mark == 2:
         for k in (-1, 1):
             ax = W / 2 + k * w * 0.26

@@ -11,6 +11,25 @@ INKC = hexc(INK)
 TABLE = (2048, 1536)
 
 
+# The four suits, drawn 60 units tall around their centre.
+SUITS = (
+    "M0 -30 C16 -12 34 0 25 16 C18 25 7 23 2 16 L7 32 L-7 32 L-2 16 C-7 23 -18 25 -25 16 C-34 0 -16 -12 0 -30 Z",
+    "M0 30 C-34 5 -32 -25 -14 -27 C-5 -28 0 -20 0 -16 C0 -20 5 -28 14 -27 C32 -25 34 5 0 30 Z",
+    "M0 -30 C12 -30 18 -18 12 -8 C24 -14 34 -4 30 8 C26 20 12 20 4 12 L8 32 L-8 32 L-4 12 C-12 20 -26 20 -30 8 "
+    "C-34 -4 -24 -14 -12 -8 C-18 -18 -12 -30 0 -30 Z",
+    "M0 -32 L24 0 L0 32 L-24 0 Z",
+)
+
+
+def _suits_row(cx, y):
+    """Spade, heart, club, diamond, printed in gold along the table's edge."""
+    body = ""
+    for k, path in enumerate(SUITS):
+        x = cx + (k - 1.5) * 130
+        body += f'<path d="{path}" transform="translate({x},{y})" fill="#f2d27a" opacity="0.85"/>'
+    return body
+
+
 def table():
     w, h = TABLE
     defs = (rad("felt", [(0, (40, 150, 86)), (0.7, (22, 104, 58)), (1, (12, 60, 34))], cy=0.55, r=0.7)
@@ -22,7 +41,7 @@ def table():
             f'<rect x="42" y="42" width="{w - 84}" height="{h - 84}" rx="44" fill="none" stroke="{INKC}" stroke-width="5" opacity="0.5"/>'
             # Printed line and lettering along the player's edge, below the player's cards.
             f'<path d="M{cx - 760} 1330 Q{cx} 1400 {cx + 760} 1330" fill="none" stroke="#f2d27a" stroke-width="6" opacity="0.7"/>'
-            + svg_text(cx, 1430, "BLACKJACK", 64, fill="#f2d27a", family="DejaVu Serif", extra='opacity="0.85" letter-spacing="8"'))
+            + _suits_row(cx, 1420))
     # The shoe's place at the left, where the deck stands.
     body += (f'<rect x="{w / 5 - 140}" y="{h / 2 - 190}" width="280" height="380" rx="26" fill="#000000" opacity="0.18"/>')
     img = svg(body, w, h, defs=defs)

@@ -115,13 +115,6 @@ def previews():
 
 # The rules, one picture and one line each; the pictures carry the meaning
 # for players who do not read English.
-RULES = [
-    "Move all rings to the golden tower.",
-    "Drag one ring at a time.",
-    "Never a big ring on a small one.",
-]
-
-
 def _check(x, y, ok):
     if ok:
         return (f'<circle cx="{x}" cy="{y}" r="34" fill="{hexc(GREEN)}" stroke="{INKC}" stroke-width="6"/>'
@@ -157,7 +150,7 @@ def description():
     w, h = 1200, 900
     defs = ""
     body = (f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="50" fill="{hexc(CREAM)}" stroke="{INKC}" '
-            f'stroke-width="10"/>' + svg_text(w / 2, 70, "TOWER OF HANOI", 60, fill=hexc(INK), family="DejaVu Sans"))
+            f'stroke-width="10"/>')
     panel_w, top, panel_h = 360, 120, 440
     for i in range(3):
         x = 30 + i * (panel_w + 15)
@@ -192,16 +185,11 @@ def description():
     d, b = _mini_stack(x3 + 265, top + 330, [5, 2], "no")
     defs += d
     body += b + _check(x3 + 265, top + 395, False)
-    for i, line in enumerate(RULES):
-        x = 30 + i * (panel_w + 15) + panel_w / 2
-        words = line.split(" ")
-        half = (len(words) + 1) // 2
-        for k, part in enumerate((" ".join(words[:half]), " ".join(words[half:]))):
-            body += svg_text(x, top + panel_h + 50 + k * 48, part, 38, fill=hexc(INK), family="DejaVu Sans")
-    # Fewest moves: five stars. The lower right corner stays free for the
-    # popup's "close", which stands there at every screen shape.
+    # Under each panel a band stays free for its rule, and the left of the last
+    # row for "fewest moves": the scene writes them in the player's language.
+    # The lower right corner stays free for the popup's "close", which stands
+    # there at every screen shape.
     y = 800
-    body += svg_text(170, y, "fewest moves", 38, fill=hexc(INK), family="DejaVu Sans")
     body += f'<path d="M348 {y} H414 M394 {y - 18} L416 {y} L394 {y + 18}" fill="none" stroke="{INKC}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
     for k in range(5):
         body += _star(476 + k * 92, y, 38)

@@ -7,7 +7,7 @@ from PIL import Image
 
 from . import shapes
 from .common import (CREAM, GOLD, GOLD_DARK, GREEN, INK, NAVY, ORANGE, PURPLE, RED, STEEL, TEAL,
-                     hexc, lin, pressed, svg, svg_text)
+                     hexc, lin, pressed, shade, svg, svg_text)
 
 GROUP = "Main menu"
 INKC = hexc(INK)
@@ -218,8 +218,42 @@ def _blackjack_art():
     return svg(body, 320, 320)
 
 
+# The plate behind every text button and the backing behind texts of a fixed
+# colour: a pill whose two ends are its first and last PLATE_CAP columns; the
+# game stretches the middle to the text's width. Light for dark text, dark for
+# light text.
+PLATE = (240, 120)
+PLATE_CAP = 60
+# The faces are nearly flat (no gloss), so a text reads the same on all of it.
+PLATE_TONES = {"plate": (250, 244, 228), "plateDark": (20, 16, 28)}
+
+
+def plate(color):
+    w, h = PLATE
+    rim, sw = 8, 5
+    fh = h - rim - 2 * sw
+    r = fh / 2
+    g = "pl%d%d%d" % color
+    defs = lin(g, [(0, shade(color, 1.04)), (1, shade(color, 0.96))])
+    edge = hexc((120, 100, 60)) if sum(color) > 380 else hexc((200, 170, 90))
+    body = (f'<rect x="{sw}" y="{sw + rim}" width="{w - 2 * sw}" height="{fh}" rx="{r}" fill="{hexc(shade(color, 0.6))}" '
+            f'stroke="{hexc(INK)}" stroke-width="{sw}"/>'
+            f'<rect x="{sw}" y="{sw}" width="{w - 2 * sw}" height="{fh}" rx="{r}" fill="url(#{g})" '
+            f'stroke="{hexc(INK)}" stroke-width="{sw}"/>'
+            f'<rect x="{sw + 7}" y="{sw + 7}" width="{w - 2 * sw - 14}" height="{fh - 14}" rx="{r - 7}" fill="none" '
+            f'stroke="{edge}" stroke-width="3" opacity="0.8"/>')
+    return svg(body, w, h, defs=defs)
+
+
 def jobs():
-    return [(GROUP, 3, build_all, ())]
+    return [(GROUP, 3, build_all, ()), (GROUP, 1, build_plates, ())]
+
+
+def build_plates():
+    for name, color in PLATE_TONES.items():
+        img = plate(color)
+        yield name + ".png", img
+        yield name + "Sel.png", pressed(img)
 
 
 def build_all():

@@ -64,8 +64,10 @@ def background():
     for y in range(0, h, 120):
         for x in range((y // 120) % 2 * 60, w, 120):
             body += f'<path d="M{x} {y - 20} L{x + 14} {y} L{x} {y + 20} L{x - 14} {y} Z" fill="#f2c94c" opacity="0.12"/>'
-    # The handle's track at the right edge and the arm that joins it to the cabinet.
-    body += (f'<rect x="{w - 120}" y="300" width="80" height="980" rx="40" fill="#1a1016" stroke="url(#chrome)" stroke-width="14"/>'
+    # The handle's track at the right edge and the arm that joins it to the
+    # cabinet. The track ends just under the arm: below it, at a fifth of the
+    # height, stands the scene's "close".
+    body += (f'<rect x="{w - 120}" y="300" width="80" height="{y1 + 90 - 300}" rx="40" fill="#1a1016" stroke="url(#chrome)" stroke-width="14"/>'
              f'<rect x="1640" y="{y1 - 10}" width="{w - 1680}" height="70" rx="20" fill="url(#chrome)" stroke="{INKC}" stroke-width="6"/>')
     # Cabinet, marquee and coin tray.
     body += (f'<rect x="380" y="300" width="1288" height="1180" rx="80" fill="url(#cab)" stroke="{INKC}" stroke-width="12"/>'
@@ -73,8 +75,7 @@ def background():
              f'<rect x="{x0 - 70}" y="{y0 - 70}" width="{x1 - x0 + 140}" height="{y1 - y0 + 140}" rx="40" fill="#1a1016" '
              f'stroke="url(#gold)" stroke-width="16"/>'
              f'<rect x="620" y="{y1 + 110}" width="808" height="200" rx="40" fill="#2a1a20" stroke="url(#chrome)" stroke-width="16"/>'
-             f'<rect x="680" y="{y1 + 150}" width="688" height="40" rx="20" fill="#000000"/>'
-             + svg_text(1024, y1 + 250, "PAYS IN $", 54, fill="#f2c94c", family="DejaVu Sans"))
+             f'<rect x="680" y="{y1 + 150}" width="688" height="40" rx="20" fill="#000000"/>')
     for i in range(15):
         x = 470 + i * 79
         body += f'<circle cx="{x}" cy="{y0 - 110}" r="14" fill="#fff2b0" stroke="{INKC}" stroke-width="4"/>'
@@ -107,8 +108,11 @@ def face():
         body += (f'<path d="M{x - d * 44} {fh / 2 - 30} L{x} {fh / 2} L{x - d * 44} {fh / 2 + 30} Z" fill="{hexc(RED)}" '
                  f'stroke="{INKC}" stroke-width="6" stroke-linejoin="round"/>')
     body += (f'<rect x="{fw / 2 - 230}" y="{wy0 - 96}" width="460" height="76" rx="38" fill="#1a1016" '
-             f'stroke="#f2c94c" stroke-width="8"/>' + svg_text(fw / 2, wy0 - 57, "JACKPOT", 52, fill="#f2c94c",
-                                                               family="DejaVu Sans"))
+             f'stroke="#f2c94c" stroke-width="8"/>')
+    # The sign over the window: a row of lamps, no word.
+    for k in range(-4, 5):
+        body += (f'<circle cx="{fw / 2 + k * 48}" cy="{wy0 - 58}" r="15" fill="#fff2b0" stroke="#f2c94c" '
+                 f'stroke-width="4"/>')
     return svg(body, fw, fh, defs=defs)
 
 
@@ -126,9 +130,11 @@ def handle():
 def paytable(symbol_pictures):
     """Rows of three symbols and what they pay, highest first, then the cherries."""
     pw, ph = 1700, 1000
-    defs = lin("pt", [(0, (60, 16, 44)), (1, (30, 6, 24))])
-    body = (f'<rect x="6" y="6" width="{pw - 12}" height="{ph - 12}" rx="60" fill="url(#pt)" stroke="#f2c94c" stroke-width="12"/>'
-            + svg_text(pw / 2, 80, "PAYTABLE", 72, fill="#f2c94c", family="DejaVu Sans"))
+    defs = ""
+    # Only the rows, on a clear ground: the scene draws the panel behind them at
+    # the screen's shape and keeps the rows in theirs. The top band stays free
+    # for the scene's title.
+    body = f'<line x1="200" y1="138" x2="{pw - 200}" y2="138" stroke="#f2c94c" stroke-width="4" opacity="0.6"/>' 
     rows = sorted(PAYOUTS, key=lambda c: -PAYOUTS[c])
     entries = [([SYMBOLS[c]] * 3, PAYOUTS[c]) for c in rows]
     entries.append((["cherry", "cherry", None], CHERRY_TWO))
@@ -136,18 +142,23 @@ def paytable(symbol_pictures):
     per_col = 7
     icon = 96
     top = 150
-    step = (ph - top - 40) / per_col
+    # The second column ends higher: the lower right corner stays free for the
+    # panel's "close", which stands there at every screen shape.
+    steps = ((ph - top - 40) / per_col, (760 - top) / (len(entries) - per_col))
     placements = []
     for i, (syms, pay) in enumerate(entries):
         col, row = divmod(i, per_col)
+        step = steps[col]
         x = 120 + col * 820
         y = top + row * step + step / 2
         body += svg_text(x + 3 * (icon + 14) + 170, y, "%d$" % pay, 76, fill="#ffffff", stroke=INKC, stroke_w=8,
                          family="DejaVu Sans")
-        if syms[1] is None:
-            label = "ANY" if syms[0] == "cherry" and pay == CHERRY_ONE else ""
-            body += svg_text(x + icon + 14 + icon / 2 + 40, y, "ANY" if label else "", 40, fill="#f2c94c",
-                             family="DejaVu Sans")
+        # A dashed empty place: any symbol may stand there.
+        for k, s in enumerate(syms):
+            if s is None:
+                cx = x + k * (icon + 14) + icon / 2
+                body += (f'<rect x="{cx - icon / 2 + 8}" y="{y - icon / 2 + 8}" width="{icon - 16}" height="{icon - 16}" '
+                         f'rx="18" fill="none" stroke="#f2c94c" stroke-width="5" stroke-dasharray="12 9" opacity="0.8"/>')
         placements.append((syms, x, y))
     img = svg(body, pw, ph, defs=defs)
     for syms, x, y in placements:
