@@ -1,13 +1,14 @@
 # Thin wrapper over CMake. `make run` plays the game, `make test` runs every test.
 BUILD ?= build
 SAN_BUILD ?= build-san
+RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 SEED ?= 1
 SECONDS ?= 60
 
-.PHONY: setup configure build run test test-san fuzz bench tour randomplay clean
+.PHONY: setup configure build release run test test-san fuzz bench tour randomplay clean
 
 setup:
 	@bash tools/setup.sh
@@ -17,6 +18,12 @@ configure: setup
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The Release configuration compiled whole (game, tests, benchmarks, tools), so
+# that its stricter optimiser warnings cannot slip through; nothing is run.
+release: setup
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 run: build
 	$(BUILD)/hosts/desktop/crateloft --assets $(BUILD)/assets $(ARGS)
@@ -47,4 +54,4 @@ tour: build
 	bash tools/tour/tour_all.sh $(BUILD)/tools/tour/crateloft_tour $(BUILD)/tour $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) $(RELEASE_BUILD) build-fuzz

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "hosts/desktop/Report.h"
 #include "hosts/desktop/WindowPlace.h"
+
+// The host's lines, which the rest of the host would print; here they go nowhere.
+void desktop::report(const char*, ...) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 findings="$build/fuzz-findings"
 mkdir -p "$findings"
 status=0
-for name in string_file settings window_place; do
+for name in string_file settings settings_recovery scores picture_size window_place; do
   target="$build/fuzz/fuzz_$name"
   scratch="$build/fuzz-corpus/$name"
   mkdir -p "$scratch"

@@ -71,6 +71,9 @@ GameApplication::GameApplication() {
 GameApplication::~GameApplication() {
   setRewardHandler(nullptr);
   setHostPanelHandler(nullptr);
+  // A new best score still on its way to the disk gets there before the
+  // process can end.
+  finishHostWrites();
 }
 
 bool GameApplication::launch() {

@@ -11,7 +11,7 @@ packages=(
   openjdk-17-jdk-headless android-liblog-dev android-libnativehelper-dev
   python3 python3-pil python3-fonttools python3-numpy python3-scipy librsvg2-bin
   fonts-noto-color-emoji fonts-noto-cjk fonts-dejavu-core fonts-comic-neue
-  sox espeak-ng lame xvfb
+  sox espeak-ng lame xvfb openbox xdotool x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,9 @@
 //   bare_context                 one frame, then exit (start-up and memory floor)
 //   bare_context --frames N      N frames of clear and present; prints the
 //                                process CPU per frame (median, p99, max)
+//   --hz H                       the frames paced at H a second, as a display
+//                                would; also prints the process CPU a second
+//   --size WxH                   the window's size (default 1280x720)
 //
 // With CRATELOFT_STARTUP_STAMP set (wall-clock nanoseconds at the start, as
 // bench/run.sh passes it) it prints "first frame drawn X ms after start" after
@@ -15,9 +18,11 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,16 +45,25 @@ void reportStartup() {
 
 int main(int argc, char** argv) {
   long frames = 1;
+  double hz = 0;
+  int width = 1280, height = 720;
   // Its own few lines, not the kit's: the floor links nothing of ours.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       frames = std::max(1L, std::atol(argv[++i]));
+    } else if (std::strcmp(argv[i], "--hz") == 0 && i + 1 < argc) {
+      hz = std::max(1.0, std::atof(argv[++i]));
+    } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
+               std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
+      ++i;
     } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: bare_context [--frames N]\nThe bare SDL window and GL ES 2 context: "
-                  "N clears and presents (default 1).\n");
+      std::printf(
+          "usage: bare_context [--frames N] [--hz H] [--size WxH]\nThe bare SDL window "
+          "and GL ES 2 context: N clears and presents (default 1), H a second (default: "
+          "as fast as they go), in a window of WxH (default 1280x720).\n");
       return 0;
     } else {
-      std::fprintf(stderr, "usage: bare_context [--frames N]\n");
+      std::fprintf(stderr, "usage: bare_context [--frames N] [--hz H] [--size WxH]\n");
       return 2;
     }
   }
@@ -69,7 +83,7 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_Window* window =
-      SDL_CreateWindow("Crateloft", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+      SDL_CreateWindow("Crateloft", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
   if (!context) {
@@ -80,12 +94,20 @@ int main(int argc, char** argv) {
   SDL_GL_SetSwapInterval(0);
 
   std::vector<double> cpu;
+  const double runStart = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+  const auto wallStart = std::chrono::steady_clock::now();
+  auto next = wallStart;
   for (long f = 0; f < frames; ++f) {
+    if (hz > 0) {
+      std::this_thread::sleep_until(next);
+      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(1.0 / hz));
+    }
     const double c0 = nowMs(CLOCK_PROCESS_CPUTIME_ID);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
-    glViewport(0, 0, 1280, 720);
+    glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
@@ -99,6 +121,12 @@ int main(int argc, char** argv) {
     std::printf("clear and present, process CPU per frame: median %.3f  p99 %.3f  max %.3f ms "
                 "(%ld frames)\n",
                 at(0.5), at(0.99), cpu.back(), frames);
+  }
+  if (hz > 0) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("process CPU a second: %.2f ms (%ld frames at %.0f Hz over %.2f s)\n",
+                (nowMs(CLOCK_PROCESS_CPUTIME_ID) - runStart) / seconds, frames, hz, seconds);
   }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

@@ -41,6 +41,7 @@
 #include "engine/core/Director.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/Harness.h"
@@ -306,7 +307,11 @@ int main(int argc, char** argv) {
   if (!dataFolder.empty()) dataDir = dataFolder;
 
   const int width = 1280, height = 720;
+  // As the desktop program does: the font libraries load and the system font
+  // is looked up while the GL driver starts up.
+  std::thread fontWarmUp([] { eng::Fonts::instance().warmUp("arial"); });
   const bench::OffscreenGl gl = bench::openOffscreenGl(width, height, {true, 24});
+  fontWarmUp.join();
   if (!gl) {
     std::fprintf(stderr, "bench_playthrough: no GL ES 2 context (%s)\n", gl.failure.c_str());
     return 1;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/core/CallQueue.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/TouchDispatch.h"
 #include "engine/render/NullRenderer.h"
@@ -109,13 +110,18 @@ void Director::reset() {
   looping_ = true;
   ended_ = false;
   frames_ = 0;
+  framesDrawn_ = 0;
+  drawn_ = false;
+  skipUnchanged_ = true;
   stats_ = {};
+  markFrameDirty();
 }
 
 // --- view and resolution ---
 
 void Director::setView(std::shared_ptr<View> view) {
   view_ = std::move(view);
+  markFrameDirty();
   if (view_) layoutFrame_ = view_->frameSize();
 }
 
@@ -198,6 +204,7 @@ void Director::runWithScene(ScenePtr scene) {
   }
   impl_->running = std::move(scene);
   impl_->running->onEnter();
+  markFrameDirty();
 }
 
 void Director::replaceScene(ScenePtr scene, Transition transition) {
@@ -221,6 +228,7 @@ void Director::replaceScene(ScenePtr scene, Transition transition) {
     s.running->onEnter();
     s.applyTransition(*this);
   }
+  markFrameDirty();
   s.releaseRetired(*this);
 }
 
@@ -238,6 +246,7 @@ void Director::stopFrameLoop() {
   looping_ = false;
 }
 void Director::startFrameLoop() {
+  if (!looping_) markFrameDirty();  // back from the background: the screen is the host's again
   looping_ = true;
 }
 void Director::end() {
@@ -257,6 +266,7 @@ void Director::runAtTime(int64_t epochSeconds, std::function<void()> fn) {
 }
 
 void Director::frame(float dt) {
+  drawn_ = false;
   if (!looping_) {
     impl_->calls.runDueAtTime();
     return;
@@ -294,7 +304,15 @@ void Director::frame(float dt) {
   }
   --s.dispatchDepth;
 
-  drawFrame();
+  // Pictures go up whether or not the frame is drawn; one that arrived may
+  // show (a drawn picture is always complete, so this only errs towards a
+  // frame too many).
+  if (renderer().prepareFrame()) markFrameDirty();
+  if (takeFrameDirty() || !skipUnchanged_) {
+    drawFrame();
+    drawn_ = true;
+    ++framesDrawn_;
+  }
   s.releaseRetired(*this);
   stats_.cpuMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

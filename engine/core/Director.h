@@ -86,10 +86,21 @@ class Director {
   // the game in the background (the desktop's reminders fall due in wall time).
   void runAtTime(int64_t epochSeconds, std::function<void()> fn);
   // One frame: queue, actions, updates, drawing. While the loop is stopped only
-  // the calls due at a wall time run.
+  // the calls due at a wall time run. The frame is drawn only when something
+  // marked it dirty (core/Redraw.h) since the last one drawn; otherwise the
+  // picture presented last is still the right one and the host presents
+  // nothing (see frameDrawn()).
   void frame(float dt);
   const FrameStats& lastFrameStats() const { return stats_; }
   uint64_t frameCount() const { return frames_; }
+  // Whether the last frame() drew a new picture, which the host then presents.
+  bool frameDrawn() const { return drawn_; }
+  // Frames drawn by frame() since the last reset.
+  uint64_t framesDrawn() const { return framesDrawn_; }
+  // With false, every frame is drawn whether or not anything changed (to
+  // compare against, and for hosts that present every frame regardless).
+  void setSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+  bool skipsUnchangedFrames() const { return skipUnchanged_; }
 
   // --- rendering ---
   void setRenderer(std::unique_ptr<Renderer> renderer);
@@ -126,6 +137,9 @@ class Director {
   bool looping_ = true;
   bool ended_ = false;
   uint64_t frames_ = 0;
+  uint64_t framesDrawn_ = 0;
+  bool drawn_ = false;
+  bool skipUnchanged_ = true;
   FrameStats stats_;
 };
 

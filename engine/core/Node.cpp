@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/core/Action.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/Renderer.h"
 
@@ -150,6 +151,7 @@ void Node::setLocalZOrder(int z) {
   if (z_ == z) return;
   z_ = z;
   if (parent_) parent_->childrenDirty_ = true;
+  markDirty();
 }
 
 void Node::sortChildrenIfNeeded() const {
@@ -164,38 +166,61 @@ void Node::sortChildrenIfNeeded() const {
 
 // --- geometry ---
 
+void Node::markDirty() const {
+  if (running_) markFrameDirty();
+}
+
+namespace {
+// Sets a property and tells whether it changed.
+template <typename T>
+bool change(T& property, const T& value) {
+  if (property == value) return false;
+  property = value;
+  return true;
+}
+}  // namespace
+
 void Node::setPosition(Vec2 p) {
-  position_ = p;
+  if (change(position_, p)) markDirty();
 }
 void Node::setAnchorPoint(Vec2 a) {
-  anchor_ = a;
+  if (change(anchor_, a)) markDirty();
 }
 void Node::setContentSize(Size s) {
   if (s == contentSize_) return;
   contentSize_ = s;
+  markDirty();
   if (parent_) parent_->childContentSizeChanged(this);
 }
 void Node::setScale(float s) {
-  scaleX_ = scaleY_ = s;
+  setScale(s, s);
 }
 void Node::setScale(float sx, float sy) {
-  scaleX_ = sx;
-  scaleY_ = sy;
+  if (change(scaleX_, sx) | change(scaleY_, sy)) markDirty();
 }
 void Node::setScaleX(float sx) {
-  scaleX_ = sx;
+  if (change(scaleX_, sx)) markDirty();
 }
 void Node::setScaleY(float sy) {
-  scaleY_ = sy;
+  if (change(scaleY_, sy)) markDirty();
 }
 void Node::setRotation(float degrees) {
-  rotationZ_ = degrees;
+  if (change(rotationZ_, degrees)) markDirty();
 }
 void Node::setRotationX(float degrees) {
-  rotationX_ = degrees;
+  if (change(rotationX_, degrees)) markDirty();
 }
 void Node::setRotationY(float degrees) {
-  rotationY_ = degrees;
+  if (change(rotationY_, degrees)) markDirty();
+}
+void Node::setVisible(bool v) {
+  if (change(visible_, v)) markDirty();
+}
+void Node::setColor(Color3B c) {
+  if (change(color_, c)) markDirty();
+}
+void Node::setOpacity(uint8_t o) {
+  if (change(opacity_, o)) markDirty();
 }
 
 bool Node::isVisibleOnScreen() const {
@@ -362,6 +387,7 @@ void Node::setKeyReleasedHandler(std::function<void(int keyCode)> handler) {
 
 void Node::onEnter() {
   running_ = true;
+  markDirty();  // it shows from now on
   refreshSchedule();
   const std::vector<NodePtr> kids = getChildren();
   for (const auto& c : kids) {
@@ -374,6 +400,7 @@ void Node::onExit() {
   for (const auto& c : kids) {
     if (c->parent_ == this && c->running_) c->onExit();
   }
+  markDirty();  // it shows no more
   running_ = false;
   refreshSchedule();
 }

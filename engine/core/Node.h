@@ -91,7 +91,7 @@ class Node : public std::enable_shared_from_this<Node>, public InputTarget {
   void setRotationY(float degrees);
   float getRotationX() const { return rotationX_; }
   float getRotationY() const { return rotationY_; }
-  void setVisible(bool v) { visible_ = v; }
+  void setVisible(bool v);
   bool isVisible() const { return visible_; }
   // True when this node and every ancestor up to the scene are visible.
   bool isVisibleOnScreen() const;
@@ -114,9 +114,9 @@ class Node : public std::enable_shared_from_this<Node>, public InputTarget {
   Mat4 nodeToWorldTransform() const;
 
   // --- colour ---
-  virtual void setColor(Color3B c) { color_ = c; }
+  virtual void setColor(Color3B c);
   Color3B getColor() const { return color_; }
-  virtual void setOpacity(uint8_t o) { opacity_ = o; }
+  virtual void setOpacity(uint8_t o);
   uint8_t getOpacity() const { return opacity_; }
   // Colour and opacity as drawn: own values multiplied by every ancestor's
   // opacity and by the colour of every ancestor that passes its colour on.
@@ -189,6 +189,10 @@ class Node : public std::enable_shared_from_this<Node>, public InputTarget {
   std::function<void(int)> keyHandler_;
 
   void sortChildrenIfNeeded() const;
+  // Something this node draws changed: the next frame is drawn, if the node
+  // is in the running scene (see core/Redraw.h). The setters here call it;
+  // subclasses call it for what they add (a picture, a text, a focus).
+  void markDirty() const;
   // A child's content size changed (a label's text, a sprite's picture).
   virtual void childContentSizeChanged(Node* child) { (void)child; }
 

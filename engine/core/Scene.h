@@ -49,8 +49,14 @@ class LayerGradient : public Layer {
  public:
   static std::shared_ptr<LayerGradient> create(Color4B start, Color4B end);
   LayerGradient(Color4B start = {0, 0, 0, 255}, Color4B end = {0, 0, 0, 255});
-  void setStartColor(Color4B c) { start_ = c; }
-  void setEndColor(Color4B c) { end_ = c; }
+  void setStartColor(Color4B c) {
+    if (!(c == start_)) markDirty();
+    start_ = c;
+  }
+  void setEndColor(Color4B c) {
+    if (!(c == end_)) markDirty();
+    end_ = c;
+  }
   Color4B startColor() const { return start_; }
   Color4B endColor() const { return end_; }
   void draw(Renderer& renderer, const Mat4& nodeToWorld) override;

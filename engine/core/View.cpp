@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Redraw.h"
+
 namespace eng {
 
 namespace {
@@ -21,6 +23,11 @@ std::shared_ptr<View> View::create(const std::string& name) {
 
 void View::setFactory(Factory factory) {
   viewFactory() = std::move(factory);
+}
+
+void View::setFrameSize(Size s) {
+  if (!(s == frameSize_)) markFrameDirty();
+  frameSize_ = s;
 }
 
 void View::setHeadlessFrameSize(Size size) {

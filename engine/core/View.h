@@ -32,7 +32,7 @@ class View {
   static void setHeadlessFrameSize(Size size);
   const std::string& name() const { return name_; }
   Size frameSize() const { return frameSize_; }
-  void setFrameSize(Size s) { frameSize_ = s; }
+  void setFrameSize(Size s);
 
  private:
   std::string name_;

@@ -12,7 +12,10 @@ class ClippingNode : public Node {
   static std::shared_ptr<ClippingNode> create(NodePtr stencil);
   void setStencil(NodePtr stencil);
   Node* stencil() const { return stencil_.get(); }
-  void setInverted(bool inverted) { inverted_ = inverted; }
+  void setInverted(bool inverted) {
+    if (inverted != inverted_) markDirty();
+    inverted_ = inverted;
+  }
   bool isInverted() const { return inverted_; }
   void visit(Renderer& renderer, const Mat4& parentToWorld) override;
   void onEnter() override;

@@ -25,6 +25,7 @@ std::shared_ptr<DrawNode> DrawNode::create(float defaultLineWidth) {
 }
 
 void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color) {
+  markDirty();
   triangles_.push_back({a, color});
   triangles_.push_back({b, color});
   triangles_.push_back({c, color});
@@ -87,6 +88,7 @@ void DrawNode::drawSolidRect(Vec2 origin, Vec2 destination, Color4F color) {
 }
 
 void DrawNode::clear() {
+  if (!triangles_.empty()) markDirty();
   polygons_.clear();
   triangles_.clear();
 }

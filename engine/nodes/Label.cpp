@@ -49,6 +49,7 @@ void Label::render() {
   image_ = std::make_unique<TextImage>();
   if (!text_.empty()) *image_ = Fonts::instance().render(font_, systemFont_, fontSize_, text_);
   texture_.reset();
+  markDirty();
   setContentSize(Size(static_cast<float>(image_->width), static_cast<float>(image_->height)));
 }
 

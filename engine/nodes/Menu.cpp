@@ -16,12 +16,15 @@ MenuItem::MenuItem() {
 }
 
 void MenuItem::setEnabled(bool enabled) {
+  if (enabled != enabled_) markDirty();
   enabled_ = enabled;
 }
 void MenuItem::selected() {
+  if (!selected_) markDirty();
   selected_ = true;
 }
 void MenuItem::unselected() {
+  if (selected_) markDirty();
   selected_ = false;
 }
 

@@ -25,6 +25,7 @@ Sprite::Sprite() {
 void Sprite::setPicture(const std::string& picture) {
   picture_ = picture;
   texture_ = Director::instance().renderer().texture(picture);
+  markDirty();
   setTextureRect(
       Rect(0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())));
 }
@@ -32,10 +33,12 @@ void Sprite::setPicture(const std::string& picture) {
 void Sprite::setPicture(const std::string& picture, Rect rect) {
   picture_ = picture;
   texture_ = Director::instance().renderer().texture(picture);
+  markDirty();
   setTextureRect(rect);
 }
 
 void Sprite::setTextureRect(Rect rect) {
+  if (!(rect_ == rect)) markDirty();
   rect_ = rect;
   setContentSize(rect.size);
 }

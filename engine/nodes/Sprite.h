@@ -26,7 +26,10 @@ class Sprite : public Node {
   Rect textureRect() const { return rect_; }
   // True when the picture could not be loaded and the placeholder is shown.
   bool isPlaceholder() const;
-  void setFlippedX(bool f) { flipX_ = f; }
+  void setFlippedX(bool f) {
+    if (f != flipX_) markDirty();
+    flipX_ = f;
+  }
   void draw(Renderer& renderer, const Mat4& nodeToWorld) override;
   std::string typeName() const override { return "Sprite"; }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/FileWriter.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "engine/platform/Files.h"
@@ -43,6 +44,16 @@ std::vector<std::string> FileWriter::takeFailures() {
   return std::move(failures_);
 }
 
+int FileWriter::failingWith() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failingWith_;
+}
+
+void FileWriter::keepNoPreviousUntilWritten() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keepPrevious_ = false;
+}
+
 void FileWriter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
@@ -52,15 +63,19 @@ void FileWriter::run() {
     const size_t serial = pendingSerial_;
     pending_.reset();
     busy_ = true;
+    const bool keepPrevious = keepPrevious_;
     lock.unlock();
     std::string error;
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    const bool ok = replaceFile(file_, data, &error, previous_);
+    const bool ok = replaceFile(file_, data, &error, keepPrevious ? previous_ : std::filesystem::path());
+    const int code = ok ? 0 : (errno != 0 ? errno : EIO);
     lock.lock();
     busy_ = false;
+    failingWith_ = code;
     if (ok) {
       written_ = serial;
+      keepPrevious_ = true;
     } else {
       failures_.push_back(error);
     }

@@ -36,6 +36,11 @@ class FileWriter {
   size_t lastWritten();
   // Why writes failed since the last call (step and reason, one each).
   std::vector<std::string> takeFailures();
+  // The reason (an errno value) the last write failed; 0 once one succeeds.
+  int failingWith();
+  // The file now on disk is not worth keeping as the previous copy (it is
+  // damaged): until a write succeeds, none replaces the previous copy.
+  void keepNoPreviousUntilWritten();
 
  private:
   void run();
@@ -51,6 +56,8 @@ class FileWriter {
   bool busy_ = false;
   bool stop_ = false;
   std::vector<std::string> failures_;
+  int failingWith_ = 0;
+  bool keepPrevious_ = true;
   std::thread thread_;  // started by the first submit
 };
 

@@ -1,6 +1,8 @@
 #include "engine/platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
+
+#include "engine/platform/Platform.h"
 
 namespace eng {
 
@@ -70,22 +75,74 @@ bool writeAll(int fd, const std::string& data) {
 
 }  // namespace
 
+namespace {
+
+// Where a write to `file` must land: the file a symbolic link names (followed
+// link by link, relative to each link's folder), or `file` itself. A target
+// that exists and is not a regular file (a device, a folder, a socket) is not
+// ours to replace: false, with `error` set.
+bool resolveTarget(const std::filesystem::path& file, std::filesystem::path& target,
+                   std::string& error) {
+  target = file;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) {
+      if (errno == ENOENT) return true;  // a new file, or a link to one still to be made
+      error = std::string("stat: ") + std::strerror(errno);
+      return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    if (!S_ISLNK(st.st_mode)) {
+      errno = EISDIR;  // the nearest reason the rest of the game knows
+      error = "not a regular file: " + target.string();
+      return false;
+    }
+    if (hops >= 40) {
+      errno = ELOOP;
+      error = std::string("follow links: ") + std::strerror(errno);
+      return false;
+    }
+    std::vector<char> name(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(target.c_str(), name.data(), name.size());
+    if (n < 0 || static_cast<size_t>(n) >= name.size()) {
+      if (n >= 0) errno = ENAMETOOLONG;
+      error = std::string("readlink: ") + std::strerror(errno);
+      return false;
+    }
+    const std::filesystem::path next(std::string(name.data(), static_cast<size_t>(n)));
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+}
+
+}  // namespace
+
 bool replaceFile(const std::filesystem::path& file, const std::string& data, std::string* error,
                  const std::filesystem::path& previous) {
-  std::filesystem::path folder = file.parent_path();
+  std::string why;
+  std::filesystem::path target;
+  if (!resolveTarget(file, target, why)) {
+    const int code = errno;
+    if (error) *error = why;
+    errno = code;
+    return false;
+  }
+  std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
 
-  std::filesystem::path temp = file;
+  std::filesystem::path temp = target;
   temp += ".tmp";
   auto fail = [&](const char* step, int code) {
     if (error) *error = std::string(step) + ": " + std::strerror(code);
     ::unlink(temp.c_str());
+    errno = code;
     return false;
   };
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
-    if (error) *error = std::string("open: ") + std::strerror(errno);
+    const int code = errno;
+    if (error) *error = std::string("open: ") + std::strerror(code);
+    errno = code;
     return false;
   }
   if (!writeAll(fd, data)) {
@@ -102,22 +159,53 @@ bool replaceFile(const std::filesystem::path& file, const std::string& data, std
 
   if (!previous.empty()) {
     // The old file under its second name: a link beside it, then renamed into
-    // place, so that name too always holds a whole file. A file system without
-    // hard links just keeps no earlier copy.
+    // place, so that name too always holds a whole file. When it cannot be
+    // kept the new file is still written, and the reason is logged.
     std::filesystem::path link = previous;
     link += ".tmp";
     ::unlink(link.c_str());
-    if (::link(file.c_str(), link.c_str()) == 0 && ::rename(link.c_str(), previous.c_str()) != 0) {
+    if (::link(target.c_str(), link.c_str()) != 0) {
+      if (errno != ENOENT)  // no old file: nothing to keep
+        logLine("files", "cannot keep " + previous.string() + " (link: " + std::strerror(errno) +
+                             ")");
+    } else if (::rename(link.c_str(), previous.c_str()) != 0) {
+      logLine("files",
+              "cannot keep " + previous.string() + " (rename: " + std::strerror(errno) + ")");
       ::unlink(link.c_str());
     }
   }
-  if (::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", errno);
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename", errno);
+  // The new name is on disk only once the folder is.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || ::fsync(dir) != 0) {
+    logLine("files", "cannot sync the folder " + folder.string() + " after writing " +
+                         target.filename().string() + " (" + std::strerror(errno) + ")");
   }
+  if (dir >= 0) ::close(dir);
   return true;
+}
+
+std::unique_ptr<FolderLock> FolderLock::take(const std::filesystem::path& folder,
+                                             bool* heldElsewhere, std::string* error) {
+  if (heldElsewhere) *heldElsewhere = false;
+  // The folder itself is locked, so taking the lock writes nothing in it.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = std::string("open: ") + std::strerror(errno);
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    ::close(fd);
+    if (heldElsewhere) *heldElsewhere = code == EWOULDBLOCK;
+    if (error) *error = std::string("lock: ") + std::strerror(code);
+    return nullptr;
+  }
+  return std::unique_ptr<FolderLock>(new FolderLock(fd));
+}
+
+FolderLock::~FolderLock() {
+  ::close(fd_);
 }
 
 }  // namespace eng

@@ -27,6 +27,10 @@ void setLinkOpener(LinkOpener opener);  // null restores the desktop opener
 // Whether an executable of this name is on PATH (as a shell would find it).
 bool programOnPath(const std::string& program);
 
+// The processor cores this process may run on (those it is pinned to, where
+// the system says), at least 1.
+int usableCores();
+
 // One line to the game's log (stderr on the desktop, or a file the host chose).
 void logLine(const std::string& tag, const std::string& message);
 // Logs a message only the first time this exact key is seen (missing pictures, fonts).

@@ -249,6 +249,30 @@ struct FontCache {
     sizes.emplace(pixels, f);
     return f;
   }
+  // Whether a font file that opens also draws: a file cut short may open and
+  // then have no letters, or blank ones. Tried on a digit, a capital and a
+  // small letter, whichever it has.
+  bool drawsSomething(const FontFace& face) {
+    TTF_Font* f = openFace(face, 32);
+    if (!f) return true;  // not opening is logged, and the chain skips it
+    for (const char* probe : {"0", "A", "a"}) {
+      if (!ttf().GlyphIsProvided(f, Uint16(probe[0]))) continue;
+      SDL_Surface* drawn = ttf().RenderUTF8_Blended(f, probe, SDL_Color{255, 255, 255, 255});
+      if (!drawn) return false;
+      bool ink = false;
+      if (SDL_LockSurface(drawn) == 0) {
+        for (int y = 0; y < drawn->h && !ink; ++y) {
+          const auto* row = static_cast<const Uint32*>(drawn->pixels) + y * (drawn->pitch / 4);
+          for (int x = 0; x < drawn->w && !ink; ++x)
+            ink = (row[x] & drawn->format->Amask) != 0;
+        }
+        SDL_UnlockSurface(drawn);
+      }
+      SDL_FreeSurface(drawn);
+      return ink;
+    }
+    return false;  // none of the letters every font of ours has
+  }
   // The faces for a label's font: the assets file followed by the system
   // fonts for letters it lacks; the system fonts alone when the file is
   // missing (logged once per font name).
@@ -257,9 +281,14 @@ struct FontCache {
     if (!systemFont) {
       std::error_code ec;
       auto path = assetPath(font);
-      if (!font.empty() && std::filesystem::is_regular_file(path, ec))
-        faces.push_back({path.string(), 0});
-      else
+      if (!font.empty() && std::filesystem::is_regular_file(path, ec)) {
+        if (drawsSomething({path.string(), 0}))
+          faces.push_back({path.string(), 0});
+        else
+          logOnce("fonts", "broken:" + font,
+                  "font \"" + font + "\" in the assets folder draws nothing (damaged or cut "
+                  "short); using the system font");
+      } else
         logOnce("fonts", "missing:" + font,
                 "font \"" + font + "\" not found in the assets folder; using the system font");
     }

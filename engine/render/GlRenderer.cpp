@@ -8,6 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/GlTextures.h"
+#include "engine/render/QuadPieces.h"
 #include "engine/render/ViewCulling.h"
 
 namespace eng {
@@ -129,6 +130,12 @@ void GlRenderer::returnFreedMemory() {
   GlTextures::returnFreedMemory();
 }
 
+bool GlRenderer::prepareFrame() {
+  textures_->beginFrame();
+  prepared_ = true;
+  return textures_->uploadedBytes() > 0;
+}
+
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
                             Color4B clear) {
   vertices_.clear();
@@ -144,7 +151,10 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
     build(solid_, kSolidFragmentShader);
   else if (frameDrawn_ && program_ && !mask_.id)
     build(mask_, kMaskFragmentShader);
-  textures_->beginFrame();
+  // A frame drawn without the director's frame step (a screenshot) starts the
+  // uploads itself.
+  if (!prepared_) textures_->beginFrame();
+  prepared_ = false;
   glViewport(0, 0, viewportWidth, viewportHeight);
   glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
   glClearStencil(0);
@@ -186,20 +196,138 @@ void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, s
               premultiply(v.color.b, a),
               a};
   }
-  bool merged = false;
+  // A picture with clear and opaque parts is drawn part by part: the clear
+  // parts not at all, the opaque ones without blending.
+  if (texture && count == 6) {
+    const OpacityMap* map = static_cast<const GlTexture*>(texture)->opacity();
+    if (map && !region && splitOverCells(*map, id, first)) return;
+  }
+  addDraw(id, first, count, opaque);
+  // An opaque picture over the whole screen, outside every clip, hides all
+  // that was drawn before it: those draws are skipped.
+  if (opaque && count == 6 && clipDepth_ == 0 && refusedClips_ == 0 &&
+      coversViewport(projection_, vertices))
+    occluder_ = {commands_.size() - 1, first, true};
+}
+
+void GlRenderer::addDraw(unsigned id, size_t first, size_t count, bool opaque) {
   if (!commands_.empty()) {
     Command& last = commands_.back();
     if (last.op == Op::Draw && last.texture == id && last.blend == !opaque &&
         last.first + last.count == first) {
       last.count += count;
-      merged = true;
+      return;
     }
   }
-  if (!merged) commands_.push_back({Op::Draw, id, first, count, !opaque});
-  // An opaque picture over the whole screen, outside every clip, hides all
-  // that was drawn before it: those draws are skipped.
-  if (opaque && count == 6 && clipDepth_ == 0 && refusedClips_ == 0 && coversViewport(projection_, vertices))
-    occluder_ = {commands_.size() - 1, first, true};
+  commands_.push_back({Op::Draw, id, first, count, !opaque});
+}
+
+bool GlRenderer::splitOverCells(const OpacityMap& map, unsigned id, size_t first) {
+  if (!quads::isQuad(&vertices_[first])) return false;
+  std::vector<quads::Part> parts;
+  if (!quads::partsOver(map, &vertices_[first], parts)) return false;
+  GpuVertex quad[6];
+  std::copy_n(vertices_.begin() + ptrdiff_t(first), 6, quad);
+  vertices_.resize(first);
+  const bool opaqueColour = quad[0].a == 255;
+  for (bool opaquePass : {true, false}) {
+    const size_t start = vertices_.size();
+    for (const quads::Part& p : parts)
+      if (p.opaque == opaquePass) quads::appendPart(quad, p.s0, p.s1, p.t0, p.t1, vertices_);
+    if (vertices_.size() > start)
+      addDraw(id, start, vertices_.size() - start, opaquePass && opaqueColour);
+  }
+  return true;
+}
+
+void GlRenderer::leaveOutCovered() {
+  // Opaque quads along the axes drawn outside every clip, by command.
+  struct Cover {
+    size_t command;
+    quads::Box box;
+  };
+  std::vector<Cover> covers;
+  size_t start = occluder_.set ? occluder_.command : 0;
+  int depth = 0;
+  for (size_t i = start; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    if (c.op == Op::MaskBegin) ++depth;
+    if (c.op == Op::ClipEnd) --depth;
+    if (c.op != Op::Draw || depth != 0 || c.blend || c.count % 6 != 0) continue;
+    for (size_t v = c.first; v < c.first + c.count; v += 6) {
+      quads::Box box;
+      if (quads::isQuad(&vertices_[v]) && quads::boxOf(&vertices_[v], box))
+        covers.push_back({i, box});
+    }
+  }
+  if (covers.empty()) return;
+  // The biggest first: they leave the fewest pieces behind. A frame of many
+  // small opaque quads is cut by its biggest only, so the work stays small.
+  std::stable_sort(covers.begin(), covers.end(), [](const Cover& a, const Cover& b) {
+    return (a.box.x1 - a.box.x0) * (a.box.y1 - a.box.y0) >
+           (b.box.x1 - b.box.x0) * (b.box.y1 - b.box.y0);
+  });
+  constexpr size_t kMostCovers = 64;
+  if (covers.size() > kMostCovers) covers.resize(kMostCovers);
+
+  // What is left of each earlier quad once the later covers are taken away.
+  constexpr size_t kMostPieces = 64;
+  std::vector<GpuVertex> vertices;
+  std::vector<Command> commands;
+  vertices.reserve(vertices_.size());
+  std::vector<quads::Box> pieces, next;
+  depth = 0;
+  for (size_t i = start; i < commands_.size(); ++i) {
+    Command c = commands_[i];
+    if (c.op == Op::MaskBegin) ++depth;
+    if (c.op == Op::ClipEnd) --depth;
+    if (c.op != Op::Draw) {
+      commands.push_back(c);
+      continue;
+    }
+    size_t first = c.first;
+    if (occluder_.set && i == occluder_.command) first = occluder_.vertex;  // before it: hidden
+    const size_t end = c.first + c.count;
+    c.first = vertices.size();
+    for (size_t v = first; v < end;) {
+      const GpuVertex* q = &vertices_[v];
+      quads::Box box;
+      const bool candidate = depth == 0 && end - v >= 6 && (end - first) % 6 == 0 &&
+                             quads::isQuad(q) && quads::boxOf(q, box);
+      if (!candidate) {
+        const size_t n = depth == 0 && (end - first) % 6 == 0 ? 6 : end - v;
+        vertices.insert(vertices.end(), q, q + n);
+        v += n;
+        continue;
+      }
+      pieces.assign(1, box);
+      bool cut = false;
+      for (const Cover& cover : covers) {
+        if (cover.command <= i) continue;
+        const quads::Box& b = cover.box;
+        const bool hits = std::any_of(pieces.begin(), pieces.end(), [&](const quads::Box& p) {
+          return p.x0 < b.x1 && b.x0 < p.x1 && p.y0 < b.y1 && b.y0 < p.y1;
+        });
+        if (!hits) continue;
+        next.clear();
+        for (const quads::Box& p : pieces) quads::subtract(p, b, next);
+        cut = true;
+        pieces.swap(next);
+        if (pieces.empty() || pieces.size() > kMostPieces) break;
+      }
+      if (!cut || pieces.size() > kMostPieces) {
+        vertices.insert(vertices.end(), q, q + 6);
+      } else {
+        for (const quads::Box& p : pieces) quads::appendBox(q, p, vertices);
+      }
+      v += 6;
+    }
+    c.count = vertices.size() - c.first;
+    if (c.count > 0) commands.push_back(c);
+  }
+  vertices_.swap(vertices);
+  commands_.swap(commands);
+  occluder_ = {};
 }
 
 void GlRenderer::beginClipMask() {
@@ -257,6 +385,8 @@ void GlRenderer::endFrame() {
   stats_ = {};
   if (!program_) return;
 
+  // What opaque quads drawn later hide is left out.
+  leaveOutCovered();
   // What an opaque full-screen picture hides is not drawn at all; the clips
   // before it are closed (it lies outside every clip), so they go too.
   const size_t start = occluder_.set ? occluder_.command : 0;

@@ -27,6 +27,8 @@
 
 namespace eng {
 
+struct OpacityMap;
+
 class GlRenderer : public Renderer {
  public:
   GlRenderer();
@@ -45,6 +47,7 @@ class GlRenderer : public Renderer {
   void returnFreedMemory() override;
   size_t cachedTextureCount() const override { return textures_->cachedCount(); }
 
+  bool prepareFrame() override;
   void beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
                   Color4B clear) override;
   void drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) override;
@@ -93,6 +96,17 @@ class GlRenderer : public Renderer {
     bool set = false;
   };
 
+  // A run of the frame's vertices from `first` on, joined to the last command
+  // when it draws alike.
+  void addDraw(unsigned id, size_t first, size_t count, bool opaque);
+  // The quad at `first` (the frame's last six vertices) drawn over its
+  // picture's cells instead: clear ones left out, opaque ones without
+  // blending. False, nothing changed, when it cannot be.
+  bool splitOverCells(const OpacityMap& map, unsigned id, size_t first);
+  // Leaves out the parts of quads along the axes that opaque quads drawn
+  // later, outside every clip, cover (also all before the full-screen
+  // occluder); the frame's commands and vertices are rebuilt.
+  void leaveOutCovered();
   // Links a program unless it is built; false (and the renderer unusable) when it cannot be.
   bool build(Program& program, const char* fragment);
   // Builds the programs the frame's commands from `start` on need; false when one cannot be.
@@ -135,6 +149,7 @@ class GlRenderer : public Renderer {
   Occluder occluder_;
   bool inFrame_ = false;
   bool frameDrawn_ = false;
+  bool prepared_ = false;  // prepareFrame() ran for the frame that begins next
 
   RenderStats stats_;
 };

@@ -35,12 +35,11 @@ std::vector<uint8_t> checker(int size, int square) {
 constexpr int kPlaceholderSize = 64;
 constexpr int kFirstTextPage = 512;  // texels a side
 
-// Decoder threads: one core is left to the game thread and one more to the
-// rasteriser where the machine has them; more than four do not pay for
-// themselves on a scene switch (about fifteen pictures).
+// Decoder threads: one core is left to the game thread (and on a machine of
+// two, the other to the rasteriser, so one decoder); more than four do not pay
+// for themselves on a scene switch (about fifteen pictures).
 int decoderThreads() {
-  const int cores = int(std::thread::hardware_concurrency());
-  return std::clamp(cores - 1, 2, 4);
+  return std::clamp(usableCores() - 1, 1, 4);
 }
 
 // Straight RGBA8 to premultiplied, in place; opaque pixels stay as they are.
@@ -164,6 +163,7 @@ void GlTextures::takeDecoded(GlTexture& t) {
     return;
   }
   t.opaque_ = d.opaque;
+  if (d.opacity && d.opacity->worthSplitting()) t.opacity_ = d.opacity;
   t.decoded_ = std::move(d);
   t.rowsUp_ = 0;
 }

@@ -3,7 +3,7 @@
 // decoder threads, the bands of rows that go up at the start of frames, and
 // the shared pages that hold texts.
 //
-// Pictures are decoded on threads of their own (two to four, with the
+// Pictures are decoded on threads of their own (one to four, with the
 // machine's cores): texture() gives the picture at once with its size read
 // from the file's header. Once decoded, its pixels go up in bands of rows at
 // the start of frames, at most kUploadBytesPerFrame a frame for all pictures
@@ -71,6 +71,9 @@ class GlTexture : public Texture {
   bool isRegion() const { return page_ != nullptr; }
   // Every texel has full alpha (drawn with blending off when the colour is opaque too).
   bool isOpaque() const { return opaque_; }
+  // Where a picture that is not all opaque is clear, opaque or neither; null
+  // when unknown (texts, pictures made from pixels, not decoded yet).
+  const OpacityMap* opacity() const { return opacity_.get(); }
   // Decoding, or decoded and not all of its rows on the GPU yet.
   bool isPending() const { return pending_ || decoded_.pixels; }
   float u(float u) const { return u0_ + u * du_; }
@@ -81,6 +84,7 @@ class GlTexture : public Texture {
   unsigned id_;
   std::shared_ptr<bool> alive_;
   bool opaque_ = false;
+  std::shared_ptr<const OpacityMap> opacity_;
   PictureDecoder::JobPtr pending_;  // the decode in flight, until taken
   DecodedPicture decoded_;          // taken pixels still going up, until all rows are
   int rowsUp_ = 0;                  // rows of decoded_ already on the GPU

@@ -87,6 +87,7 @@ DecodedPicture decodePicture(const std::string& path) {
     p[1] = premultiply(p[1], a);
     p[2] = premultiply(p[2], a);
   }
+  if (!out.opaque) out.opacity = opacityOf(pixels, s->w, s->h);
   return out;
 }
 

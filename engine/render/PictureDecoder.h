@@ -12,11 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/Opacity.h"
+
 namespace eng {
 
 struct DecodedPicture {
   int width = 0, height = 0;
   bool opaque = false;  // every pixel has full alpha
+  // Where it is clear, opaque or neither (pictures that are not all opaque).
+  std::shared_ptr<const OpacityMap> opacity;
   // Premultiplied RGBA, rows from the top, packed; the decoder's own buffer,
   // not a copy (a big picture is megabytes).
   const uint8_t* pixels = nullptr;

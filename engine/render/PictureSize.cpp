@@ -3,6 +3,7 @@
 // its true size.
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -18,12 +19,12 @@ uint16_t be16(const unsigned char* p) {
   return static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
 
-bool readExactly(std::ifstream& in, unsigned char* into, size_t n) {
+bool readExactly(std::istream& in, unsigned char* into, size_t n) {
   in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(n));
   return static_cast<size_t>(in.gcount()) == n;
 }
 
-bool pngSize(std::ifstream& in, int& width, int& height) {
+bool pngSize(std::istream& in, int& width, int& height) {
   // Signature (8), then the first chunk, which must be IHDR: length, type,
   // width, height.
   unsigned char h[24];
@@ -45,7 +46,7 @@ bool isStartOfFrame(unsigned char marker) {
   return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
 
-bool jpegSize(std::ifstream& in, int& width, int& height) {
+bool jpegSize(std::istream& in, int& width, int& height) {
   unsigned char b[2];
   if (!readExactly(in, b, 2) || b[0] != 0xff || b[1] != 0xd8) return false;
   // Walk the segments up to the first start-of-frame; every segment but the
@@ -83,6 +84,10 @@ bool jpegSize(std::ifstream& in, int& width, int& height) {
 bool readPictureSize(const std::string& path, int& width, int& height) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
+  return readPictureSize(in, width, height);
+}
+
+bool readPictureSize(std::istream& in, int& width, int& height) {
   unsigned char first = 0;
   if (!readExactly(in, &first, 1)) return false;
   in.seekg(0);

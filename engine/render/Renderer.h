@@ -10,6 +10,7 @@
 // GL renderer premultiplies. Consecutive triangles with the same texture (or
 // none) and the same clip state are batched into one draw call.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ class Renderer {
   virtual void returnFreedMemory() {}
   virtual size_t cachedTextureCount() const = 0;
 
+  // The start of every frame, drawn or not: decoded pictures go up. True when
+  // pixels of a picture arrived, which may change what the frame shows.
+  virtual bool prepareFrame() { return false; }
   // A frame: viewport in pixels, the projection for world space, the clear colour.
   virtual void beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
                           Color4B clear) = 0;
@@ -100,5 +104,7 @@ class Renderer {
 // The size of a picture from its file header, without decoding it (PNG, JPEG).
 // Returns false when the file is missing or not a readable picture.
 bool readPictureSize(const std::string& path, int& width, int& height);
+// The same from the picture's bytes, read from the stream's start.
+bool readPictureSize(std::istream& in, int& width, int& height);
 
 }  // namespace eng

@@ -16,13 +16,19 @@
 // Each write keeps the file it replaces as "<file>.previous".
 //
 // Loading never crashes and never silently wipes progress: a damaged file keeps
-// every entry that still reads, a key it lost is taken from the previous copy,
-// the damaged original is set aside next to it (".damaged-<n>"), and one line is
-// logged. A file over kMaxFileBytes is set aside unread.
+// every entry that still reads, a key it lost is taken from the previous copy
+// (all of them, when its checksum shows a changed byte), the damaged original
+// gets a second name next to it (".damaged-<n>") and stays in place until a
+// whole file replaces it, and one line is logged. A file over kMaxFileBytes is
+// set aside unread. No file but a previous or set-aside copy is a damaged store,
+// recovered from them, not a first run. A file that is there but cannot be read
+// is never written over: the previous copy stands in for it, or, without one,
+// the game plays on without saving (saveProblem says so).
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,6 +58,14 @@ class SettingsStore {
   void setBool(const std::string& key, bool value);
   void setInt(const std::string& key, int32_t value);
   void flush();
+
+  // Why the last write did not reach the disk, for telling the player; None
+  // while saving works.
+  enum class SaveProblem { None, Unreadable, ReadOnly, DiskFull, NotAFile, Other };
+  SaveProblem saveProblem();
+  // Writes again what a failed write could not (called now and then while
+  // saveProblem is not None); nothing when saving works.
+  void retry();
 
   // Flushes and returns once every flush so far is on disk (or has failed, which
   // is logged). For going to the background and for the end of the process.
@@ -97,10 +111,31 @@ class SettingsStore {
   // could not be read. Used by load and by the fuzz target.
   static size_t parse(const std::string& text, std::map<std::string, Value>& into);
   static std::string serialize(const std::map<std::string, Value>& values);
+  // With the lines of a newer version's file kept, under its own first line
+  // (this version's when empty).
+  static std::string serialize(const std::map<std::string, Value>& values,
+                               const std::vector<std::string>& kept, const std::string& header);
+
+  // What a file holds, and what is wrong with it.
+  struct Parsed {
+    std::map<std::string, Value> values;
+    size_t bad = 0;                 // lines that could not be read, and other damage
+    bool checksummed = false;       // a checksum was there and matched
+    bool checksumFailed = false;    // a checksum was there and did not match
+    size_t unreadableEntries = 0;   // body lines that are no entry: damage that shows itself
+    std::set<std::string> repeated; // keys written more than once
+    std::string header;             // a newer version's first line; empty for ours
+    std::vector<std::string> kept;  // that version's lines this one does not understand
+  };
+  static Parsed parseFile(const std::string& text);
 
  private:
   SettingsStore();
   void load();
+  void recoverWithoutFile();
+  void recoverUnreadable(int code);
+  std::string setAside();
+  void write();
   void set(const std::string& key, Value value);
   void reportWriterFailures();
   std::filesystem::path file_;
@@ -111,6 +146,11 @@ class SettingsStore {
   size_t recovered_ = 0;
   bool readFile_ = false;
   bool memoryOnly_ = false;
+  bool unreadable_ = false;    // the file is there but could not be read: no writes
+  bool keepNoPrevious_ = false;  // the file on disk is damaged: no previous copy of it
+  std::vector<std::string> kept_;  // a newer version's lines, written back as they were
+  std::string header_;
+  std::string lastFailure_;
   bool changed_ = false;  // since the last snapshot handed to the writer
   int batches_ = 0;
   bool flushInBatch_ = false;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/content/ContentTables.h"
@@ -15,6 +16,16 @@ constexpr int kStars = 5;
 
 int32_t counter(const eng::SettingsStore& store, const std::string& key) {
   return settingKeys::readInRange(store, key, 0, kTop);
+}
+
+// A best rating, 0..5 stars; a damaged one (outside that range) counts 0, as a
+// damaged counter does, so the next finished game sets it afresh.
+int bestStars(const eng::SettingsStore& store, const std::string& key) {
+  const int32_t stored = store.getInt(key, 0);
+  if (stored >= 0 && stored <= kStars) return stored;
+  const std::string said = "\"" + key + "\" = " + std::to_string(stored);
+  eng::logOnce("settings", "range:" + said, said + " is not a rating of 0..5; read as 0");
+  return 0;
 }
 
 // Adds `amount` (0 or more) to a counter, stopping at the top of the range.
@@ -79,7 +90,7 @@ void hanoiFinished(eng::SettingsStore& store, int rings, int stars) {
   if (rings < kHanoiFirstRings || rings > kHanoiLastRings) return;
   add(store, settingKeys::statsHanoiGames(rings), 1);
   const std::string best = settingKeys::statsHanoiBest(rings);
-  if (stars > settingKeys::readInRange(store, best, 0, kStars)) store.setInt(best, stars);
+  if (stars > bestStars(store, best)) store.setInt(best, stars);
 }
 
 bool takeFirstAuctionHint(eng::SettingsStore& store) {
@@ -106,8 +117,7 @@ Record readRecord(const eng::SettingsStore& store) {
   r.slotStaked = counter(store, settingKeys::kStatsSlotStaked);
   r.slotPaid = counter(store, settingKeys::kStatsSlotPaid);
   for (int rings = kHanoiFirstRings; rings <= kHanoiLastRings; ++rings) {
-    r.hanoiBest[rings - kHanoiFirstRings] =
-        settingKeys::readInRange(store, settingKeys::statsHanoiBest(rings), 0, kStars);
+    r.hanoiBest[rings - kHanoiFirstRings] = bestStars(store, settingKeys::statsHanoiBest(rings));
     r.hanoiGames[rings - kHanoiFirstRings] = counter(store, settingKeys::statsHanoiGames(rings));
   }
   return r;

@@ -55,7 +55,11 @@ struct Record {
   int32_t specials = 0;
   int32_t blackJackWon = 0, blackJackLost = 0, blackJackPushed = 0;
   int32_t slotSpins = 0, slotStaked = 0, slotPaid = 0;
-  int64_t slotReturn() const { return int64_t{slotPaid} - slotStaked; }
+  // The slot's return, winnings per stake in whole percent (rounded to the
+  // nearest); -1 before the first stake.
+  int64_t slotReturnPercent() const {
+    return slotStaked > 0 ? (200 * int64_t{slotPaid} + slotStaked) / (2 * int64_t{slotStaked}) : -1;
+  }
   // Index rings - 3. Best is 0..5; a count with no finished game has games 0.
   int hanoiBest[kHanoiLastRings - kHanoiFirstRings + 1] = {};
   int32_t hanoiGames[kHanoiLastRings - kHanoiFirstRings + 1] = {};

@@ -69,12 +69,12 @@ size_t forEachEntry(std::string_view text, Entry&& entry) {
 
 }  // namespace
 
-std::string languageSuffix(std::string_view code) {
-  if (code.size() < 2) return "en";
-  struct Choice {
-    std::string_view lower, upper, suffix;
-  };
-  static constexpr std::array<Choice, 13> choices = {{
+namespace {
+
+struct Choice {
+  std::string_view lower, upper, suffix;
+};
+constexpr std::array<Choice, 13> kChoices = {{
       {"en", "EN", "en"},
       {"lt", "LT", "lt"},
       {"de", "DE", "de"},
@@ -88,13 +88,33 @@ std::string languageSuffix(std::string_view code) {
       {"ja", "JA", "jp"},
       {"ko", "KO", "ko"},
       {"zh", "ZH", "cn"},
-  }};
+}};
+
+}  // namespace
+
+std::string languageSuffix(std::string_view code) {
+  if (code.size() < 2) return "en";
   std::string_view chosen = "en";
-  for (const auto& choice : choices) {
+  for (const auto& choice : kChoices) {
     if (containsEither(code, choice.lower, choice.upper)) chosen = choice.suffix;  // last wins
   }
   if (containsEither(code, "tw", "TW")) chosen = "cn_traditional";
   return std::string(chosen);
+}
+
+bool hasLanguage(std::string_view code) {
+  if (code.size() < 2) return false;
+  if (containsEither(code, "tw", "TW")) return true;
+  for (const auto& choice : kChoices)
+    if (containsEither(code, choice.lower, choice.upper)) return true;
+  return false;
+}
+
+std::vector<std::string> languageCodes() {
+  std::vector<std::string> codes;
+  for (const auto& choice : kChoices) codes.emplace_back(choice.lower);
+  codes.emplace_back("zh_TW");
+  return codes;
 }
 
 std::string localizedAssetName(const std::string& name, std::string_view languageCode) {
@@ -138,6 +158,9 @@ struct Lookup {
     // Filling the cache: the first entry of a key goes in, but the answer to
     // this very call is the last entry of the asked key.
     std::string found;
+    if (!eng::assetExists(file))
+      eng::logOnce("i18n", "missing:" + file,
+                   "string file \"" + file + "\" is missing from the assets folder; texts show their keys");
     forEachEntry(eng::readAssetText(file), [&](std::string&& k, std::string&& v) {
       if (k == key) found = v;
       cache.try_emplace(std::move(k), std::move(v));

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 std::string LocalizedString(const std::string& key, const std::string& english);
 std::string LocalizedItemDescription(const std::string& key, const std::string& english);
@@ -30,6 +31,11 @@ enum class Family { Strings, ItemDescriptions, ItemSubDescriptions };
 // The file suffix chosen for a language code: "en", "lt", "de", "it", "ru", "pl",
 // "fr", "es", "pt", "no", "jp", "ko", "cn" or "cn_traditional".
 std::string languageSuffix(std::string_view languageCode);
+
+// Whether a language code picks a string file of its own (otherwise English is
+// played), and the codes that pick each one, for telling the player.
+bool hasLanguage(std::string_view languageCode);
+std::vector<std::string> languageCodes();
 
 // The bare asset name of a family's file for a language code, e.g.
 // fileName(Family::ItemDescriptions, "lt") == "descriptions/item_description_lt".

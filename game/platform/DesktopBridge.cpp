@@ -19,6 +19,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/platform/HostBridge.h"
 #include "game/platform/HostServices.h"
+#include "game/platform/ScoresFile.h"
 
 namespace game {
 
@@ -72,7 +73,9 @@ struct Pending {
 class DesktopBridge : public HostBridge {
  public:
   explicit DesktopBridge(float rewardDelay) : rewardDelay_(rewardDelay) {}
-  ~DesktopBridge() override {
+  ~DesktopBridge() override { finishWrites(); }
+
+  void finishWrites() override {
     if (!scoresWriter_) return;
     scoresWriter_->wait();
     reportWriteFailures();
@@ -140,10 +143,18 @@ class DesktopBridge : public HostBridge {
     loaded_ = true;
     loadedFrom_ = file;
     if (file.empty()) return;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    size_t skipped = 0;
     scores_.clear();
-    std::ifstream in(file);
-    int32_t board = 0, score = 0;
-    while (in >> board >> score) keep(scores_[board], score);
+    for (const auto& [board, all] : parseScoreLists(text.str(), &skipped)) {
+      for (int32_t score : all) keep(scores_[board], score);
+    }
+    if (skipped > 0)
+      eng::logLine("host", "scores file " + file.string() + ": skipped " + std::to_string(skipped) +
+                               " lines that are not scores; kept " +
+                               std::to_string(scores_.size()) + " boards");
   }
 
   // A board keeps its few best scores, best first, each once.

@@ -35,6 +35,10 @@ void setHostBridge(std::unique_ptr<HostBridge> bridge) {
   installedBridge() = std::move(bridge);
 }
 
+void finishHostWrites() {
+  if (auto& bridge = installedBridge()) bridge->finishWrites();
+}
+
 void setRewardHandler(std::function<void()> handler) {
   rewardHandler() = std::move(handler);
 }

@@ -26,11 +26,16 @@ class HostBridge {
   virtual bool callBool(const std::string& method, const std::string& signature) = 0;
   virtual int32_t callInt(const std::string& method, const std::string& signature,
                           int32_t ifMissing) = 0;
+  // Until every file the host services were asked to write is written, with a
+  // line for each that could not be (the process is about to end).
+  virtual void finishWrites() {}
 };
 
 // The installed bridge; until a host installs one, the desktop bridge.
 HostBridge& hostBridge();
 void setHostBridge(std::unique_ptr<HostBridge> bridge);  // null restores the desktop bridge
+// finishWrites of the installed bridge, if one is installed.
+void finishHostWrites();
 
 // The desktop's stand-in for the host activity: banners, interstitials and the
 // privacy policy are logged; a rewarded video is always ready and counts as

@@ -11,6 +11,7 @@
 #include "engine/nodes/Menu.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/ui/Plate.h"
+#include "game/ui/SaveNotice.h"
 
 namespace game::ui {
 
@@ -333,6 +334,8 @@ void switchScene(SceneId from, SceneId to, eng::ScenePtr next) {
 eng::ScenePtr wrapInScene(SceneId scene, eng::NodePtr layer) {
   auto s = eng::Scene::create();
   layer->setTag(layerTag(scene));
+  // Every scene shows it when progress cannot be saved.
+  layer->addChild(makeSaveNotice(), kSaveNoticeZ, kSaveNoticeTag);
   s->addChild(std::move(layer), 1, layerTag(scene));
   return s;
 }
@@ -341,6 +344,7 @@ eng::ScenePtr wrapInScene(SceneId scene, const std::function<eng::NodePtr()>& bu
   auto s = eng::Scene::create();
   eng::NodePtr layer = buildLayer();
   layer->setTag(layerTag(scene));
+  layer->addChild(makeSaveNotice(), kSaveNoticeZ, kSaveNoticeTag);
   s->addChild(std::move(layer), 1, layerTag(scene));
   return s;
 }

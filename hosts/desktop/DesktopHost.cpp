@@ -20,6 +20,7 @@
 
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Director.h"
+#include "engine/core/Redraw.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
@@ -141,7 +142,8 @@ void reportStartup() {
 
 }  // namespace
 
-std::optional<int> parseArguments(int argc, char** argv, Options& options) {
+std::optional<int> parseArguments(int argc, char** argv, Options& options,
+                                  const std::vector<std::string>& languages) {
   std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i], value;
@@ -164,6 +166,11 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
 
     if (flag == "--help" || flag == "-h") {
       std::fputs(kUsage, stdout);
+      if (!languages.empty()) {
+        std::string list;
+        for (const std::string& code : languages) list += " " + code;
+        std::printf("languages:%s\n", list.c_str());
+      }
       return 0;
     } else if (flag == "--version") {
       std::printf("crateloft %s\n", CRATELOFT_VERSION);
@@ -262,15 +269,22 @@ void Host::handle(const SDL_Event& e) {
             app_->enterBackground();
           }
           break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // What the window showed is gone (uncovered, or the compositor
+          // lost it): the next frame is drawn again.
+          eng::markFrameDirty();
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          eng::markFrameDirty();
           if (background_) {
             background_ = false;
             app_->enterForeground();
           }
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          eng::markFrameDirty();
           followDrawableSize();
           noteWindowedPlace();
           break;
@@ -360,6 +374,21 @@ int Host::start() {
            ec.message().c_str());
     return 1;
   }
+  // Two copies on one folder would write over each other's progress: the
+  // second stops here, before it reads or writes anything there.
+  bool heldElsewhere = false;
+  std::string why;
+  dataLock_ = eng::FolderLock::take(settingsFile.parent_path(), &heldElsewhere, &why);
+  if (!dataLock_ && heldElsewhere) {
+    report("another copy of the game is already running on the data folder %s; close it first "
+           "(or pass --data-dir DIR)",
+           settingsFile.parent_path().c_str());
+    return 1;
+  }
+  if (!dataLock_) {  // a file system without locks: play on, and say so
+    report("cannot lock the data folder %s (%s); do not start a second copy",
+           settingsFile.parent_path().c_str(), why.c_str());
+  }
   if (options_.rememberWindow) windowFile_ = windowPlaceFile(settingsFile).string();
 
   // Headless wins over an SDL_VIDEODRIVER from the environment.
@@ -448,6 +477,8 @@ int Host::loop() {
 
     const bool lastFrame = director.hasEnded() || (asFastAsPossible && frames >= options_.frames);
     if (lastFrame && !options_.screenshot.empty()) {
+      // The back buffer holds nothing after a frame that was not drawn.
+      if (!director.frameDrawn()) director.drawFrame();
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;
       std::string error = "the frame cannot be read back";
@@ -457,10 +488,15 @@ int Host::loop() {
         exitCode = 1;
       }
     }
-    SDL_GL_SwapWindow(window_);
-    // The offscreen driver's swap does not wait for anything, and Mesa would
-    // keep queueing frames (hundreds of megabytes within a minute): wait here.
-    if (options_.headless) glFinish();
+    // A frame that changed nothing is not presented: the one on screen is
+    // still right.
+    const bool presented = director.frameDrawn();
+    if (presented) {
+      SDL_GL_SwapWindow(window_);
+      // The offscreen driver's swap does not wait for anything, and Mesa would
+      // keep queueing frames (hundreds of megabytes within a minute): wait here.
+      if (options_.headless) glFinish();
+    }
     if (frames == 1) {
       reportStartup();
       // The icon comes through the image library, which the picture decoder
@@ -479,7 +515,16 @@ int Host::loop() {
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
       const auto after = Clock::now();
       if (next < after) next = after;
-      std::this_thread::sleep_until(next);
+      if (presented || options_.headless) {
+        // (The offscreen driver has no way to wait for events: SDL would
+        // poll every millisecond.)
+        std::this_thread::sleep_until(next);
+      } else {
+        // Nothing changed: sleep until the next update falls due, or until
+        // an event comes, which is handled at once.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - after).count();
+        if (wait > 0 && SDL_WaitEventTimeout(&event, int(wait)) == 1) handle(event);
+      }
     }
   }
   return exitCode;
@@ -487,10 +532,13 @@ int Host::loop() {
 
 int Host::end(int code) {
 #if !CRATELOFT_LEAK_CHECKED
-  // What must outlive the process is the player's progress: the scenes go
-  // (they may still write settings) and the store closes after its last
-  // flush. The GL context, the mixer and SDL are the system's to take down;
-  // closing the mixer alone waits out its buffers.
+  // What must outlive the process is the player's progress and the window's
+  // place: the place is kept while the window still stands, the scenes go
+  // (they may still write settings), the application waits for its host
+  // services' writes (the scores) and the store closes after its last flush.
+  // The GL context, the mixer and SDL are the system's to take down; closing
+  // the mixer alone waits out its buffers.
+  rememberPlace();
   eng::Director::instance().reset();
   app_.reset();
   eng::setSettings(nullptr);

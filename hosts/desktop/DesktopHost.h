@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
 
 namespace eng {
 class SdlAudio;
@@ -38,7 +40,9 @@ struct Options {
 
 // Fills `options` from the command line; returns an exit code when the program
 // should end at once (--help, --version, or a bad flag after its one line).
-std::optional<int> parseArguments(int argc, char** argv, Options& options);
+// `languages`: the codes --lang knows, for --help to list.
+std::optional<int> parseArguments(int argc, char** argv, Options& options,
+                                  const std::vector<std::string>& languages = {});
 
 // The window icon made from a picture (shrunk to at most 128 pixels a side), or
 // null with one line on stderr.
@@ -106,6 +110,7 @@ class Host {
   bool mouseDown_ = false;
   std::string windowFile_;         // empty: nothing remembered
   std::filesystem::path scratchDataDir_;  // a headless run's own data folder, removed at the end
+  std::unique_ptr<eng::FolderLock> dataLock_;  // one copy of the game on a data folder
   SDL_Rect windowed_{0, 0, 0, 0};  // the last windowed place (screen coordinates)
 };
 

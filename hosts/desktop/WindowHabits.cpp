@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/render/ImageLibrary.h"
@@ -18,18 +19,15 @@ namespace {
 
 constexpr int kIconSide = 128;
 
-// A place is still usable when a good piece of its top edge (where the title
-// bar is) lies on one of the screens connected now.
-bool onSomeScreen(const WindowPlace& p) {
-  const SDL_Rect strip{p.x, p.y, p.width, std::min(p.height, 48)};
-  const int needW = std::min(p.width, 64), needH = std::min(strip.h, 16);
+// The usable area of every display connected now.
+std::vector<ScreenArea> usableAreas() {
+  std::vector<ScreenArea> areas;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-    SDL_Rect bounds, common;
-    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
-    if (SDL_IntersectRect(&strip, &bounds, &common) && common.w >= needW && common.h >= needH)
-      return true;
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+    areas.push_back({r.x, r.y, r.w, r.h});
   }
-  return false;
+  return areas;
 }
 
 }  // namespace
@@ -83,15 +81,24 @@ void Host::choosePlace(int& x, int& y, int& w, int& h, bool& fullscreen) {
   if (windowFile_.empty()) return;
   const auto place = readWindowPlace(windowFile_);
   if (!place) return;
-  if (!options_.sizeGiven) {
-    w = place->width;
-    h = place->height;
-  }
-  if (onSomeScreen(WindowPlace{place->x, place->y, w, h, false})) {
-    x = place->x;
-    y = place->y;
-  }
   fullscreen = fullscreen || place->fullscreen;
+  WindowPlace wanted = *place;
+  if (options_.sizeGiven) {
+    wanted.width = w;
+    wanted.height = h;
+  }
+  const auto fitted = fitWindowPlace(wanted, usableAreas());
+  if (!fitted) {
+    report("the remembered window (%dx%d at %d,%d) fits no screen; opening it centred",
+           place->width, place->height, place->x, place->y);
+    return;
+  }
+  x = fitted->x;
+  y = fitted->y;
+  if (!options_.sizeGiven) {
+    w = fitted->width;
+    h = fitted->height;
+  }
 }
 
 void Host::setWindowIcon() {
@@ -111,6 +118,14 @@ void Host::noteWindowedPlace() {
   if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
   SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
   SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  // A window manager's frame stands where a window is opened or moved to, and
+  // the window itself inside it: the place kept is the frame's, or the window
+  // would come back a title bar lower every time.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    windowed_.x -= left;
+    windowed_.y -= top;
+  }
 }
 
 void Host::toggleFullscreen() {

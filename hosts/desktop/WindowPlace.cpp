@@ -1,15 +1,12 @@
 #include "hosts/desktop/WindowPlace.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "engine/platform/Files.h"
 #include "hosts/desktop/Report.h"
 
 namespace desktop {
@@ -38,17 +35,6 @@ bool readInt(const std::string& text, int low, int high, int& out) {
 
 void complain(const std::filesystem::path& file, const std::string& why) {
   report("ignoring the window file %s (%s)", file.c_str(), why.c_str());
-}
-
-bool writeAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -123,31 +109,40 @@ std::optional<WindowPlace> readWindowPlace(const std::filesystem::path& file) {
 }
 
 bool writeWindowPlace(const std::filesystem::path& file, const WindowPlace& place) {
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  const std::string data = formatWindowPlace(place);
-  auto fail = [&](const char* step) {
-    report("could not save the window file %s (%s: %s)", file.c_str(), step, std::strerror(errno));
-    ::unlink(temp.c_str());
-    return false;
-  };
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("open");
-  if (!writeAll(fd, data)) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return fail("write");
+  std::string error;
+  if (eng::replaceFile(file, formatWindowPlace(place), &error)) return true;
+  report("could not save the window file %s (%s)", file.c_str(), error.c_str());
+  return false;
+}
+
+std::optional<WindowPlace> fitWindowPlace(const WindowPlace& remembered,
+                                          const std::vector<ScreenArea>& usable) {
+  if (remembered.width < kMinWindowWidth || remembered.height < kMinWindowHeight) return std::nullopt;
+  // The display that holds the largest piece of the window.
+  const ScreenArea* best = nullptr;
+  long long bestOverlap = 0;
+  for (const ScreenArea& area : usable) {
+    const long long left = std::max<long long>(remembered.x, area.x);
+    const long long top = std::max<long long>(remembered.y, area.y);
+    const long long right =
+        std::min<long long>(static_cast<long long>(remembered.x) + remembered.width,
+                            static_cast<long long>(area.x) + area.width);
+    const long long bottom =
+        std::min<long long>(static_cast<long long>(remembered.y) + remembered.height,
+                            static_cast<long long>(area.y) + area.height);
+    const long long overlap = right > left && bottom > top ? (right - left) * (bottom - top) : 0;
+    if (overlap > bestOverlap) {
+      bestOverlap = overlap;
+      best = &area;
+    }
   }
-  if (::fsync(fd) != 0) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return fail("fsync");
-  }
-  if (::close(fd) != 0) return fail("close");
-  if (::rename(temp.c_str(), file.c_str()) != 0) return fail("rename");
-  return true;
+  if (!best || best->width < kMinWindowWidth || best->height < kMinWindowHeight) return std::nullopt;
+  WindowPlace fitted = remembered;
+  fitted.width = std::min(fitted.width, best->width);
+  fitted.height = std::min(fitted.height, best->height);
+  fitted.x = std::clamp(fitted.x, best->x, best->x + best->width - fitted.width);
+  fitted.y = std::clamp(fitted.y, best->y, best->y + best->height - fitted.height);
+  return fitted;
 }
 
 }  // namespace desktop

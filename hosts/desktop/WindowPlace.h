@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -22,9 +23,23 @@ std::filesystem::path windowPlaceFile(const std::filesystem::path& settingsFile)
 // nothing, with one line on stderr naming it.
 std::optional<WindowPlace> readWindowPlace(const std::filesystem::path& file);
 
-// Writes through a temporary file and a rename, so a crash leaves the old file
-// or the new one. False (with one line on stderr) when any step fails.
+// Writes the way the game writes all its files (whole or not at all). False
+// (with one line on stderr) when any step fails.
 bool writeWindowPlace(const std::filesystem::path& file, const WindowPlace& place);
+
+// A rectangle of the screen: a display's usable bounds (less the panels).
+struct ScreenArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+// The smallest window worth reopening; anything smaller was a mistake.
+constexpr int kMinWindowWidth = 320, kMinWindowHeight = 200;
+
+// Where a remembered window opens on the displays connected now: on the one
+// that holds most of it, cut down to that display's usable area and moved
+// inside it. Nothing when it is smaller than the minimum or on no display;
+// the window then opens centred at its default size.
+std::optional<WindowPlace> fitWindowPlace(const WindowPlace& remembered,
+                                          const std::vector<ScreenArea>& usable);
 
 // The text of the file, and back (nothing when it is not one of ours).
 std::string formatWindowPlace(const WindowPlace& place);

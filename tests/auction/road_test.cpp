@@ -293,9 +293,17 @@ TEST(Road, LeavingThroughThePauseMenuDuringStorageTwo) {
 
 // Knocked down to the player, then left at once, by the panel's item or by the
 // back key, before the train moves: the storage is still paid for and recorded.
+// Left late in the knock-down too, when the train is due while the game is
+// leaving: it is paid once all the same.
 TEST(Road, AStorageKnockedDownToThePlayerIsSoldWhenLeavingBeforeTheTrain) {
-  for (const bool byBackKey : {false, true}) {
-    SCOPED_TRACE(byBackKey ? "back key" : "exit auction");
+  struct Case {
+    double after;  // seconds from the knock-down
+    bool byBackKey;
+  };
+  for (const auto [after, byBackKey] :
+       {Case{0.5, false}, Case{0.5, true}, Case{1.1, false}, Case{1.1, true}, Case{1.3, false}}) {
+    SCOPED_TRACE(std::string(byBackKey ? "back key" : "exit auction") + " after " +
+                 std::to_string(after) + " s");
     FourStorages lots;
     Road road({{"money", 37}, {"totalBagsBought", 4}});
     startFourStorages(road, lots);
@@ -304,7 +312,8 @@ TEST(Road, AStorageKnockedDownToThePlayerIsSoldWhenLeavingBeforeTheTrain) {
     ASSERT_GE(road.stepUntil([] { return playerBit == 20; }, 3.1), 0);
     ASSERT_TRUE(road.bet());
     ASSERT_TRUE(road.untilPhase(Phase::KnockedDown, 10));
-    road.h.advance(0.5);
+    road.h.advance(after);
+    ASSERT_EQ(road.auction()->phase(), Phase::KnockedDown);
     road.h.pressBack();
     ASSERT_TRUE(road.auction()->isPaused());
     if (byBackKey) {
@@ -322,6 +331,8 @@ TEST(Road, AStorageKnockedDownToThePlayerIsSoldWhenLeavingBeforeTheTrain) {
     road.h.advance(0.5);
     ASSERT_NE(road.reveal(), nullptr);
     EXPECT_EQ(road.reveal()->entries().size(), 5u) << "storage 1 is opened";
+    EXPECT_EQ(road.h.saved().getInt("money"), 7) << "paid once";
+    EXPECT_EQ(road.h.saved().getInt(settingKeys::kTotalBagsBought), 5);
   }
 }
 
@@ -448,6 +459,23 @@ TEST(Road, TheBoughtCountStopsAtAThousand) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(road.h.saved().getInt(settingKeys::kTotalBagsBought), 1000);
   EXPECT_EQ(totalBagsBought, 1000);
+}
+
+TEST(Road, AnOpponentBiddingAllThePlayersMoneyLeavesNothingToBid) {
+  // Bidder 1 answers the player's 10$ with 20$: with 20$ the player cannot go
+  // higher, with 21$ the player can.
+  for (const int32_t money : {20, 21}) {
+    SCOPED_TRACE(money);
+    FourStorages lots;
+    Road road({{"money", money}});
+    startFourStorages(road, lots);
+    ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+    ASSERT_TRUE(road.bet());
+    ASSERT_GE(road.stepUntil([] { return playerBit == 20; }, 3.1), 0);
+    EXPECT_FALSE(playerWinning);
+    EXPECT_TRUE(road.auction()->betButton()->isVisible());
+    EXPECT_EQ(road.auction()->betButton()->isEnabled(), money > 20);
+  }
 }
 
 TEST(Road, NoMoneyNoBet) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,6 +87,24 @@ bool overlap(const eng::Rect& a, const eng::Rect& b) {
   return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
+// The text shown on the record's row named `name`: the label right of it at its height.
+std::string valueBeside(GameSession& game, const std::string& name) {
+  eng::Node* dialog = game.menuDialog();
+  const eng::Node* label = game.findTextIn(dialog, name);
+  if (!label) return "(no row " + name + ")";
+  const eng::Rect row = label->getWorldBoundingBox();
+  for (eng::Node* n : game.h.findAll([&](eng::Node* n) {
+         if (n == label || n->displayedText().empty() || !game.h.isShown(n)) return false;
+         const eng::Rect box = n->getWorldBoundingBox();
+         return std::abs(box.midY() - row.midY()) < 1 && box.minX() >= row.maxX();
+       })) {
+    for (eng::Node* p = n; p; p = p->getParent()) {
+      if (p == dialog) return n->displayedText();
+    }
+  }
+  return "(nothing beside " + name + ")";
+}
+
 AuctionScene* auction(GameSession& game) {
   return game.layer<AuctionScene>(game::SceneId::Auction);
 }
@@ -141,7 +159,8 @@ TEST(HowToPlay, PagesThroughEveryPartOfTheGameAndClosesLikeEveryDialog) {
   }
   EXPECT_NE(texts[0].find("10$"), std::string::npos) << "the auction page names the step";
   EXPECT_NE(texts[1].find("price you paid"), std::string::npos);
-  EXPECT_NE(texts[2].find("50$"), std::string::npos);
+  // Any copy held sells, the last one too, as the collection's "sell" does.
+  EXPECT_NE(texts[2].find("Any copy you hold sells for 50$"), std::string::npos) << texts[2];
   EXPECT_NE(texts[3].find("3$"), std::string::npos);
   EXPECT_NE(texts[4].find("Tower of Hanoi"), std::string::npos);
   for (size_t i = 1; i < texts.size(); ++i) EXPECT_NE(texts[i], texts[i - 1]);
@@ -246,7 +265,7 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
                 {"statsBlackJackLost", 14},
                 {"statsBlackJackPushed", 15},
                 {"statsSlotSpins", 16},
-                {"statsSlotStaked", 16},
+                {"statsSlotStaked", 18},
                 {"statsSlotPaid", 45},
                 {"statsHanoiBest3", 5},
                 {"statsHanoiGames3", 2},
@@ -271,7 +290,7 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
                            "14",
                            "15",
                            "16",
-                           "16$",
+                           "18$",
                            "45$",
                            "slot stakes",
                            "slot winnings",
@@ -284,6 +303,11 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
                            "specials found"}) {
     EXPECT_TRUE(dialogShows(game, text)) << text;
   }
+  // Each of the slot's values on its own row, and its return: 45$ back of 18$.
+  EXPECT_EQ(valueBeside(game, "slot spins"), "16");
+  EXPECT_EQ(valueBeside(game, "slot stakes"), "18$");
+  EXPECT_EQ(valueBeside(game, "slot winnings"), "45$");
+  EXPECT_EQ(valueBeside(game, "slot return"), "250%");
   auto* best = dynamic_cast<eng::Sprite*>(inDialog(game, HelloWorld::kBestFindTag));
   ASSERT_NE(best, nullptr);
   EXPECT_EQ(best->picture(), "itemsBig/12.png");
@@ -305,6 +329,7 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
   }
   EXPECT_EQ(zeros, 6u);
   EXPECT_EQ(hanoiStars(fresh), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
+  EXPECT_EQ(valueBeside(fresh, "slot return"), "-") << "no return before the first stake";
   EXPECT_EQ(inDialog(fresh, HelloWorld::kBestFindTag), nullptr);
   ASSERT_TRUE(fresh.h.tap(fresh.findTextIn(fresh.menuDialog(), "close")));
   EXPECT_EQ(fresh.menuDialog(), nullptr);

@@ -47,3 +47,34 @@ TEST(CareerRules, HanoiRatingsOutsideTheChooserRangeAreNotRecorded) {
   EXPECT_EQ(r.hanoiGames[5], 3);
   EXPECT_EQ(store->size(), 2u) << "only the two keys of 8 rings";
 }
+
+TEST(CareerRules, ADamagedBestRatingCountsZeroAndTheNextGameSetsIt) {
+  for (int damaged : {9, 6, -1}) {
+    SCOPED_TRACE(damaged);
+    auto store = eng::SettingsStore::inMemory();
+    store->setInt("statsHanoiBest4", damaged);
+    store->setInt("statsHanoiGames4", 3);
+    EXPECT_EQ(career::readRecord(*store).hanoiBest[1], 0);
+    career::hanoiFinished(*store, 4, 2);
+    EXPECT_EQ(store->getInt("statsHanoiBest4"), 2);
+    EXPECT_EQ(career::readRecord(*store).hanoiBest[1], 2);
+  }
+}
+
+TEST(CareerRules, TheSlotsReturnIsItsWinningsPerStakeInPercent) {
+  struct Case {
+    int32_t staked, paid;
+    int64_t percent;
+  };
+  const Case cases[] = {
+      {0, 0, -1},  {18, 45, 250},
+      {3, 0, 0},   {3, 2, 67},
+      {200, 1, 1}, {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(), 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.staked);
+    auto store = eng::SettingsStore::inMemory();
+    store->setInt("statsSlotStaked", c.staked);
+    store->setInt("statsSlotPaid", c.paid);
+    EXPECT_EQ(career::readRecord(*store).slotReturnPercent(), c.percent);
+  }
+}

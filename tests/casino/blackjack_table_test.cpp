@@ -3,6 +3,8 @@
 // and the return from the background. Money is read back from the file.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
 #include "tests/casino/Table.h"
@@ -205,6 +207,33 @@ TEST(BlackJackTable, AGameLostTakesTheStakeAndLeavesOnlyTheOne) {
   EXPECT_TRUE(t->betButton(1)->isEnabled());
   EXPECT_FALSE(t->betButton(5)->isEnabled());
   EXPECT_FALSE(t->betButton(10)->isEnabled());
+}
+
+// The dealer's ace counts 11 with a five (16), drops to 1 when a ten would
+// take the dealer past 21 (16 again), and a small card makes 18 to 21: the
+// player, standing on 12 to 16 without an ace, loses the 10 chip's whole stake.
+TEST(BlackJackTable, TheDealersAceDropsToOneAndTheTenChipStakesTen) {
+  Dealt dealt;
+  Game g(100, [&](const Dealt& d) {
+    const int player = d[0] + d[2];
+    const bool wanted = d[0] != 1 && d[2] != 1 && player >= 12 && player <= 16 && d[1] == 1 &&
+                        d[3] == 5 && d[4] == 10 && d[5] >= 2 && d[5] <= 5;
+    if (wanted) dealt = d;
+    return wanted;
+  });
+  ASSERT_TRUE(g.arranged && g.entered);
+  blackJackScene* t = g.table();
+  ASSERT_TRUE(g.until(Phase::Betting, 1));
+  ASSERT_TRUE(g.tapBet(10));
+  ASSERT_TRUE(g.until(Phase::PlayerTurn, 4));
+  EXPECT_EQ(t->playerLabel()->getString(), std::to_string(dealt[0] + dealt[2]));
+  EXPECT_EQ(t->dealerLabel()->getString(), "11");
+  ASSERT_TRUE(g.h.tap(t->standButton()));
+  ASSERT_TRUE(g.until(Phase::Result, 5));
+  EXPECT_EQ(t->dealerHand().size(), 4u);
+  EXPECT_EQ(t->dealerLabel()->getString(), std::to_string(16 + dealt[5]));
+  EXPECT_EQ(t->resultLabel()->getString(), "-10$");
+  EXPECT_EQ(g.moneyOnDisk(), 90);
 }
 
 TEST(BlackJackTable, EqualTotalsArePushed) {

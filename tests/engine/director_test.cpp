@@ -11,6 +11,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/NullRenderer.h"
@@ -142,9 +143,10 @@ class PreparingRenderer : public NullRenderer {
  public:
   explicit PreparingRenderer(int frames) : pending_(frames) {}
   size_t picturesInPreparation() const override { return pending_ > 0 ? 1 : 0; }
-  void beginFrame(int w, int h, const Mat4& p, Color4B c) override {
+  // Pictures go up at the start of every frame, drawn or not.
+  bool prepareFrame() override {
     --pending_;
-    NullRenderer::beginFrame(w, h, p, c);
+    return pending_ == 0;
   }
 
  private:
@@ -599,4 +601,82 @@ TEST(Director, ACancelledTouchSlidesOffTheSceneForListenersWithoutTheirOwnCancel
   EXPECT_FALSE(scene->layoutArea().containsPoint(endedAt));
   h.touchUp({100, 100});  // the release after the cancel belongs to nobody
   EXPECT_EQ(seen.size(), 3u);
+}
+
+// A frame is drawn only when something on screen changed since the last one;
+// the updates run either way.
+TEST(Director, DrawsAFrameOnlyAfterAChangeThatShows) {
+  Harness h;
+  auto scene = Scene::create();
+  auto node = Sprite::create("missing.png");
+  auto label = Label::createWithSystemFont("a", "", 20);
+  auto offstage = Node::create();  // in no scene
+  scene->addChild(node);
+  scene->addChild(label);
+  h.runScene(scene);
+  int updates = 0;
+  struct Ticker : Node {
+    int* count;
+    explicit Ticker(int* c) : count(c) {}
+    void update(float) override { ++*count; }
+  };
+  auto ticker = std::make_shared<Ticker>(&updates);
+  ticker->scheduleUpdate();
+  scene->addChild(ticker);
+  h.step(2);
+  Director& d = Director::instance();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool draws;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"a position", [&] { node->setPosition(10, 20); }, true},
+      {"the same position", [&] { node->setPosition(10, 20); }, false},
+      {"a scale", [&] { node->setScale(2); }, true},
+      {"a rotation", [&] { node->setRotationY(30); }, true},
+      {"a colour",
+       [&] {
+         node->setColor({1, 2, 3});
+       },
+       true},
+      {"an opacity", [&] { node->setOpacity(100); }, true},
+      {"the visibility", [&] { node->setVisible(false); }, true},
+      {"the z-order", [&] { node->setLocalZOrder(4); }, true},
+      {"a text", [&] { label->setString("b"); }, true},
+      {"the same text", [&] { label->setString("b"); }, false},
+      {"a new child", [&] { scene->addChild(Node::create()); }, true},
+      {"a removed child", [&] { label->removeFromParent(); }, true},
+      {"a node in no scene", [&] { offstage->setPosition(5, 5); }, false},
+      {"a picture", [&] { node->setPicture("other.png"); }, true},
+      {"the frame's size",
+       [&] {
+         d.view()->setFrameSize({640, 480});
+       },
+       true},
+      {"a scene switch", [&] { d.replaceScene(Scene::create()); }, true},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    const uint64_t before = d.framesDrawn();
+    h.step(1);
+    EXPECT_EQ(d.framesDrawn() - before, c.draws ? 1u : 0u) << c.what;
+    EXPECT_EQ(d.frameDrawn(), c.draws) << c.what;
+    h.step(1);
+    EXPECT_FALSE(d.frameDrawn()) << c.what << ", the frame after";
+  }
+  // An action stepping draws only through what it changes.
+  auto mover = Node::create();
+  d.runningScene()->addChild(mover);
+  mover->runAction(moveTo(0.5f, {100, 0}));
+  const uint64_t before = d.framesDrawn();
+  h.step(60);
+  EXPECT_EQ(d.framesDrawn() - before, 30u);
+  // Every frame's update ran, drawn or not, until the switch took its scene away.
+  EXPECT_EQ(updates, int(2 + 2 * (std::size(cases) - 1)));
+
+  d.setSkipUnchangedFrames(false);
+  h.step(1);
+  EXPECT_TRUE(d.frameDrawn());
 }

@@ -48,19 +48,27 @@ inline HanoiScene* openPuzzle(game::testing::GameSession& game, int rings) {
   return puzzle(game);
 }
 
-// Drags the top ring of `from` with one finger and lets it go over the middle of `to`.
-// The finger takes the ring left of its middle: on the right-hand tower the
-// scene's "close" stands over the rings' middles in long languages at 4:3.
-inline void drag(game::testing::GameSession& game, Tower from, Tower to) {
+// Drags the top ring of `from` with one finger and lets it go over the middle
+// of `to`. False, touching nothing, when the puzzle is no longer on screen or
+// `from` holds no ring.
+inline bool drag(game::testing::GameSession& game, Tower from, Tower to) {
   HanoiScene* s = puzzle(game);
-  if (!s || s->board().top(from) == 0) return;  // left the puzzle, or nothing to take
-  const eng::Rect ring = s->ring(s->board().top(from))->getWorldBoundingBox();
-  const eng::Vec2 start(ring.midX() - ring.size.width / 4, ring.midY());
+  if (!s || s->board().top(from) == 0) return false;
+  const eng::Vec2 start = centreOf(s->ring(s->board().top(from)));
   const eng::Vec2 end = centreOf(s->tower(to));
   game.h.touchDown(start);
   game.h.touchMove((start + end) * 0.5f);
   game.h.touchMove(end);
   game.h.touchUp(end);
+  return true;
+}
+
+// Drags the moves one after the other; false at the first that cannot be made.
+inline bool play(game::testing::GameSession& game, const std::vector<Move>& moves) {
+  for (const Move& m : moves) {
+    if (!drag(game, m.first, m.second)) return false;
+  }
+  return true;
 }
 
 // The fewest moves that carry n rings from one tower to another.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
@@ -21,10 +22,6 @@ constexpr float W = 2048, H = 1536;  // the harness's frame
 constexpr const char* kWrong = "audioHanoi/wrong.WAV";
 constexpr const char* kDown = "audioHanoi/down.WAV";
 constexpr const char* kFound = "audioHanoi/found_sound.wav";
-
-void play(GameSession& game, const std::vector<Move>& moves) {
-  for (const Move& m : moves) drag(game, m.first, m.second);
-}
 
 // The smallest ring to the middle and back, `pairs` times: two wasted moves each.
 std::vector<Move> detours(int pairs) {
@@ -86,7 +83,7 @@ TEST(Hanoi, TheOptimalSolutionGivesFiveStarsOnDiskAndTheMainMenuAfterOneSecond) 
     ASSERT_EQ(s->board().rings(), n);
     const std::vector<Move> moves = solution(n);
     ASSERT_EQ(moves.size(), static_cast<size_t>((1 << n) - 1));
-    play(game, moves);
+    ASSERT_TRUE(play(game, moves));
 
     EXPECT_EQ(s->state(), HanoiScene::State::Finished);
     EXPECT_EQ(s->board().stack(Tower::Right).size(), static_cast<size_t>(n));
@@ -115,8 +112,8 @@ TEST(Hanoi, LongerSolutionsAreRatedByTheTable) {
     GameSession game;
     HanoiScene* s = openPuzzle(game, r.n);
     ASSERT_NE(s, nullptr);
-    play(game, detours(r.wastedPairs));
-    play(game, solution(r.n));
+    ASSERT_TRUE(play(game, detours(r.wastedPairs)));
+    ASSERT_TRUE(play(game, solution(r.n)));
     EXPECT_EQ(s->board().moves(), (1 << r.n) - 1 + 2 * r.wastedPairs);
     EXPECT_EQ(storedOnDisk(game, "stars"), r.stars);
     // The finished second shows the same stars, and the moves against the fewest.
@@ -194,7 +191,7 @@ TEST(Hanoi, ADropOverBothOtherTowersGoesToTheFirstCandidate) {
     GameSession game;
     HanoiScene* s = openPuzzle(game, 3);
     ASSERT_NE(s, nullptr);
-    play(game, r.before);
+    ASSERT_TRUE(play(game, r.before));
     ASSERT_EQ(s->board().top(r.from), 3);
     const eng::Vec2 between = (centreOf(s->tower(r.a)) + centreOf(s->tower(r.b))) * 0.5f;
     game.h.touchDown(centreOf(s->ring(3)));
@@ -212,7 +209,7 @@ TEST(Hanoi, AllRingsOnTheMiddleTowerDoNotFinish) {
   GameSession game;
   HanoiScene* s = openPuzzle(game, 4);
   ASSERT_NE(s, nullptr);
-  play(game, solution(4, Tower::Left, Tower::Middle));
+  ASSERT_TRUE(play(game, solution(4, Tower::Left, Tower::Middle)));
   EXPECT_EQ(s->board().stack(Tower::Middle).size(), 4u);
   EXPECT_EQ(s->state(), HanoiScene::State::Idle);
   game.h.advance(2);
@@ -220,7 +217,7 @@ TEST(Hanoi, AllRingsOnTheMiddleTowerDoNotFinish) {
   EXPECT_EQ(storedOnDisk(game, "stars"), -1);
   EXPECT_EQ(game.played(kFound), 0);
   // On to the right-hand tower: 30 moves for 4 rings, 2 stars.
-  play(game, solution(4, Tower::Middle, Tower::Right));
+  ASSERT_TRUE(play(game, solution(4, Tower::Middle, Tower::Right)));
   EXPECT_EQ(s->state(), HanoiScene::State::Finished);
   EXPECT_EQ(storedOnDisk(game, "stars"), 2);
 }
@@ -262,7 +259,7 @@ TEST(Hanoi, CloseAndTheBackKeyLeaveForTheMainMenuAtAnyTime) {
     }
     if (when == When::RulesOpen) s->describeCallback(nullptr);
     if (when == When::Finished) {
-      play(game, solution(3));
+      ASSERT_TRUE(play(game, solution(3)));
       game.h.advance(0.5);  // in the finished second
     }
     if (when == When::CloseButton) {
@@ -285,7 +282,7 @@ TEST(Hanoi, TheFinishedSecondTakesNoRing) {
   GameSession game;
   HanoiScene* s = openPuzzle(game, 3);
   ASSERT_NE(s, nullptr);
-  play(game, solution(3));
+  ASSERT_TRUE(play(game, solution(3)));
   ASSERT_EQ(s->state(), HanoiScene::State::Finished);
   const eng::Vec2 at = s->ring(3)->getPosition();
   drag(game, Tower::Right, Tower::Middle);
@@ -401,7 +398,7 @@ TEST(Hanoi, TheCareerRecordKeepsTheBestRatingOfEachRingCount) {
   GameSession game;
   HanoiScene* s = openPuzzle(game, 3);
   ASSERT_NE(s, nullptr);
-  play(game, solution(3));
+  ASSERT_TRUE(play(game, solution(3)));
   EXPECT_EQ(storedOnDisk(game, "statsHanoiBest3"), 5);
   EXPECT_EQ(storedOnDisk(game, "statsHanoiGames3"), 1);
   game.h.advance(1.1);
@@ -413,10 +410,113 @@ TEST(Hanoi, TheCareerRecordKeepsTheBestRatingOfEachRingCount) {
   ASSERT_TRUE(game.h.tap(playButton(game)));
   game.finishTransition();
   ASSERT_NE(puzzle(game), nullptr);
-  play(game, detours(3));
-  play(game, solution(3));
+  ASSERT_TRUE(play(game, detours(3)));
+  ASSERT_TRUE(play(game, solution(3)));
   EXPECT_EQ(storedOnDisk(game, "stars"), 3);
   EXPECT_EQ(storedOnDisk(game, "statsHanoiBest3"), 5);
   EXPECT_EQ(storedOnDisk(game, "statsHanoiGames3"), 2);
   EXPECT_EQ(storedOnDisk(game, "statsHanoiGames4"), -1) << "no other ring count is written";
+}
+
+namespace {
+
+struct Shape {
+  eng::Size frame;
+  const char* language;
+};
+
+// 16:9, 4:3 and 20:9, in English and in German, whose "schließen" is long.
+const Shape kShapes[] = {{{1920, 1080}, "en"}, {{1920, 1080}, "de"}, {{1024, 768}, "en"},
+                         {{1024, 768}, "de"},  {{2048, 1536}, "de"}, {{2400, 1080}, "de"},
+                         {{2400, 1080}, "lt"}};
+
+eng::Harness::Options optionsFor(const Shape& shape) {
+  eng::Harness::Options o;
+  o.frameSize = shape.frame;
+  o.language = shape.language;
+  return o;
+}
+
+std::string nameOf(const Shape& shape) {
+  return std::to_string(static_cast<int>(shape.frame.width)) + "x" +
+         std::to_string(static_cast<int>(shape.frame.height)) + " " + shape.language;
+}
+
+}  // namespace
+
+TEST(Hanoi, APressOnARingTakesItEvenWhereAButtonLiesOverIt) {
+  // After every move of a solution, each ring of the golden tower that a
+  // button overlaps is pressed where they overlap: the press is the ring's
+  // (taken when on top), never the button's, and the game goes on.
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(nameOf(shape));
+    GameSession game(optionsFor(shape));
+    HanoiScene* s = openPuzzle(game, 4);
+    ASSERT_NE(s, nullptr);
+    int pressed = 0;
+    for (const Move& m : solution(4)) {
+      for (const eng::Node* button : {s->closeItem(), s->rulesItem()}) {
+        for (int number : s->board().stack(Tower::Right)) {
+          const eng::Sprite* ring = s->ring(number);
+          const eng::Rect a = ring->getWorldBoundingBox(), b = button->getWorldBoundingBox();
+          if (!a.intersectsRect(b)) continue;
+          const eng::Vec2 at{(std::max(a.minX(), b.minX()) + std::min(a.maxX(), b.maxX())) / 2,
+                             (std::max(a.minY(), b.minY()) + std::min(a.maxY(), b.maxY())) / 2};
+          const bool onTop = s->board().top(Tower::Right) == number;
+          game.h.touchDown(at);
+          EXPECT_EQ(s->state() == HanoiScene::State::Dragging, onTop);
+          game.h.touchUp(at);  // back on its own tower
+          game.h.step();
+          ++pressed;
+          ASSERT_FALSE(eng::Director::instance().isInTransition()) << "the press left the game";
+          ASSERT_EQ(puzzle(game), s);
+          EXPECT_EQ(s->getChildByTag(HanoiScene::kRulesTag), nullptr);
+        }
+      }
+      ASSERT_TRUE(drag(game, m.first, m.second));
+    }
+    EXPECT_EQ(s->board().moves(), 15) << "the presses moved nothing";
+    EXPECT_EQ(storedOnDisk(game, "stars"), 5);
+    // At 16:9 and 4:3 the buttons stand over the golden tower's rings.
+    if (shape.frame.width < 2 * shape.frame.height) {
+      EXPECT_GT(pressed, 0);
+    }
+  }
+}
+
+TEST(Hanoi, TheMainPathsInEveryShapeAndInLongWordLanguages) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(nameOf(shape));
+    GameSession game(optionsFor(shape));
+    HanoiScene* s = openPuzzle(game, 4);
+    ASSERT_NE(s, nullptr);
+    // An illegal drop, then a detour of two moves: 17 moves give 4 stars.
+    ASSERT_TRUE(drag(game, Tower::Left, Tower::Middle));
+    ASSERT_TRUE(drag(game, Tower::Left, Tower::Middle));
+    EXPECT_EQ(game.played(kWrong), 1);
+    EXPECT_EQ(s->board().moves(), 1);
+    ASSERT_TRUE(drag(game, Tower::Middle, Tower::Left));
+    // The rules open and close between moves.
+    ASSERT_TRUE(game.h.tap(s->rulesItem()));
+    eng::Node* popup = s->getChildByTag(HanoiScene::kRulesTag);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(game.h.tap(game.findTextIn(popup, s->closeItem()->displayedText())));
+    EXPECT_EQ(s->getChildByTag(HanoiScene::kRulesTag), nullptr);
+    ASSERT_TRUE(play(game, solution(4)));
+    EXPECT_EQ(s->state(), HanoiScene::State::Finished);
+    EXPECT_EQ(s->board().moves(), 17);
+    EXPECT_EQ(storedOnDisk(game, "stars"), 4);
+    game.h.advance(1.1);
+    game.finishTransition();
+    EXPECT_NE(game.mainMenu(), nullptr);
+
+    // "close" on an empty golden tower leaves at once.
+    ASSERT_TRUE(game.h.tap(game.mainMenu()->hanoiButton()));
+    ASSERT_TRUE(game.h.tap(playButton(game)));
+    game.finishTransition();
+    ASSERT_NE(puzzle(game), nullptr);
+    ASSERT_TRUE(game.h.tap(puzzle(game)->closeItem()));
+    game.finishTransition();
+    EXPECT_NE(game.mainMenu(), nullptr);
+  }
 }

@@ -108,3 +108,22 @@ TEST(HanoiRules, ABoardOfADamagedCountHasThreeToEightRings) {
   EXPECT_EQ(Board(12).stack(Tower::Left).size(), 8u);
   EXPECT_EQ(Board(-3).stack(Tower::Left).size(), 3u);
 }
+
+TEST(HanoiRules, ADropIsJudgedByTheTopRingNotTheBottomOne) {
+  // The right tower ends up with ring 2 at its foot and the smaller ring 4 on
+  // it: ring 3 fits on the foot but not on the top, so it may not go there.
+  Board b(4);
+  for (auto [from, to] : {std::pair{Tower::Left, 2},
+                          {Tower::Left, 1},
+                          {Tower::Right, 1},
+                          {Tower::Left, 2},
+                          {Tower::Middle, 0},
+                          {Tower::Left, 2}}) {
+    ASSERT_EQ(b.drop(from, to), DropResult::Moved);
+  }
+  ASSERT_EQ(b.stack(Tower::Right), (std::vector<int>{2, 4}));
+  EXPECT_EQ(b.drop(Tower::Middle, 2), DropResult::Illegal);
+  EXPECT_EQ(b.stack(Tower::Right), (std::vector<int>{2, 4}));
+  EXPECT_EQ(b.stack(Tower::Middle), (std::vector<int>{3}));
+  EXPECT_EQ(b.moves(), 6);
+}

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
@@ -160,6 +162,27 @@ TEST_F(LookupTest, AMissingFileIsReadAgainOnEveryCall) {
   EXPECT_EQ(LocalizedString("close", "close"), "close");
   write("Localized_en", "\"close\" = \"Close\";\n");
   EXPECT_EQ(LocalizedString("close", "close"), "Close");
+}
+
+TEST_F(LookupTest, AMissingStringFileIsLoggedOnce) {
+  std::vector<std::string> logged;
+  eng::setLogSink([&](const std::string&, const std::string& line) { logged.push_back(line); });
+  eng::setLanguageOverride("ko");
+  EXPECT_EQ(LocalizedString("close", "close"), "close");
+  EXPECT_EQ(LocalizedString("close", "close"), "close");
+  eng::setLogSink(nullptr);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("\"Localized_ko\" is missing"), std::string::npos) << logged[0];
+}
+
+TEST(Languages, EveryCodeTheHelpListsPicksAFileOfItsOwn) {
+  std::set<std::string> files;
+  for (const std::string& code : i18n::languageCodes()) {
+    EXPECT_TRUE(i18n::hasLanguage(code)) << code;
+    files.insert(i18n::fileName(i18n::Family::Strings, code));
+  }
+  EXPECT_EQ(files.size(), 14u);
+  for (const char* code : {"xx", "", "e", "qq_QQ"}) EXPECT_FALSE(i18n::hasLanguage(code)) << code;
 }
 
 TEST_F(LookupTest, TheLanguageOfTheFirstReadingStaysUntilPurged) {

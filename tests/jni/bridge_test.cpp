@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/core/Director.h"
@@ -11,6 +12,7 @@
 #include "engine/testing/Harness.h"
 #include "game/platform/HostBridge.h"
 #include "game/platform/HostServices.h"
+#include "game/platform/ScoresFile.h"
 
 namespace {
 
@@ -150,6 +152,44 @@ TEST_F(DesktopTest, BestScoresAreKeptBesideTheSettings) {
   game::hostBridge().callVoid("openLeaderboard", "(I)V", {0});
   callCppCallback();
   EXPECT_EQ(GameSharing::localPlayerScore, 300);
+}
+
+// A line that is not a score is skipped: the boards after it stay, and the
+// next save keeps them.
+TEST_F(DesktopTest, ABadLineInTheScoresFileLosesNoBoard) {
+  const auto file = harness_->dataDir() / "scores";
+  std::ofstream(file, std::ios::binary) << "1 500\nxx\n0 700\n2 900\n";
+  game::setHostBridge(game::makeDesktopBridge());
+  log_.clear();
+  GameSharing::SubmitScore(1234, 0);
+  game::setHostBridge(nullptr);  // the write finishes
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "0 1234\n0 700\n1 500\n2 900\n") << "board 0 keeps its few best";
+  EXPECT_EQ(logged("scores file " + file.string() + ": skipped 1 lines that are not scores; kept 3 boards"), 1u);
+}
+
+TEST(ScoresFile, EveryLineThatIsAScoreIsKept) {
+  struct Case {
+    std::string_view text;
+    std::map<int32_t, int32_t> boards;
+    size_t skipped;
+  };
+  const Case cases[] = {
+      {"0 300\n1 50\n", {{0, 300}, {1, 50}}, 0},
+      {"1 500\nxx\n0 700\n2 900\n", {{0, 700}, {1, 500}, {2, 900}}, 1},
+      {"0 300\r\n1 50", {{0, 300}, {1, 50}}, 0},  // another system's line ends, no last one
+      {"0 300\n0 200\n0 400\n", {{0, 400}}, 0},
+      {"0 99999999999\n1 +5\n2 5 6\n3\n 4 4\n5 -7\n", {{5, -7}}, 5},
+      {std::string_view("0 1\0\n1 2\n", 9), {{1, 2}}, 1},
+      {"", {}, 0},
+  };
+  for (const Case& c : cases) {
+    size_t skipped = 99;
+    EXPECT_EQ(game::parseScores(c.text, &skipped), c.boards) << c.text;
+    EXPECT_EQ(skipped, c.skipped) << c.text;
+  }
 }
 
 TEST_F(DesktopTest, AFullDiskKeepsTheOldScoresWhole) {

@@ -131,18 +131,25 @@ TEST(Countdown, AnAvailableAuctionOpensFromTheMainMenu) {
 }
 
 TEST(Countdown, ANewDayEndsTheWaitInTheMainMenu) {
-  GameSession game;
-  game.h.clock().set(GameSession::localTime(2026, 6, 10, 23, 59));
-  auctionEnded(game, 0);
-  game.launch(0);
-  EXPECT_EQ(game.countdownText(), "10:00");
-  game.h.toBackground();
-  game.h.passTime(120);  // 00:01 the next day
-  game.h.toForeground();
-  EXPECT_EQ(game.countdownText(), "00:00");
-  EXPECT_EQ(game.countdownColour(), kGreen);
-  EXPECT_EQ(game.h.saved().getInt("lastAuction"),
-            static_cast<int32_t>(game.h.clock().nowSeconds() - 900));
+  // A day in June, and New Year's Eve, whose next day is day 0 of the year.
+  for (int month : {6, 12}) {
+    SCOPED_TRACE(month);
+    GameSession game;
+    game.h.clock().set(GameSession::localTime(2026, month, month == 6 ? 10 : 31, 23, 59));
+    auctionEnded(game, 0);
+    game.launch(0);
+    EXPECT_EQ(game.countdownText(), "10:00");
+    game.h.toBackground();
+    game.h.passTime(120);  // 00:01 the next day
+    game.h.toForeground();
+    if (month == 12) {
+      EXPECT_EQ(game.h.clock().dayOfYear(), 0);
+    }
+    EXPECT_EQ(game.countdownText(), "00:00");
+    EXPECT_EQ(game.countdownColour(), kGreen);
+    EXPECT_EQ(game.h.saved().getInt("lastAuction"),
+              static_cast<int32_t>(game.h.clock().nowSeconds() - 900));
+  }
 }
 
 TEST(Countdown, TheSameDayKeepsCounting) {

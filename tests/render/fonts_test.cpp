@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 
@@ -96,6 +102,32 @@ TEST(Fonts, MissingFontFileFallsBackToTheSystemFont) {
   ASSERT_GT(fallback.width, 0);
   EXPECT_EQ(fallback.width, system.width);
   EXPECT_EQ(fallback.rgba, system.rgba);
+}
+
+// A font file cut short draws like a missing one, and says so once.
+TEST(Fonts, ATruncatedFontFileFallsBackToTheSystemFontAndIsLogged) {
+  const auto dir = std::filesystem::temp_directory_path() / ("crateloft-fonts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "fonts");
+  {
+    std::ifstream in(std::filesystem::path(CRATELOFT_TEST_ASSETS) / "fonts" / "DIGITALDREAM.ttf",
+                     std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    std::ofstream(dir / "fonts" / "cut.ttf", std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+  }
+  std::vector<std::string> logged;
+  eng::setLogSink([&](const std::string& tag, const std::string& line) { logged.push_back(tag + ": " + line); });
+  eng::setAssetsRoot(dir);
+  const auto cut = draw("00:42", "fonts/cut.ttf", false);
+  const auto again = draw("12:00", "fonts/cut.ttf", false);
+  eng::setLogSink(nullptr);
+  const auto system = draw("00:42");
+  std::filesystem::remove_all(dir);
+  ASSERT_GT(cut.width, 0);
+  EXPECT_EQ(cut.rgba, system.rgba);
+  EXPECT_GT(again.width, 0);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("cut.ttf"), std::string::npos) << logged[0];
 }
 
 TEST(Fonts, BrokenTextStillDraws) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -732,3 +733,78 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// 128 x 128, straight alpha: clear at the top, a translucent band, then
+// opaque with a gradient, so that it has cells of every kind.
+std::vector<uint8_t> bandedPixels(int w, int h) {
+  std::vector<uint8_t> px(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(size_t(y) * w + x) * 4];
+      const uint8_t a = y < 40 ? 0 : y < 60 ? uint8_t(60 + x) : 255;
+      p[0] = uint8_t(x * 2), p[1] = uint8_t(y * 2), p[2] = 90, p[3] = a;
+    }
+  return px;
+}
+
+int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return 256;
+  int most = 0;
+  for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+  return most;
+}
+
+}  // namespace
+
+// A picture with clear and opaque parts is drawn part by part, to the pixels
+// the whole picture blended gives.
+TEST_F(PictureTest, APictureWithClearAndOpaquePartsDrawsAsTheBlendedWhole) {
+  const int n = 128;
+  std::vector<uint8_t> straight = bandedPixels(n, n);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), n, n, 32, n * 4,
+                                                      SDL_PIXELFORMAT_ABGR8888);
+  ASSERT_EQ(IMG_SavePNG(s, (dir_ / "banded.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  auto parted = renderer_->texture("banded.png");
+  auto whole = renderer_->textureFromPixels("whole", n, n, straight.data());
+  for (auto [x0, y0, x1, y1] :
+       {std::array{0.0f, 0.0f, float(kW), float(kH)}, std::array{13.3f, 4.6f, 171.2f, 97.1f}}) {
+    begin();
+    rect(x0, y0, x1, y1, kWhite, parted.get());
+    end();
+    const std::vector<uint8_t> split = pixels_;
+    const eng::RenderStats stats = renderer_->stats();
+    begin();
+    rect(x0, y0, x1, y1, kWhite, whole.get());
+    end();
+    EXPECT_LE(largestDifference(split, pixels_), 1) << x0;
+    // The clear top is not drawn; the opaque part is drawn apart from the band.
+    EXPECT_EQ(stats.drawCalls, 2) << x0;
+    EXPECT_TRUE(isColor(at(int(x0) + 5, int(y1) - 3), 0, 0, 255, 0));  // the blue clear colour
+  }
+}
+
+// The parts of quads that opaque quads drawn later cover are left out;
+// what shows beside them is drawn as before.
+TEST_F(GlRendererTest, WhatLaterOpaqueQuadsCoverIsLeftOut) {
+  const Color4B translucentRed{255, 0, 0, 128}, black{0, 0, 0, 255};
+  for (float right : {float(kW), 180.0f}) {
+    begin();
+    rect(0, 0, kW, kH, kWhite);
+    rect(0, 0, kW, kH, translucentRed);
+    rect(0, 0, 100, kH, kGreen);
+    rect(100, 0, right, kH, black);
+    end();
+    EXPECT_TRUE(isColor(at(50, 50), 0, 255, 0, 0));
+    EXPECT_TRUE(isColor(at(150, 50), 0, 0, 0, 0));
+    if (right < kW) {
+      EXPECT_TRUE(isColor(at(190, 50), 255, 127, 127, 2));  // translucent red over white
+      EXPECT_TRUE(isColor(at(int(right), 50), 255, 127, 127, 2));
+      EXPECT_TRUE(isColor(at(int(right) - 1, 50), 0, 0, 0, 0));
+    } else {
+      EXPECT_EQ(renderer_->stats().triangles, 4);  // the white and the red went entirely
+    }
+  }
+}

@@ -142,9 +142,12 @@ TEST(SlotMachine, AScriptedSpinWins150) {
   EXPECT_LT(slot->paysInLabel()->getPositionY(), 480.0f / 4) << "under the reels";
   EXPECT_EQ(s.game.played("audioCasino/slotMachineWon.wav"), 1);
   EXPECT_FALSE(slot->handle()->isEnabled()) << "still off while the win shows";
-  // The win is saved when the label has grown and shrunk again.
+  // The win is saved when it is credited; the coin sounds when the label has
+  // grown and shrunk again.
+  EXPECT_EQ(s.moneyOnDisk(), 249);
+  EXPECT_EQ(s.game.played("audio/coin2.wav"), 0);
   s.game.h.advance(2.0);
-  EXPECT_EQ(s.moneyOnDisk(), 99);
+  EXPECT_EQ(s.game.played("audio/coin2.wav"), 0);
   ASSERT_TRUE(s.untilPhase(Phase::Idle));
   EXPECT_EQ(s.moneyOnDisk(), 249);
   EXPECT_EQ(slot->balanceLabel()->displayedText(), "249$");
@@ -194,6 +197,76 @@ TEST(SlotMachine, DraggingTheHandleDownPullsIt) {
   EXPECT_EQ(s.game.played("audioCasino/slotMachineHandle.wav"), 1);
   ASSERT_TRUE(s.untilPhase(Phase::Spinning));
   EXPECT_EQ(slot->handle()->getPosition(), rest) << "back up when the reels start";
+}
+
+TEST(SlotMachine, AWinIsKeptByAPlayerWhoGoesWhileItShows) {
+  // Every way out within the 2.2 s the label shows: the process killed, the
+  // machine's "close", the back key, a trip to the background and back.
+  enum class Way { Killed, Close, BackKey, Background };
+  for (Way way : {Way::Killed, Way::Close, Way::BackKey, Way::Background}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    SlotGame s({800, 480});
+    s.enter({{"money", 100}});
+    s.game.h.random().push({0, 375, 225, 75});  // all three reels on the 7: 150$
+    ASSERT_TRUE(s.spin());
+    ASSERT_TRUE(s.untilPhase(Phase::Result));
+    s.game.h.step(6);  // a tenth of a second into the show
+    switch (way) {
+      case Way::Killed:
+        break;  // the file on disk is what the next start reads
+      case Way::Close:
+        ASSERT_TRUE(s.game.h.tap(s.slot()->closeButton()));
+        s.game.finishTransition();
+        EXPECT_EQ(s.game.balanceText(), "249$");
+        break;
+      case Way::BackKey:
+        s.game.h.pressBack();
+        s.game.finishTransition();
+        EXPECT_EQ(s.game.balanceText(), "249$");
+        break;
+      case Way::Background:
+        s.game.h.toBackground();
+        s.game.h.toForeground();
+        ASSERT_TRUE(s.untilPhase(Phase::Idle));
+        EXPECT_EQ(s.slot()->balanceLabel()->displayedText(), "249$");
+        break;
+    }
+    EXPECT_EQ(s.moneyOnDisk(), 249);
+    EXPECT_EQ(s.game.h.saved().getInt("statsSlotPaid", -1), 150);
+  }
+}
+
+TEST(SlotMachine, TheWinLabelGrowsToTwiceAndMoreItsOwnScaleAndStaysOnScreen) {
+  struct Case {
+    eng::Size screen;
+    std::initializer_list<uint32_t> draws;  // a win on that screen
+  };
+  const Case cases[] = {{{800, 480}, {0, 375, 225, 75}},  // 150$: "+ 150$" is the widest
+                        {{1280, 720}, {7, 660, 0, 0}},
+                        {{2048, 1536}, {7, 660, 0, 0}}};
+  for (const Case& c : cases) {
+    const eng::Size screen = c.screen;
+    SCOPED_TRACE(screen.width);
+    SlotGame s(screen);
+    s.enter({{"money", 100}});
+    s.game.h.random().push(c.draws);
+    ASSERT_TRUE(s.spin());
+    ASSERT_TRUE(s.untilPhase(Phase::Result));
+    ASSERT_TRUE(s.slot()->wonRound());
+    eng::Label* label = s.slot()->resultLabel();
+    const float base = s.slot()->spinButton()->getScale();
+    float largest = 0, top = 0;
+    while (s.slot()->phase() == Phase::Result) {
+      if (label->getScale() > largest) {
+        largest = label->getScale();
+        top = label->getWorldBoundingBox().maxY();
+      }
+      s.game.h.step();
+    }
+    EXPECT_NEAR(largest, 2.2f * base, 0.01f * base);
+    EXPECT_LE(top, screen.height) << "the label's top is on the screen at its largest";
+    EXPECT_NEAR(label->getScale(), base, 1e-4f) << "back at rest";
+  }
 }
 
 TEST(SlotMachine, AForcedWinOnCode4) {

@@ -1,6 +1,11 @@
 // The settings store's file: round trips, and loading damaged files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -147,7 +152,8 @@ TEST_F(StoreTest, DamagedFilesKeepWhatStillReadsAndAreSetAside) {
     EXPECT_EQ(store.values(), c.kept) << c.what;
     EXPECT_GT(store.damagedEntriesOnLoad(), 0u) << c.what;
     EXPECT_EQ(logged_.size(), 1u) << c.what;
-    EXPECT_FALSE(fs::exists(file_)) << c.what;
+    // Set aside under a second name, and still in place until a whole file replaces it.
+    EXPECT_EQ(readRaw(file_), c.text) << c.what;
     EXPECT_EQ(readRaw(dir_ / "settings.damaged-1"), c.text) << c.what;
 
     // The next flush writes a whole file again.
@@ -170,15 +176,16 @@ TEST_F(StoreTest, EachDamagedFileGetsItsOwnName) {
 }
 
 TEST_F(StoreTest, AnUnreadablePathNeitherCrashesNorLosesTheValuesInMemory) {
-  fs::create_directories(file_);  // a folder where the file should be
+  fs::create_directories(file_ / "inside");  // a folder where the file should be
   SettingsStore store(file_);
   EXPECT_EQ(store.size(), 0u);
   EXPECT_EQ(logged_.size(), 1u);
+  EXPECT_EQ(store.saveProblem(), SettingsStore::SaveProblem::Unreadable);
   store.setInt("money", 42);
-  store.flushAndWait();  // cannot replace a folder: logged, values stay
+  store.flushAndWait();  // not written over: the values stay in memory
   EXPECT_EQ(store.getInt("money"), 42);
-  EXPECT_EQ(logged_.size(), 2u);
-  EXPECT_TRUE(fs::is_directory(file_));
+  EXPECT_EQ(logged_.size(), 1u);
+  EXPECT_TRUE(fs::is_directory(file_ / "inside"));
 }
 
 TEST_F(StoreTest, WindowsLineEndsReadAsLineEnds) {
@@ -205,6 +212,7 @@ TEST_F(StoreTest, ADamagedValueComesFromTheCopyBeforeTheLastFlush) {
     store.setBool("not_first_read", true);
     store.flushAndWait();
     store.setInt("money", 1300);
+    store.setInt("tier11", 3);        // newer, and good in the file: the copy never wins it
     store.setInt("lastAuction", 77);  // only in the newer state
     store.flush();
   }
@@ -231,7 +239,7 @@ TEST_F(StoreTest, ADamagedValueComesFromTheCopyBeforeTheLastFlush) {
     logged_.clear();
     SettingsStore store(file_);
     EXPECT_EQ(store.getInt("money", -1), c.money) << c.what;
-    EXPECT_EQ(store.getInt("tier11"), 2) << c.what;
+    EXPECT_EQ(store.getInt("tier11"), 3) << c.what;
     EXPECT_EQ(store.getInt("lastAuction"), 77) << c.what;  // the file's own entries stay
     EXPECT_EQ(store.recoveredOnLoad(), c.from.empty() ? 0u : 1u) << c.what;
     EXPECT_EQ(logged_.size(), c.from.empty() ? 0u : 1u) << c.what;
@@ -248,7 +256,7 @@ TEST_F(StoreTest, ADamagedValueComesFromTheCopyBeforeTheLastFlush) {
   writeRaw(text);
   SettingsStore store(file_);
   EXPECT_FALSE(store.contains("money"));
-  EXPECT_EQ(store.getInt("tier11"), 2);
+  EXPECT_EQ(store.getInt("tier11"), 3);
 }
 
 TEST_F(StoreTest, AFileOverTheBoundIsSetAsideUnread) {
@@ -276,7 +284,7 @@ TEST_F(StoreTest, AFileOverTheBoundIsSetAsideUnread) {
             std::string::npos)
       << logged_[0];
   EXPECT_EQ(fs::file_size(dir_ / "settings.damaged-1"), big.size());
-  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_EQ(fs::file_size(file_), big.size());  // until the next flush replaces it
 }
 
 TEST_F(StoreTest, AFullDiskNeverReplacesTheFileWithAShortOne) {
@@ -373,6 +381,277 @@ TEST(SettingsInstalled, DefaultPathFollowsXdgDataHome) {
   EXPECT_EQ(SettingsStore::defaultPath(), fs::path("/home/player/.local/share/crateloft/settings"));
   if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
   if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+
+// A whole file of an initialised game with this much money.
+std::string gameFile(int32_t money) {
+  return SettingsStore::serialize({{"money", money}, {"not_first_read", true}, {"sound", true}});
+}
+
+// The child runs `body` and exits with what it returns; a kill is how it ends
+// when `body` returns -1 (it waits for one).
+int inChild(const std::function<int(int report)>& body, bool killAfterReport = false) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    const int code = body(pipeFds[1]);
+    if (code < 0)
+      while (true) ::pause();
+    ::_exit(code);
+  }
+  ::close(pipeFds[1]);
+  char c;
+  if (killAfterReport && ::read(pipeFds[0], &c, 1) == 1) ::kill(pid, SIGKILL);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// A start killed after loading a damaged file, before anything is written,
+// must find the progress again, however often it happens.
+TEST_F(StoreTest, AStartKilledAfterLoadingADamagedFileLosesNothing) {
+  writeRaw("crateloft-settings 1\ni 1234 money\nb 1 not_first_read\n\x01garbage\nend 2\n");
+  std::ofstream(SettingsStore::previousCopy(file_)) << gameFile(1200);
+  for (int start = 0; start < 3; ++start) {
+    const int code = inChild(
+        [&](int report) {
+          SettingsStore store(file_);
+          if (store.getInt("money") != 1234) return 1;
+          (void)!::write(report, "l", 1);
+          return -1;
+        },
+        true);
+    ASSERT_EQ(code, 100 + SIGKILL) << start;
+    SettingsStore again(file_);
+    EXPECT_EQ(again.getInt("money"), 1234) << start;
+    EXPECT_TRUE(again.getBool("not_first_read")) << start;
+  }
+  // Set aside once, not once a start.
+  EXPECT_TRUE(fs::exists(dir_ / "settings.damaged-1"));
+  EXPECT_FALSE(fs::exists(dir_ / "settings.damaged-2"));
+}
+
+// No "settings" but copies of it: recovered from them, not taken for a first run.
+TEST_F(StoreTest, AStoreWithOnlyCopiesLeftRecoversFromThem) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    int32_t money;  // -1: nothing to recover, a first run
+  };
+  const std::string damaged1300 = "crateloft-settings 1\ni 1300 money\nb 1 not_first_read\nxx";
+  const Case cases[] = {
+      {"previous copy only", {{"settings.previous", gameFile(1234)}}, 1234},
+      {"previous and set-aside copies", {{"settings.previous", gameFile(1234)},
+                                         {"settings.damaged-1", damaged1300}}, 1234},
+      {"set-aside copies only, the newest first",
+       {{"settings.damaged-1", gameFile(900)}, {"settings.damaged-7", damaged1300}}, 1300},
+      {"nothing", {}, -1},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    logged_.clear();
+    for (const auto& [name, text] : c.files) std::ofstream(dir_ / name, std::ios::binary) << text;
+    {
+      SettingsStore store(file_);
+      EXPECT_EQ(store.getInt("money", -1), c.money) << c.what;
+      EXPECT_EQ(store.loadedFromFile(), c.money >= 0) << c.what;
+      EXPECT_EQ(logged_.size(), c.money >= 0 ? 1u : 0u) << c.what;
+      store.setInt("money", store.getInt("money") + 5);
+      store.flushAndWait();
+    }
+    EXPECT_EQ(SettingsStore(file_).getInt("money", -1), std::max(c.money, 0) + 5) << c.what;
+    if (c.files.count("settings.previous")) {
+      EXPECT_EQ(readRaw(SettingsStore::previousCopy(file_)), c.files.at("settings.previous"))
+          << c.what << ": the first save keeps the previous copy";
+    }
+  }
+}
+
+// A file that is there but cannot be read is never written over. Run as an
+// account that cannot read it (the tests may run as root, who can).
+TEST_F(StoreTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  for (const bool withPrevious : {true, false}) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    writeRaw(gameFile(1234));
+    if (withPrevious) std::ofstream(SettingsStore::previousCopy(file_)) << gameFile(1111);
+    // The player's own file, that the player cannot read.
+    if (::chown(file_.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give the file away";
+    fs::permissions(file_, fs::perms::none);
+    fs::permissions(dir_, fs::perms::all);
+    const int code = inChild([&](int) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 90;
+      if (::access(file_.c_str(), R_OK) == 0) return 91;  // still readable: no test
+      SettingsStore store(file_);
+      const auto problem = store.saveProblem();
+      if (store.getInt("money", -1) != (withPrevious ? 1111 : -1)) return 1;
+      if (problem != (withPrevious ? SettingsStore::SaveProblem::None
+                                   : SettingsStore::SaveProblem::Unreadable))
+        return 2;
+      store.setInt("money", 1300);
+      store.flushAndWait();
+      return 0;
+    });
+    if (code == 90 || code == 91) GTEST_SKIP() << "cannot run as an account without rights";
+    EXPECT_EQ(code, 0) << withPrevious;
+    EXPECT_EQ(logged_.size(), 0u);  // the child's lines went to its own sink
+    if (withPrevious) {
+      // The unreadable file keeps a second name; the new one carries on from the previous copy.
+      EXPECT_EQ(readRaw(dir_ / "settings.damaged-1"), gameFile(1234));
+      EXPECT_EQ(SettingsStore(file_).getInt("money"), 1300);
+    } else {
+      EXPECT_EQ(readRaw(file_), gameFile(1234));
+    }
+  }
+}
+
+// A changed byte, a key written twice or a value of the wrong type is damage:
+// what the previous copy holds wins, and the previous copy is not lost.
+TEST_F(StoreTest, AChangedByteIsSeenAndThePreviousCopyWins) {
+  const std::string whole = gameFile(1234);
+  std::string nul = whole;
+  nul.replace(nul.find("money"), 5, std::string("mo\0ey", 5));
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t money;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"whole", whole, 1234, false},
+      {"written before the checksum",
+       "crateloft-settings 1\ni 1234 money\nb 1 not_first_read\nb 1 sound\nend 3\n", 1234, false},
+      {"a letter of the key", std::string(whole).replace(whole.find(" money") + 5, 1, "x"), 1111,
+       true},
+      {"a digit of the value", std::string(whole).replace(whole.find("1234") + 2, 1, "9"), 1111,
+       true},
+      {"a NUL inside the key", nul, 1111, true},
+      {"the checksum", std::string(whole).replace(whole.size() - 3, 1, "-"), 1111, true},
+      {"a key written twice",
+       "crateloft-settings 1\ni 1234 money\nb 1 money\nb 1 not_first_read\nend 3\n", 1111, true},
+      {"a value that is not of its type",
+       "crateloft-settings 1\nb 1234 money\nb 1 not_first_read\nend 2\n", 1111, true},
+      {"a key of another type than before",
+       "crateloft-settings 1\nb 1 money\nb 1 not_first_read\nb 1 sound\nend 3\n", 1111, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    logged_.clear();
+    writeRaw(c.text);
+    const std::string previous = gameFile(1111);
+    std::ofstream(SettingsStore::previousCopy(file_), std::ios::binary) << previous;
+    SettingsStore store(file_);
+    EXPECT_EQ(store.getInt("money"), c.money) << c.what;
+    EXPECT_EQ(logged_.size(), c.damaged ? 1u : 0u) << c.what;
+    store.setInt("tier11", 1);
+    store.flushAndWait();
+    EXPECT_EQ(SettingsStore(file_).getInt("money"), c.money) << c.what;
+    if (c.damaged) {
+      EXPECT_EQ(readRaw(SettingsStore::previousCopy(file_)), previous)
+          << c.what << ": the damaged file must not become the previous copy";
+    }
+  }
+}
+
+TEST_F(StoreTest, ANewerVersionsLinesAreKeptWhenRewriting) {
+  writeRaw("crateloft-settings 2\ni 1234 money\nf 0.5 volume\nb 1 sound\n@ list 1 2 3\nend 4\n");
+  {
+    SettingsStore store(file_);
+    EXPECT_EQ(store.damagedEntriesOnLoad(), 0u);
+    EXPECT_EQ(store.getInt("money"), 1234);
+    ASSERT_EQ(logged_.size(), 1u);
+    EXPECT_NE(logged_[0].find("newer version"), std::string::npos) << logged_[0];
+    store.setInt("money", 1300);
+    store.flushAndWait();
+  }
+  const std::string text = readRaw(file_);
+  EXPECT_EQ(text.rfind("crateloft-settings 2\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\nf 0.5 volume\n@ list 1 2 3\n"), std::string::npos) << text;
+  logged_.clear();
+  SettingsStore again(file_);
+  EXPECT_EQ(again.damagedEntriesOnLoad(), 0u);
+  EXPECT_EQ(again.getInt("money"), 1300);
+  EXPECT_TRUE(again.getBool("sound"));
+  // An unknown line in a file of this version is still damage.
+  writeRaw("crateloft-settings 1\ni 1234 money\nf 0.5 volume\nend 2\n");
+  EXPECT_GT(SettingsStore(file_).damagedEntriesOnLoad(), 0u);
+}
+
+// Saving again after a failure: the problem is there while writes fail and
+// goes once one succeeds, with one line for each.
+TEST_F(StoreTest, AFailingSaveIsRetriedAndClearsWhenItWorksAgain) {
+  SettingsStore store(file_);
+  store.setInt("money", 1);
+  store.flushAndWait();
+  fs::remove(file_);
+  fs::create_directories(file_ / "in the way");
+  for (int tries = 0; tries < 3; ++tries) {
+    store.setInt("money", 2 + tries);
+    store.flushAndWait();
+    store.waitForWriter();
+  }
+  EXPECT_EQ(store.saveProblem(), SettingsStore::SaveProblem::NotAFile);
+  EXPECT_EQ(logged_.size(), 1u);
+  fs::remove_all(file_);
+  store.retry();
+  store.waitForWriter();
+  EXPECT_EQ(store.saveProblem(), SettingsStore::SaveProblem::None);
+  EXPECT_EQ(SettingsStore(file_).getInt("money"), 4);
+  store.retry();  // nothing failing: nothing to do
+  store.waitForWriter();
+  ASSERT_EQ(logged_.size(), 2u);
+  EXPECT_NE(logged_[1].find("works again"), std::string::npos) << logged_[1];
+}
+
+
+// replaceFile writes only regular files, through links, and says when it
+// could not keep the previous copy.
+TEST_F(StoreTest, ReplacingAFileRefusesWhatIsNotOneAndFollowsLinks) {
+  // Not a regular file: refused, left as it was.
+  fs::create_directories(dir_ / "folder");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+  for (const char* name : {"folder", "pipe"}) {
+    std::string error;
+    EXPECT_FALSE(eng::replaceFile(dir_ / name, "data", &error)) << name;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(fs::is_regular_file(dir_ / name)) << name;
+  }
+
+  // A settings file that is a link to one kept elsewhere: that one is updated,
+  // in its own folder, and the link stays a link.
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_symlink(fs::path("elsewhere") / "real", file_);
+  {
+    SettingsStore store(file_);
+    store.setInt("money", 1234);
+    store.flushAndWait();
+    store.setInt("money", 1300);
+    store.flushAndWait();
+  }
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(SettingsStore(dir_ / "elsewhere" / "real").getInt("money"), 1300);
+  EXPECT_EQ(SettingsStore(SettingsStore::previousCopy(file_)).getInt("money"), 1234);
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "real.tmp"));
+  EXPECT_TRUE(logged_.empty());
+
+  // A previous copy whose name is too long to be made: the file is still
+  // replaced, and the reason is logged.
+  const fs::path longName = dir_ / std::string(246, 'l');  // ".tmp" fits, ".previous.tmp" does not
+  fs::path previous = longName;
+  previous += ".previous";
+  ASSERT_TRUE(eng::replaceFile(longName, "one", nullptr, previous));
+  EXPECT_TRUE(logged_.empty());  // nothing to keep the first time
+  ASSERT_TRUE(eng::replaceFile(longName, "two", nullptr, previous));
+  EXPECT_EQ(readRaw(longName), "two");
+  ASSERT_EQ(logged_.size(), 1u);
+  EXPECT_NE(logged_[0].find("cannot keep"), std::string::npos) << logged_[0];
+  EXPECT_NE(logged_[0].find("File name too long"), std::string::npos) << logged_[0];
 }
 
 }  // namespace

@@ -13,10 +13,6 @@ void chooser(game::testing::GameSession& game, int rings) {
   game.h.tap(game.mainMenu()->hanoiButton());
 }
 
-void play(game::testing::GameSession& game, const std::vector<Move>& moves) {
-  for (const Move& m : moves) drag(game, m.first, m.second);
-}
-
 }  // namespace
 
 TOUR_SCREEN(hanoi_menu_button_pressed) {

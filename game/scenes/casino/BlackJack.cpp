@@ -84,7 +84,10 @@ int checkWinnings(int p, int d, int s, size_t playerCards) {
 }
 
 std::string resultText(int amount) {
-  return (amount > 0 ? "+" : "") + std::to_string(amount) + "$";
+  std::string text = amount > 0 ? "+" : "";
+  text += std::to_string(amount);
+  text += '$';
+  return text;
 }
 
 eng::Color3B resultColour(int amount) {

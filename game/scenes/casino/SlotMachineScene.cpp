@@ -53,6 +53,7 @@ constexpr float kPaysInWidth = 0.355f;
 constexpr float kPaysInHeight = 0.0586f;
 constexpr float kWinScaleSeconds = 1.1f;
 constexpr float kNoWinScaleSeconds = 0.1f;
+constexpr float kWinScale = 2.2f;  // the result label at its largest, times its resting scale
 
 constexpr const char* kCoin = "audio/coin.wav";
 constexpr const char* kCoin2 = "audio/coin2.wav";
@@ -150,6 +151,7 @@ bool slotMachineScene::init() {
 
   auto result = eng::Label::createWithTTF("+ 10$", "fonts/Marker Felt.ttf", 80);
   result->setScale(scaleY);
+  resultBaseScale_ = scaleY;
   result->setPosition(spinButton->getPosition());
   result->setColor({0, 0, 255});
   result->setVisible(false);
@@ -408,8 +410,11 @@ void slotMachineScene::checkWinnings() {
       reels_->reel(1).reelResult, reels_->reel(2).reelResult, reels_->reel(3).reelResult);
   wonRound_ = payout.wonRound;
   wallet_.add(payout.amount);
-  // Saved with the winnings at the end of the spin.
   game::career::slotPaid(eng::settings(), payout.amount);
+  // A win is saved the moment it is credited, silently, with the record: a
+  // player who leaves, is killed or goes to the background while the label
+  // shows keeps it. The coin sounds when the label has shrunk again.
+  if (payout.amount != 0) resetMoney(false, 0);
   char text[32];
   std::snprintf(text, sizeof text, "+ %i$", payout.amount);
   resultLabel_->setString(text);
@@ -419,8 +424,11 @@ void slotMachineScene::checkWinnings() {
     resultLabel_->setVisible(true);
     economy::playSound(kScene, kWonSound);
   }
-  resultLabel_->runAction(eng::sequence({eng::scaleTo(seconds, 2.2f), eng::scaleTo(seconds, 1.0f),
-                                         eng::callFunc([this] { endOfSpin(); })}));
+  // Grows to 2.2 times its own scale and back to it, whatever the screen's size.
+  const float base = resultBaseScale_;
+  resultLabel_->runAction(
+      eng::sequence({eng::scaleTo(seconds, kWinScale * base), eng::scaleTo(seconds, base),
+                     eng::callFunc([this] { endOfSpin(); })}));
 }
 
 void slotMachineScene::endOfSpin() {
@@ -428,7 +436,8 @@ void slotMachineScene::endOfSpin() {
   spinButton_->setVisible(true);
   phase_ = Phase::Idle;
   followBalance();
-  // A spin that won nothing changed nothing since its stake was saved.
+  // The win is already saved; the coin marks the end of its show. A spin
+  // that won nothing changed nothing since its stake was saved.
   if (wonRound_) resetMoney(false, 2);
 }
 

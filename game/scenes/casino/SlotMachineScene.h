@@ -124,6 +124,7 @@ class slotMachineScene : public eng::LayerColor {
   float pulled_ = 0;  // how far the finger has pulled it down
   eng::Label* paysInLabel_ = nullptr;
   float paysInHeight_ = 0;
+  float resultBaseScale_ = 1;  // the result label's resting scale, that of the spin button
   bool pulseRising_ = false;
   std::shared_ptr<eng::Menu> menu_;
   eng::MenuItem* spinButton_ = nullptr;

@@ -38,7 +38,9 @@ constexpr float kTowerTopGap = 79;   // from the top of the screen to the towers
 constexpr float kLeaveDelay = 1.0f;  // a finished game shows its last move this long
 constexpr float kShakeReturn = 0.12f;  // a wrongly dropped ring back to its place
 constexpr float kShakeStep = 0.04f;    // then a quarter of its shake
-constexpr int kStarsZ = 50;            // the rating above the rings and buttons
+constexpr int kMenuZ = 15;
+constexpr int kGripZ = kMenuZ + 1;  // the rings' touches, in front of the menu
+constexpr int kStarsZ = 50;         // the rating above the rings and buttons
 
 // Rectangles of the sheet (x, y from its top left, width, height).
 const eng::Rect kRingRects[hanoi::kMaxRings + 1] = {
@@ -85,7 +87,12 @@ bool HanoiScene::init() {
   listener.onEnded = [this](const eng::Touch& t) { onTouchEnded(t); };
   listener.onCancelled = [this](const eng::Touch& t) { onTouchCancelled(t); };
   listener.swallow = true;
-  addTouchListener(std::move(listener));
+  // The rings are taken in front of "close" and " ???": a press on a ring is
+  // the ring's, wherever the buttons stand, and only a press on no ring reaches
+  // them. The rules popup lies in front of both.
+  auto grip = eng::Node::create();
+  grip->addTouchListener(std::move(listener));
+  addChild(grip, kGripZ);
 
   // A damaged settings file must not give an empty board or more rings than
   // the sheet has.
@@ -147,7 +154,7 @@ bool HanoiScene::init() {
   rulesItem_ = rules.get();
   menu_ = eng::Menu::create({close, rules});
   menu_->setPosition(0, 0);
-  addChild(menu_, 15);
+  addChild(menu_, kMenuZ);
 
   // The auction countdown, top right.
   const economy::CountdownRow& row = economy::countdownRow(kScene);
@@ -190,22 +197,27 @@ eng::Sprite* HanoiScene::tower(Tower t) const {
 // --- taking, dragging and dropping a ring ---
 
 bool HanoiScene::onTouchBegan(const eng::Touch& touch) {
-  if (rulesOpen() || state_ == State::Finished) return false;
+  if (rulesOpen()) return false;
   const eng::Vec2 at = convertToNodeSpace(touch.location);
   for (int r = 1; r <= board_.rings(); ++r) {
     eng::Sprite* candidate = rings_[static_cast<size_t>(r)];
     if (!candidate->getBoundingBox().containsPoint(at)) continue;
-    // A ring still shaking back from a wrong drop is taken once it stands again.
-    if (board_.isOnTop(r) && candidate->getNumberOfRunningActions() == 0) {  // a ring under another one stays where it is
+    // A ring under another one stays where it is, and so does every ring of a finished game.
+    if (state_ != State::Finished && board_.isOnTop(r)) {
+      // One still shaking back from a wrong drop is taken from its place.
+      if (candidate->getNumberOfRunningActions() > 0) {
+        candidate->stopAllActions();
+        candidate->setPosition(shakeRest_);
+      }
       economy::playSound(kScene, kUp);
       paimtasZiedas = r;
       returnPosition = candidate->getPosition();
       candidate->setLocalZOrder(10);
       state_ = State::Dragging;
     }
-    break;
+    return true;  // a press on any ring is the board's, taken or not
   }
-  return true;
+  return false;  // on no ring: for the buttons behind
 }
 
 void HanoiScene::onTouchMoved(const eng::Touch& touch) {
@@ -290,6 +302,7 @@ void HanoiScene::checkForCollisionsWithTowers() {
 void HanoiScene::shakeBack(eng::Sprite& ring) {
   // Not there: the ring flies back to where it was taken and shakes its head.
   const float d = visible_.width / 60;
+  shakeRest_ = returnPosition;
   ring.stopAllActions();
   ring.runAction(eng::sequence({eng::moveTo(kShakeReturn, returnPosition),
                                 eng::moveBy(kShakeStep, {d, 0}), eng::moveBy(2 * kShakeStep, {-2 * d, 0}),

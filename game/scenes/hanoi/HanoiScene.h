@@ -49,7 +49,8 @@ class HanoiScene : public eng::Layer {
   bool init();
   void update(float dt) override;
 
-  // One touch at a time.
+  // One touch at a time. A press is the board's when it lands on a ring (it
+  // takes the ring if that is on top); any other press is left to the buttons.
   bool onTouchBegan(const eng::Touch& touch);
   void onTouchMoved(const eng::Touch& touch);
   void onTouchEnded(const eng::Touch& touch);
@@ -106,4 +107,5 @@ class HanoiScene : public eng::Layer {
   eng::Label* countdownLabel_ = nullptr;
   eng::Sprite* auctionIcon_ = nullptr;
   game::ui::StarRow* stars_ = nullptr;
+  eng::Vec2 shakeRest_;  // where the ring shaking back from a wrong drop comes to rest
 };

@@ -39,8 +39,8 @@ constexpr HelpPage kHelpPages[] = {
      "to your money at once. At the end you see\nthe price you paid against the value you found."},
     {"help_specials",
      "Some boxes hide a special item.\nA full row of four raises its tier:\nthe first row makes "
-     "money grow faster,\nthe second shortens the wait between auctions.\nSpare copies sell for "
-     "50$."},
+     "money grow faster,\nthe second shortens the wait between auctions.\nAny copy you hold sells "
+     "for 50$."},
     {"help_wallet",
      "Below 1000$ your money grows by 3$ a period,\neven while the game is closed.\nAfter an "
      "auction the next one must wait:\nthe countdown at the top shows how long.\nA video ad ends "
@@ -197,7 +197,7 @@ void HelloWorld::openStats(eng::Node*) {
 
   // Two columns of rows: a name on the left of its column, its value on the right.
   const float rowHeight = H / 26;
-  const float top = 0.78f * h, step = 0.082f * h;
+  const float top = 0.78f * h, step = 0.0717f * h;  // nine rows down to the Hanoi line
   auto row = [&](int column, int index, const std::string& name, const std::string& value) {
     const float left = column == 0 ? 0.05f * w : 0.53f * w;
     const float right = column == 0 ? 0.47f * w : 0.95f * w;
@@ -243,7 +243,11 @@ void HelloWorld::openStats(eng::Node*) {
   row(1, 3, LocalizedString("stats_slot_spins", "slot spins"), count(r.slotSpins));
   row(1, 4, LocalizedString("stats_slot_staked", "slot stakes"), dollars(r.slotStaked));
   row(1, 5, LocalizedString("stats_slot_paid", "slot winnings"), dollars(r.slotPaid));
-  row(1, 6, LocalizedString("stats_hanoi", "Tower of Hanoi, best stars"), "");
+  // What the machine paid back of what went in.
+  const int64_t percent = r.slotReturnPercent();
+  row(1, 6, LocalizedString("stats_slot_return", "slot return"),
+      percent < 0 ? "-" : std::to_string(percent) + "%");
+  row(1, 7, LocalizedString("stats_hanoi", "Tower of Hanoi, best stars"), "");
   // Under it, for each count of rings its number and its best stars of five,
   // in two lines of three; a count never finished shows grey stars, its number dimmed.
   auto hanoi = eng::Node::create();
@@ -266,7 +270,7 @@ void HelloWorld::openStats(eng::Node*) {
     cell->setPosition((i % 3 - 1) * cellW, -(i / 3) * 0.85f * step);
     hanoi->addChild(cell);
   }
-  hanoi->setPosition(0.74f * w, top - 7 * step);
+  hanoi->setPosition(0.74f * w, top - 8 * step);
   popup.addLabel(hanoi);
 
   auto close = ui::textItem(LocalizedString("close", "close"), H / 18,

@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/platform/Files.h"
 
 extern char** environ;
 
@@ -93,6 +97,58 @@ TEST(DesktopHost, VersionAndHelp) {
   for (const char* flag :
        {"--size", "--headless", "--frames", "--screenshot", "--lang", "--data-dir", "--assets"})
     EXPECT_NE(h.out.find(flag), std::string::npos) << flag;
+  // Every language the game has a string file for.
+  for (const char* code : {" en", " lt", " de", " it", " ru", " pl", " fr", " es", " pt", " nb",
+                           " ja", " ko", " zh", " zh_TW"})
+    EXPECT_NE(h.out.find(code), std::string::npos) << code;
+}
+
+TEST(DesktopHost, ALanguageTheGameHasNotIsNamedAndEnglishPlayed) {
+  const auto data = kOut / ("lang-data-" + std::to_string(getpid()));
+  Outcome r = run({"--headless", "--frames", "2", "--lang", "xx", "--data-dir", data.string()});
+  std::filesystem::remove_all(data);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto lines = ownLines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_NE(lines[0].find("no language \"xx\"; playing in English"), std::string::npos) << lines[0];
+}
+
+// A second copy on the same data folder stops before it reads or writes a
+// file there, and says why; the first plays on.
+TEST(DesktopHost, ASecondCopyOnOneDataFolderStopsAtOnce) {
+  const auto data = kOut / ("two-copies-" + std::to_string(getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  const std::string saved = "crateloft-settings 1\ni 1234 money\nb 1 not_first_read\nend 2\n";
+  std::ofstream(data / "settings", std::ios::binary) << saved;
+  const pid_t first = fork();
+  if (first == 0) {
+    // The first copy holds the folder while the second starts.
+    auto lock = eng::FolderLock::take(data);
+    if (!lock) _exit(3);
+    sleep(30);
+    _exit(0);
+  }
+  // Wait for the first copy's lock.
+  for (int i = 0; i < 500; ++i) {
+    bool held = false;
+    if (!eng::FolderLock::take(data, &held) && held) break;
+    usleep(10000);
+  }
+  Outcome second = run({"--headless", "--frames", "2", "--data-dir", data.string()});
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  EXPECT_EQ(second.exitCode, 1);
+  const auto lines = ownLines(second.err);
+  ASSERT_EQ(lines.size(), 1u) << second.err;
+  EXPECT_NE(lines[0].find("another copy of the game is already running"), std::string::npos)
+      << lines[0];
+  EXPECT_EQ(slurp(data / "settings"), saved);
+  EXPECT_FALSE(std::filesystem::exists(data / "scores"));
+  // Once the first has gone, the folder is free again.
+  Outcome later = run({"--headless", "--frames", "2", "--data-dir", data.string()});
+  EXPECT_EQ(later.exitCode, 0) << later.err;
+  std::filesystem::remove_all(data);
 }
 
 struct BadStart {
@@ -139,7 +195,7 @@ TEST(DesktopHost, HeadlessRunWritesTheLastFrame) {
   std::filesystem::remove(shot);
   // An environment asking for a real display does not stop a headless run.
   Outcome r = run({"--headless", "--demo", "--size", "320x240", "--frames", "5", "--screenshot",
-                   shot.string(), "--data-dir", (kOut / "data").string()},
+                   shot.string(), "--data-dir", (kOut / ("data-" + std::to_string(getpid()))).string()},
                   {"SDL_VIDEODRIVER=x11"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   SDL_Surface* loaded = IMG_Load(shot.c_str());
@@ -162,9 +218,26 @@ TEST(DesktopHost, HeadlessRunWritesTheLastFrame) {
   EXPECT_TRUE(opaque);
 }
 
+// A screenshot asked for on something that is not a file (a device, a pipe)
+// is refused, and the thing is left as it was.
+TEST(DesktopHost, AScreenshotNeverReplacesWhatIsNotAFile) {
+  std::filesystem::create_directories(kOut);
+  const auto pipe = kOut / ("screenshot-pipe-" + std::to_string(getpid()));
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  Outcome r = run({"--headless", "--demo", "--size", "64x64", "--frames", "1", "--screenshot",
+                   pipe.string(), "--data-dir", (kOut / ("data-" + std::to_string(getpid()))).string()});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  const auto lines = ownLines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
+  std::filesystem::remove(pipe);
+}
+
 TEST(DesktopHost, UnwritableScreenshotFails) {
   Outcome r = run({"--headless", "--demo", "--size", "64x64", "--frames", "1", "--screenshot",
-                   "/nonexistent/folder/shot.png", "--data-dir", (kOut / "data").string()});
+                   "/nonexistent/folder/shot.png", "--data-dir", (kOut / ("data-" + std::to_string(getpid()))).string()});
   EXPECT_NE(r.exitCode, 0);
   auto lines = ownLines(r.err);
   ASSERT_EQ(lines.size(), 1u) << r.err;
@@ -172,6 +245,19 @@ TEST(DesktopHost, UnwritableScreenshotFails) {
 }
 
 }  // namespace
+
+TEST(DesktopHost, AScoresFileThatCannotBeWrittenIsReportedAtExit) {
+  // The first start's best score cannot replace "scores" (a folder stands
+  // there): the exit waits for the attempt and says so, as for the settings.
+  const auto data = kOut / "scores-unwritable";
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data / "scores");
+  const Outcome r = run({"--headless", "--frames", "2", "--data-dir", data.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("new best 500"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("could not save " + (data / "scores").string()), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(data / "scores"));
+}
 
 namespace {
 

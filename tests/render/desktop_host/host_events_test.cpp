@@ -3,6 +3,7 @@
 // the command line is read as the program reads it.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -65,7 +66,8 @@ class HostEventsTest : public ::testing::Test {
     options.headless = true;
     options.width = 400;
     options.height = 300;
-    options.dataDir = (kOut / "data").string();
+    // One folder a process: tests run side by side, and each game locks its own.
+    options.dataDir = (kOut / ("data-" + std::to_string(getpid()))).string();
     options.assets = kOut.string();
     std::filesystem::create_directories(kOut);
     host_ = std::make_unique<desktop::Host>(
@@ -73,7 +75,10 @@ class HostEventsTest : public ::testing::Test {
     ASSERT_EQ(host_->start(), 0);
     eng::Director::instance().frame(1.0f / 60);
   }
-  void TearDown() override { host_.reset(); }
+  void TearDown() override {
+    host_.reset();
+    std::filesystem::remove_all(kOut / ("data-" + std::to_string(getpid())));
+  }
 
   void mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
@@ -176,6 +181,23 @@ TEST_F(HostEventsTest, MinimisingGoesToTheBackgroundOnce) {
   EXPECT_FALSE(host_->inBackground());
   EXPECT_EQ(seen_.background, 1);
   EXPECT_EQ(seen_.foreground, 1);
+}
+
+// The picture on screen is lost when the window is uncovered, restored or
+// resized: the next frame is drawn although nothing in the game changed.
+TEST_F(HostEventsTest, AWindowThatLostItsPictureGetsANewFrame) {
+  auto& d = eng::Director::instance();
+  d.frame(1.0f / 60);
+  d.frame(1.0f / 60);
+  ASSERT_FALSE(d.frameDrawn());  // nothing changes in the recording app
+  for (Uint8 event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN,
+                      SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+    window(event);
+    d.frame(1.0f / 60);
+    EXPECT_TRUE(d.frameDrawn()) << int(event);
+    d.frame(1.0f / 60);
+    EXPECT_FALSE(d.frameDrawn()) << int(event);
+  }
 }
 
 TEST_F(HostEventsTest, ClosingTheWindowEndsTheLoop) {

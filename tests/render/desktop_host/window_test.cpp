@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -319,16 +320,16 @@ TEST_F(WindowTest, TheWindowIsTitledAndComesBackWhereItWas) {
   EXPECT_EQ(windowSize().y, 400);
 }
 
-TEST_F(WindowTest, APlaceOnNoScreenIsIgnored) {
+TEST_F(WindowTest, APlaceOnNoScreenOpensCentredAtTheUsualSize) {
   ASSERT_TRUE(desktop::writeWindowPlace(data_ / "window", {90000, 90000, 800, 500, false}));
   start(options(true));
-  EXPECT_EQ(windowSize().x, 800);  // the size still fits a screen
-  EXPECT_NE(windowPosition().x, 90000);
+  EXPECT_EQ(windowSize().x, 1280);
+  EXPECT_EQ(windowSize().y, 720);
   SDL_Rect screen;
   ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
   const SDL_Point at = windowPosition();
-  EXPECT_TRUE(at.x >= screen.x && at.x < screen.x + screen.w) << at.x;
-  EXPECT_TRUE(at.y >= screen.y && at.y < screen.y + screen.h) << at.y;
+  EXPECT_EQ(at.x, screen.x + (screen.w - 1280) / 2);
+  EXPECT_EQ(at.y, screen.y + (screen.h - 720) / 2);
 }
 
 TEST_F(WindowTest, ADamagedOrForeignFileIsIgnoredWithOneLine) {
@@ -361,6 +362,31 @@ TEST_F(WindowTest, ADamagedOrForeignFileIsIgnoredWithOneLine) {
   ASSERT_TRUE(desktop::readWindowPlace(data_ / "window").has_value());
 }
 
+TEST(WindowPlace, ARememberedPlaceIsKeptOnAConnectedScreen) {
+  const std::vector<desktop::ScreenArea> screens = {{0, 0, 1920, 1040}, {1920, 0, 1280, 1024}};
+  struct Case {
+    const char* what;
+    desktop::WindowPlace remembered;
+    std::optional<desktop::WindowPlace> opens;
+  };
+  const Case cases[] = {
+      {"where it was", {40, 50, 900, 600, false}, desktop::WindowPlace{40, 50, 900, 600, false}},
+      {"on the second screen", {2000, 100, 800, 600, true},
+       desktop::WindowPlace{2000, 100, 800, 600, true}},
+      {"larger than any screen", {0, 0, 16384, 16384, false},
+       desktop::WindowPlace{0, 0, 1920, 1040, false}},
+      {"the title bar above the screen", {100, -300, 800, 600, false},
+       desktop::WindowPlace{100, 0, 800, 600, false}},
+      {"hanging off the right edge, mostly on the second", {2900, 500, 800, 600, false},
+       desktop::WindowPlace{2400, 424, 800, 600, false}},
+      {"far off every screen", {-1048576, 0, 800, 600, false}, std::nullopt},
+      {"a tiny window", {10, 10, 1, 1, false}, std::nullopt},
+      {"just under the smallest", {10, 10, desktop::kMinWindowWidth - 1, 600, false}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(desktop::fitWindowPlace(c.remembered, screens), c.opens) << c.what;
+  EXPECT_EQ(desktop::fitWindowPlace({0, 0, 800, 600, false}, {}), std::nullopt) << "no screen";
+}
+
 TEST(WindowPlace, ReadsBackWhatItWrites) {
   fs::create_directories(kOut);
   const fs::path file = kOut / "round-trip-window";
@@ -369,6 +395,28 @@ TEST(WindowPlace, ReadsBackWhatItWrites) {
   EXPECT_EQ(desktop::readWindowPlace(file), place);
   EXPECT_FALSE(fs::exists(fs::path(file.string() + ".tmp")));
   EXPECT_FALSE(desktop::writeWindowPlace(kOut / "no-such-folder" / "window", place));
+
+  // Written the way the game writes its files: through a link, to the file it names.
+  const fs::path real = kOut / "window-kept-elsewhere";
+  const fs::path link = kOut / "window-link";
+  fs::remove(real);
+  fs::remove(link);
+  fs::create_symlink(real.filename(), link);
+  ASSERT_TRUE(desktop::writeWindowPlace(link, place));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(desktop::readWindowPlace(real), place);
+}
+
+TEST(WindowPlace, ASignWithoutDigitsIsNoNumber) {
+  const std::string good = "crateloft window 1\nx -40\ny 20\nwidth 800\nheight 500\nfullscreen 0\n";
+  ASSERT_TRUE(desktop::parseWindowPlace(good).has_value());
+  EXPECT_EQ(desktop::parseWindowPlace(good)->x, -40);
+  for (const char* line : {"x -", "x ", "x --4", "x 4-"}) {
+    SCOPED_TRACE(line);
+    std::string text = good;
+    text.replace(text.find("x -40"), 5, line);
+    EXPECT_FALSE(desktop::parseWindowPlace(text).has_value());
+  }
 }
 
 TEST(WindowIcon, IsTheGamesIconMadeSmall) {

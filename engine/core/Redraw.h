@@ -1,0 +1,16 @@
+#pragma once
+// Whether the next frame must be drawn. The picture on screen stays what it is
+// until something that shows in it changes: a node's visual property, the tree,
+// a scene switch, a picture's pixels arriving, the window's size. Whatever
+// makes such a change calls markFrameDirty(); node setters do it themselves
+// for nodes in the running scene. The director draws and presents a frame
+// only when the mark is set, and clears it as it draws.
+namespace eng {
+
+// Safe from any thread.
+void markFrameDirty();
+bool isFrameDirty();
+// Clears the mark and says whether it was set.
+bool takeFrameDirty();
+
+}  // namespace eng
