@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 SEED ?= 1
 SECONDS ?= 60
 
-.PHONY: setup configure build release run test test-san fuzz bench tour randomplay clean
+.PHONY: setup configure build release run test test-san fuzz bench tour randomplay web clean
 
 setup:
 	@bash tools/setup.sh
@@ -52,6 +52,12 @@ randomplay: build
 # into build/tour/<size>-<lang>/; SIZES="1920x1080" LANGS="en ja" narrow it.
 tour: build
 	bash tools/tour/tour_all.sh $(BUILD)/tools/tour/crateloft_tour $(BUILD)/tour $(JOBS)
+
+# The game for the browser, in $(BUILD)/web (see tools/web/build.sh); the
+# desktop build generates the assets it packs.
+web: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target assets
+	@bash tools/web/build.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(RELEASE_BUILD) build-fuzz

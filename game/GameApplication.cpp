@@ -70,6 +70,7 @@ GameApplication::GameApplication() {
 
 GameApplication::~GameApplication() {
   setRewardHandler(nullptr);
+  setHostPanelHandler(nullptr);
   // A new best score still on its way to the disk gets there before the
   // process can end.
   finishHostWrites();
@@ -77,6 +78,13 @@ GameApplication::~GameApplication() {
 
 bool GameApplication::launch() {
   setRewardHandler(&rewardOnMainMenu);
+  setHostPanelHandler([](HostPanel panel, const std::vector<int32_t>& scores) {
+    eng::Scene* scene = eng::Director::instance().runningScene();
+    auto* menu = scene ? dynamic_cast<HelloWorld*>(
+                             scene->getChildByTag(layerTag(SceneId::MainMenu)))
+                       : nullptr;
+    if (menu) menu->showHostPanel(panel, scores);
+  });
   return GameLifecycle::launch();
 }
 

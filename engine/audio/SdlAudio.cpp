@@ -8,6 +8,7 @@
 #include "engine/audio/MixerLibrary.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Threads.h"
 
 namespace eng {
 
@@ -33,10 +34,15 @@ SdlAudio::SdlAudio(bool useDevice, bool openNow, std::string library)
 
 void SdlAudio::loadInBackground() {
   if (tried_ || loader_.joinable()) return;
+#if ENG_THREADS
   loader_ = std::thread([this] {
     loadedTable_ = loadMixerLibrary(libraryFile_, loadError_);
     loaded_.store(true, std::memory_order_release);
   });
+#else
+  loadedTable_ = loadMixerLibrary(libraryFile_, loadError_);
+  loaded_.store(true, std::memory_order_release);
+#endif
 }
 
 void SdlAudio::openWhenLoaded() {

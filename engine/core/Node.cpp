@@ -196,7 +196,9 @@ void Node::setScale(float s) {
   setScale(s, s);
 }
 void Node::setScale(float sx, float sy) {
-  if (change(scaleX_, sx) | change(scaleY_, sy)) markDirty();
+  const bool x = change(scaleX_, sx);  // both, whatever the first gives
+  const bool y = change(scaleY_, sy);
+  if (x || y) markDirty();
 }
 void Node::setScaleX(float sx) {
   if (change(scaleX_, sx)) markDirty();

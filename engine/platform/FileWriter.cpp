@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Threads.h"
 
 namespace eng {
 
@@ -20,6 +21,7 @@ FileWriter::~FileWriter() {
 }
 
 void FileWriter::submit(std::string data, size_t serial) {
+#if ENG_THREADS
   {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_ = std::move(data);
@@ -27,6 +29,9 @@ void FileWriter::submit(std::string data, size_t serial) {
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   }
   wake_.notify_one();
+#else
+  writeOne(data, serial);
+#endif
 }
 
 void FileWriter::wait() {
@@ -63,14 +68,25 @@ void FileWriter::run() {
     const size_t serial = pendingSerial_;
     pending_.reset();
     busy_ = true;
-    const bool keepPrevious = keepPrevious_;
     lock.unlock();
-    std::string error;
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    const bool ok = replaceFile(file_, data, &error, keepPrevious ? previous_ : std::filesystem::path());
-    const int code = ok ? 0 : (errno != 0 ? errno : EIO);
+    writeOne(data, serial);
     lock.lock();
+  }
+}
+
+void FileWriter::writeOne(const std::string& data, size_t serial) {
+  bool keepPrevious = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keepPrevious = keepPrevious_;
+  }
+  std::string error;
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  const bool ok = replaceFile(file_, data, &error, keepPrevious ? previous_ : std::filesystem::path());
+  const int code = ok ? 0 : (errno != 0 ? errno : EIO);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
     busy_ = false;
     failingWith_ = code;
     if (ok) {
@@ -79,8 +95,8 @@ void FileWriter::run() {
     } else {
       failures_.push_back(error);
     }
-    idle_.notify_all();
   }
+  idle_.notify_all();
 }
 
 }  // namespace eng

@@ -7,6 +7,8 @@
 //
 // The caller hands over whole texts under a lock; the thread takes the newest,
 // writes it with the lock released, and notes it done. Nothing else is shared.
+// Where the build has no threads (engine/platform/Threads.h) each content is
+// written by submit itself, before it returns.
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
@@ -44,6 +46,8 @@ class FileWriter {
 
  private:
   void run();
+  // Writes one content and notes the outcome (takes the lock itself).
+  void writeOne(const std::string& data, size_t serial);
 
   const std::filesystem::path file_;
   const std::filesystem::path previous_;

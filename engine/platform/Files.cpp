@@ -73,7 +73,29 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
+// `to` made a whole copy of `from` (written, synced and closed), or false.
+bool copyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return false;
+  int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = writeAll(fd, bytes.str()) && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+std::function<void(const std::filesystem::path&)>& fileReplacedHook() {
+  static std::function<void(const std::filesystem::path&)> hook;
+  return hook;
+}
+
 }  // namespace
+
+void setFileReplacedHook(std::function<void(const std::filesystem::path&)> hook) {
+  fileReplacedHook() = std::move(hook);
+}
 
 namespace {
 
@@ -159,16 +181,25 @@ bool replaceFile(const std::filesystem::path& file, const std::string& data, std
 
   if (!previous.empty()) {
     // The old file under its second name: a link beside it, then renamed into
-    // place, so that name too always holds a whole file. When it cannot be
-    // kept the new file is still written, and the reason is logged.
+    // place, so that name too always holds a whole file. A file system without
+    // hard links (the browser's in-memory one) gets a whole copy instead. When
+    // it cannot be kept the new file is still written, and the reason is logged.
     std::filesystem::path link = previous;
     link += ".tmp";
     ::unlink(link.c_str());
-    if (::link(target.c_str(), link.c_str()) != 0) {
-      if (errno != ENOENT)  // no old file: nothing to keep
-        logLine("files", "cannot keep " + previous.string() + " (link: " + std::strerror(errno) +
-                             ")");
-    } else if (::rename(link.c_str(), previous.c_str()) != 0) {
+    bool kept = ::link(target.c_str(), link.c_str()) == 0;
+    if (!kept) {
+      const int code = errno;
+      if (code != ENOENT) {  // no old file: nothing to keep
+        kept = copyWhole(target, link);
+        if (!kept) {
+          ::unlink(link.c_str());
+          logLine("files", "cannot keep " + previous.string() + " (link: " + std::strerror(code) +
+                               ")");
+        }
+      }
+    }
+    if (kept && ::rename(link.c_str(), previous.c_str()) != 0) {
       logLine("files",
               "cannot keep " + previous.string() + " (rename: " + std::strerror(errno) + ")");
       ::unlink(link.c_str());
@@ -182,6 +213,7 @@ bool replaceFile(const std::filesystem::path& file, const std::string& data, std
                          target.filename().string() + " (" + std::strerror(errno) + ")");
   }
   if (dir >= 0) ::close(dir);
+  if (fileReplacedHook()) fileReplacedHook()(file);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // Asset files, read by bare name relative to the assets folder; and the one way
 // the game replaces a file of its own on disk.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,11 @@ std::string readAssetText(const std::string& name);
 // new file is in place all the same.
 bool replaceFile(const std::filesystem::path& file, const std::string& data,
                  std::string* error = nullptr, const std::filesystem::path& previous = {});
+
+// Called with the file after each replaceFile that succeeded, on the thread
+// that wrote it: a host whose files live in memory until it copies them to
+// lasting storage (the browser's) starts the copy there. Set before any write.
+void setFileReplacedHook(std::function<void(const std::filesystem::path&)> hook);
 
 // A lock on a folder, held while this lives: a second taker, in this process
 // or another, is refused until it goes (or the holder's process ends).

@@ -37,7 +37,14 @@ class SystemRandom : public RandomSource {
 #else
     size_t filled = 0;
     while (filled < buffer_.size()) {
+#if defined(__EMSCRIPTEN__)
+      // The browser's libc declares getrandom but has no body for it; its
+      // getentropy draws from the page's crypto source, 256 bytes at most a call.
+      const size_t want = buffer_.size() - filled < 256 ? buffer_.size() - filled : 256;
+      ssize_t n = ::getentropy(buffer_.data() + filled, want) == 0 ? ssize_t(want) : -1;
+#else
       ssize_t n = ::getrandom(buffer_.data() + filled, buffer_.size() - filled, 0);
+#endif
       if (n < 0) {
         if (errno == EINTR) continue;
         fillFromDevice(filled);

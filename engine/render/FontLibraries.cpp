@@ -13,7 +13,7 @@ const TtfLibrary* ttfLibrary(std::string* why) {
   return loaded.get(why);
 }
 
-#ifndef __ANDROID__
+#if ENG_FONTCONFIG
 const FontconfigLibrary* fontconfigLibrary(std::string* why) {
   static const LoadedLibrary<FontconfigLibrary> loaded(
       ENG_LIBRARY_FILE(CRATELOFT_FONTCONFIG_LIBRARY),

@@ -1,9 +1,18 @@
 #pragma once
 // The font rasteriser (SDL2_ttf) and, on the desktop, fontconfig, as the
-// fonts reach them: opened at run time on the desktop, linked on Android (see
-// engine/platform/SharedLibrary.h).
+// fonts reach them: opened at run time on the desktop, linked on Android and
+// in the browser (see engine/platform/SharedLibrary.h).
 #include <SDL_ttf.h>
-#ifndef __ANDROID__
+
+// Whether the system fonts are looked up through fontconfig (the desktop) or
+// taken from a fixed list of files (Android's own, the page's bundled ones).
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+#define ENG_FONTCONFIG 0
+#else
+#define ENG_FONTCONFIG 1
+#endif
+
+#if ENG_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -57,7 +66,7 @@ struct TtfLibrary {
 // Safe from any thread: callers during the load wait for it.
 const TtfLibrary* ttfLibrary(std::string* why = nullptr);
 
-#ifndef __ANDROID__
+#if ENG_FONTCONFIG
 struct FontconfigLibrary {
 #define ENG_FONTCONFIG_FIELD(name) ENG_LIBRARY_FIELD(Fc, name)
   ENG_FONTCONFIG_FUNCTIONS(ENG_FONTCONFIG_FIELD)

@@ -26,7 +26,7 @@ namespace {
 const TtfLibrary& ttf() {
   return *ttfLibrary();
 }
-#ifndef __ANDROID__
+#if ENG_FONTCONFIG
 const FontconfigLibrary& fc() {
   return *fontconfigLibrary();
 }
@@ -56,6 +56,22 @@ std::vector<FontFace> lookUpSystemFonts(const std::string& /*requested*/) {
   for (const char* file : kCandidates) {
     if (std::filesystem::is_regular_file(file, ec)) chain.push_back(FontFace{file, 0});
   }
+  return chain;
+}
+
+#elif defined(__EMSCRIPTEN__)
+
+// The browser has no system fonts to read: the page brings a sans face for
+// the Latin and Cyrillic letters and a CJK face cut down to the characters
+// the game's texts use, both at /fonts.
+std::vector<FontFace> lookUpSystemFonts(const std::string& /*requested*/) {
+  static const char* const kCandidates[] = {"/fonts/DejaVuSans.ttf", "/fonts/cjk.otf"};
+  std::vector<FontFace> chain;
+  std::error_code ec;
+  for (const char* file : kCandidates) {
+    if (std::filesystem::is_regular_file(file, ec)) chain.push_back(FontFace{file, 0});
+  }
+  if (chain.empty()) logOnce("fonts", "bundled", "no fonts at /fonts");
   return chain;
 }
 
@@ -140,7 +156,7 @@ std::vector<FontFace> lookUpSystemFonts(const std::string& requested) {
   return chain;
 }
 
-#endif  // __ANDROID__
+#endif  // fontconfig
 
 // Decodes one UTF-8 sequence at text[i], advancing i; malformed bytes give U+FFFD.
 uint32_t nextCodePoint(const std::string& text, size_t& i) {

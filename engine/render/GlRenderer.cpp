@@ -174,7 +174,9 @@ void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, s
   const GlTexture* region = nullptr;
   if (texture) {
     auto* gl = const_cast<GlTexture*>(static_cast<const GlTexture*>(texture));
-    textures_->finishDecode(*gl);  // a picture drawn before its decode finished waits for it
+    // A picture drawn before its decode finished waits for it; one whose file
+    // is still being fetched is left out until it arrives.
+    if (!textures_->finishDecode(*gl)) return;
     if (gl->id()) id = gl->id();
     if (gl->isRegion()) region = gl;
     opaque = gl->isOpaque() || !gl->id();

@@ -206,9 +206,11 @@ size_t GlTextures::uploadBand(GlTexture& t, size_t budget) {
   return spent;
 }
 
-void GlTextures::finishDecode(GlTexture& t) {
+bool GlTextures::finishDecode(GlTexture& t) {
+  if (t.pending_ && !decoder_->canTake(t.pending_)) return false;
   if (t.pending_) takeDecoded(t);
   uploadBand(t, SIZE_MAX);
+  return true;
 }
 
 size_t GlTextures::picturesInPreparation() const {

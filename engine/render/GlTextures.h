@@ -126,8 +126,9 @@ class GlTextures {
   // The start of a frame: its byte count starts again, and decoded pictures
   // go up, in the order asked, within the frame's budget.
   void beginFrame();
-  // Takes a picture's pixels (waiting for them if need be) and sends the rest up.
-  void finishDecode(GlTexture& t);
+  // Takes a picture's pixels (waiting for them if need be) and sends the rest
+  // up; false, doing nothing, while the picture's file is still being fetched.
+  bool finishDecode(GlTexture& t);
 
   // Bytes of pixels sent to the GPU since the current (or last) frame began.
   size_t uploadedBytes() const { return uploadedBytes_; }

@@ -5,15 +5,25 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/Threads.h"
 #include "engine/render/ImageLibrary.h"
 
 namespace eng {
 
 namespace {
+PictureFetcher& pictureFetcher() {
+  static PictureFetcher fetcher;
+  return fetcher;
+}
+
 uint8_t premultiply(uint8_t c, uint8_t a) {
   return uint8_t((unsigned(c) * a + 127) / 255);
 }
 }  // namespace
+
+void setPictureFetcher(PictureFetcher fetcher) {
+  pictureFetcher() = std::move(fetcher);
+}
 
 DecodedPicture decodePicture(const std::string& path) {
   DecodedPicture out;
@@ -92,13 +102,15 @@ DecodedPicture decodePicture(const std::string& path) {
 }
 
 PictureDecoder::PictureDecoder(int workers) : workers_(workers < 1 ? 1 : workers) {
+#if ENG_THREADS
   // The image library loads on a thread of its own while the game starts up;
   // the first decode waits for it if it is not in yet.
   loader_ = std::thread([] { imageLibrary(); });
+#endif
 }
 
 PictureDecoder::~PictureDecoder() {
-  loader_.join();
+  if (loader_.joinable()) loader_.join();
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -111,24 +123,79 @@ PictureDecoder::~PictureDecoder() {
 PictureDecoder::JobPtr PictureDecoder::request(const std::string& path) {
   auto job = std::make_shared<Job>();
   job->path = path;
+  if (const auto& fetch = pictureFetcher().fetch) {
+    std::weak_ptr<Job> weak = job;
+    job->fetching = true;
+    const bool started = fetch(path, [weak](bool ok) {
+      if (auto j = weak.lock()) {
+        j->fetching = false;
+        j->fetched = true;
+        j->fetchFailed = !ok;
+      }
+    });
+    if (started) {
+      job->viaFetch = true;
+      if (job->fetching) return job;  // on its way: decoded once it arrives
+      afterFetch(job);
+      return job;
+    }
+    job->fetching = false;  // whole already
+  }
+  enqueue(job);
+  return job;
+}
+
+void PictureDecoder::enqueue(const JobPtr& job) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
+#if ENG_THREADS
     // Threads start with the first request, so a renderer that never loads a
     // picture never starts any.
     if (threads_.size() < size_t(workers_) && threads_.size() < queue_.size())
       threads_.emplace_back([this] { work(); });
+#endif
   }
   wake_.notify_one();
-  return job;
+}
+
+void PictureDecoder::afterFetch(const JobPtr& job) {
+  job->fetched = false;
+  if (!job->fetchFailed) {
+    enqueue(job);
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  job->result.error = "its file could not be fetched";
+  job->done = true;
 }
 
 bool PictureDecoder::isDone(const JobPtr& job) {
+  if (job->fetching) return false;
+  if (job->fetched) afterFetch(job);
+#if !ENG_THREADS
+  // Nothing decodes behind the game thread's back: a job asked after is
+  // decoded now, so that a renderer polling for it is not kept waiting.
+  if (!job->done) {
+    auto it = std::find_if(queue_.begin(), queue_.end(),
+                           [&](const std::weak_ptr<Job>& w) { return w.lock() == job; });
+    if (it != queue_.end()) queue_.erase(it);
+    job->result = decodePicture(job->path);
+    job->done = true;
+  }
+#endif
   std::lock_guard lock(mutex_);
   return job->done;
 }
 
 DecodedPicture PictureDecoder::take(const JobPtr& job) {
+  if (job->fetching) {
+    // The caller asks canTake first; waiting here would wait for the network.
+    DecodedPicture none;
+    none.error = "its file is still being fetched";
+    return none;
+  }
+  if (job->fetched) afterFetch(job);
   std::unique_lock lock(mutex_);
   if (!job->done) {
     // Not started yet: decode it here rather than wait behind the queue.
@@ -143,7 +210,10 @@ DecodedPicture PictureDecoder::take(const JobPtr& job) {
     }
     finished_.wait(lock, [&] { return job->done; });
   }
-  return std::move(job->result);
+  DecodedPicture result = std::move(job->result);
+  lock.unlock();
+  if (job->viaFetch && pictureFetcher().release) pictureFetcher().release(job->path);
+  return result;
 }
 
 void PictureDecoder::work() {

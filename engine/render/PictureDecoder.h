@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +32,19 @@ struct DecodedPicture {
 // Decodes on the calling thread (the workers use it too).
 DecodedPicture decodePicture(const std::string& path);
 
+// Pictures that are not whole on the file system until they are fetched: the
+// browser build packs only the head of most item pictures (enough for their
+// size) and brings the rest over the network when a picture is first asked
+// for. fetch(path, arrived) answers false for a file that is whole already;
+// otherwise it starts bringing the file in and calls arrived(ok) later, on the
+// game thread. release(path) follows the decode of a fetched file, whose bytes
+// may then go again. None is set on the desktop.
+struct PictureFetcher {
+  std::function<bool(const std::string& path, std::function<void(bool ok)> arrived)> fetch;
+  std::function<void(const std::string& path)> release;
+};
+void setPictureFetcher(PictureFetcher fetcher);
+
 class PictureDecoder {
  public:
   // One job: filled by a worker, taken by the game thread.
@@ -38,6 +52,11 @@ class PictureDecoder {
     std::string path;
     bool done = false;
     DecodedPicture result;
+    // Its file on its way (the fields below are the game thread's alone).
+    bool fetching = false;
+    bool fetched = false;      // arrived, and not yet handed to the decode
+    bool fetchFailed = false;
+    bool viaFetch = false;     // released after its decode is taken
   };
   using JobPtr = std::shared_ptr<Job>;
 
@@ -48,18 +67,25 @@ class PictureDecoder {
 
   JobPtr request(const std::string& path);
   bool isDone(const JobPtr& job);
+  // False while the job's file is still being fetched: take would have to
+  // wait for the network.
+  bool canTake(const JobPtr& job) const { return !job->fetching; }
   // The decoded picture; waits for it when it is not done yet.
   DecodedPicture take(const JobPtr& job);
 
  private:
   void work();
+  void enqueue(const JobPtr& job);
+  // A fetched file arrived: its job goes to the decode, or is done with the
+  // failure.
+  void afterFetch(const JobPtr& job);
 
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
   std::deque<std::weak_ptr<Job>> queue_;
   std::vector<std::thread> threads_;
   std::thread loader_;  // loads the image library ahead of the first decode
-  int workers_;
+  [[maybe_unused]] int workers_;  // unused where the build has no threads
   bool stopping_ = false;
 };
 

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,7 @@ class DesktopBridge : public HostBridge {
       eng::logLine("host", "banner hidden");
     } else if (method == "showPrivacyPolicy" && signature == "()V") {
       eng::logLine("host", "privacy policy shown");
+      showHostPanel(HostPanel::PrivacyPolicy);
     } else if (method == "showRewarded" && signature == "()V") {
       eng::logLine("host", "rewarded video playing");
       eng::Director::instance().runAfter(rewardDelay_, [] {
@@ -101,10 +104,10 @@ class DesktopBridge : public HostBridge {
       submit(intArg(args, 0));
     } else if (method == "openLeaderboardUI" && signature == "()V") {
       loadScores();
-      auto it = scores_.find(board_);
-      eng::logLine("host",
-                   "leaderboard " + std::to_string(board_) + ": best " +
-                       (it == scores_.end() ? std::string("none") : std::to_string(it->second)));
+      const std::vector<int32_t>& best = scores_[board_];
+      eng::logLine("host", "leaderboard " + std::to_string(board_) + ": best " +
+                               (best.empty() ? std::string("none") : std::to_string(best.front())));
+      showHostPanel(HostPanel::Leaderboard, best);
     } else if (method == "showLocalNotification" && signature == "(Ljava/lang/String;II)V") {
       notify(textArg(args, 0), intArg(args, 1), intArg(args, 2));
     } else if (method == "cancelLocalNotification" && signature == "(I)V") {
@@ -124,7 +127,7 @@ class DesktopBridge : public HostBridge {
     if (method != "collectScore" || signature != "()I") return ifMissing;
     loadScores();
     auto it = scores_.find(board_);
-    return it == scores_.end() ? 0 : it->second;
+    return it == scores_.end() || it->second.empty() ? 0 : it->second.front();
   }
 
  private:
@@ -144,24 +147,40 @@ class DesktopBridge : public HostBridge {
     std::ostringstream text;
     text << in.rdbuf();
     size_t skipped = 0;
-    scores_ = parseScores(text.str(), &skipped);
+    scores_.clear();
+    for (const auto& [board, all] : parseScoreLists(text.str(), &skipped)) {
+      for (int32_t score : all) keep(scores_[board], score);
+    }
     if (skipped > 0)
       eng::logLine("host", "scores file " + file.string() + ": skipped " + std::to_string(skipped) +
                                " lines that are not scores; kept " +
                                std::to_string(scores_.size()) + " boards");
   }
 
+  // A board keeps its few best scores, best first, each once.
+  static bool keep(std::vector<int32_t>& best, int32_t score) {
+    if (std::find(best.begin(), best.end(), score) != best.end()) return false;
+    if (best.size() >= kKeptScores && score <= best.back()) return false;
+    best.insert(std::upper_bound(best.begin(), best.end(), score, std::greater<int32_t>()), score);
+    if (best.size() > kKeptScores) best.pop_back();
+    return true;
+  }
+
   void submit(int32_t score) {
     loadScores();
-    auto [it, fresh] = scores_.try_emplace(board_, score);
-    if (!fresh && score <= it->second) return;
-    it->second = score;
-    eng::logLine("host",
-                 "leaderboard " + std::to_string(board_) + ": new best " + std::to_string(score));
+    std::vector<int32_t>& best = scores_[board_];
+    const bool newBest = best.empty() || score > best.front();
+    if (!keep(best, score)) return;
+    if (newBest) {
+      eng::logLine("host",
+                   "leaderboard " + std::to_string(board_) + ": new best " + std::to_string(score));
+    }
     auto file = scoresFile();
     if (file.empty()) return;
     std::ostringstream text;
-    for (const auto& [board, best] : scores_) text << board << ' ' << best << '\n';
+    for (const auto& [board, kept] : scores_) {
+      for (int32_t one : kept) text << board << ' ' << one << '\n';
+    }
     // Written off the frame; a full disk keeps the old file whole.
     reportWriteFailures();
     if (!scoresWriter_ || scoresWriterFile_ != file) {
@@ -205,7 +224,8 @@ class DesktopBridge : public HostBridge {
   int32_t board_ = 0;
   bool loaded_ = false;
   std::filesystem::path loadedFrom_;
-  std::map<int32_t, int32_t> scores_;
+  static constexpr size_t kKeptScores = 5;
+  std::map<int32_t, std::vector<int32_t>> scores_;  // per board, best first
   std::unique_ptr<eng::FileWriter> scoresWriter_;
   std::filesystem::path scoresWriterFile_;
   std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();

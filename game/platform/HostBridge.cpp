@@ -18,6 +18,11 @@ std::function<void()>& rewardHandler() {
   return handler;
 }
 
+std::function<void(HostPanel, const std::vector<int32_t>&)>& hostPanelHandler() {
+  static std::function<void(HostPanel, const std::vector<int32_t>&)> handler;
+  return handler;
+}
+
 }  // namespace
 
 HostBridge& hostBridge() {
@@ -36,6 +41,15 @@ void finishHostWrites() {
 
 void setRewardHandler(std::function<void()> handler) {
   rewardHandler() = std::move(handler);
+}
+
+void setHostPanelHandler(std::function<void(HostPanel, const std::vector<int32_t>&)> handler) {
+  hostPanelHandler() = std::move(handler);
+}
+
+void showHostPanel(HostPanel panel, const std::vector<int32_t>& scores) {
+  auto handler = hostPanelHandler();  // a copy: the handler may replace itself
+  if (handler) handler(panel, scores);
 }
 
 void RecordingBridge::callVoid(const std::string& method, const std::string& signature,

@@ -90,4 +90,14 @@ class RecordingBridge : public HostBridge {
 // menu's reward); null removes it.
 void setRewardHandler(std::function<void()> handler);
 
+// A host without an activity of its own for the leaderboard, the privacy policy
+// or the store (the desktop) asks the game to show them in its own panel.
+enum class HostPanel {
+  Leaderboard,    // `scores`: the local best balances, best first
+  PrivacyPolicy,  // the policy shipped with the game
+  MoreApps,       // what else there is to play
+};
+void setHostPanelHandler(std::function<void(HostPanel, const std::vector<int32_t>& scores)> handler);
+void showHostPanel(HostPanel panel, const std::vector<int32_t>& scores = {});
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/platform/ScoresFile.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace game {
@@ -14,8 +15,8 @@ bool readNumber(std::string_view text, int32_t& value) {
 
 }  // namespace
 
-std::map<int32_t, int32_t> parseScores(std::string_view text, size_t* skipped) {
-  std::map<int32_t, int32_t> scores;
+std::map<int32_t, std::vector<int32_t>> parseScoreLists(std::string_view text, size_t* skipped) {
+  std::map<int32_t, std::vector<int32_t>> scores;
   size_t bad = 0;
   while (!text.empty()) {
     const size_t nl = text.find('\n');
@@ -30,11 +31,18 @@ std::map<int32_t, int32_t> parseScores(std::string_view text, size_t* skipped) {
       ++bad;
       continue;
     }
-    auto [it, fresh] = scores.try_emplace(board, score);
-    if (!fresh && score > it->second) it->second = score;
+    scores[board].push_back(score);
   }
   if (skipped) *skipped = bad;
   return scores;
+}
+
+std::map<int32_t, int32_t> parseScores(std::string_view text, size_t* skipped) {
+  std::map<int32_t, int32_t> best;
+  for (const auto& [board, all] : parseScoreLists(text, skipped)) {
+    best[board] = *std::max_element(all.begin(), all.end());
+  }
+  return best;
 }
 
 }  // namespace game

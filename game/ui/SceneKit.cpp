@@ -9,6 +9,7 @@
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
+#include "game/i18n/LocalizedString.h"
 #include "game/ui/Plate.h"
 #include "game/ui/SaveNotice.h"
 
@@ -18,14 +19,51 @@ using eng::Vec2;
 
 // --- rounded panels ---
 
-std::shared_ptr<eng::ClippingNode> createRoundedRectMaskNode(eng::Size size, float radius,
-                                                             int samples) {
+namespace {
+
+eng::NodePtr roundedStencil(eng::Size size, float radius, int samples) {
   auto stencil = eng::DrawNode::create(2);
   const eng::Color4F white{1, 1, 1, 1};
   stencil->drawPolygon(roundedRectOutline(size, radius, samples), white, 0, white);
-  auto clip = eng::ClippingNode::create(stencil);
+  return stencil;
+}
+
+}  // namespace
+
+std::shared_ptr<eng::ClippingNode> createRoundedRectMaskNode(eng::Size size, float radius,
+                                                             int samples) {
+  auto clip = eng::ClippingNode::create(roundedStencil(size, radius, samples));
   clip->setContentSize(size);
   return clip;
+}
+
+std::shared_ptr<PopupPanel> PopupPanel::create(eng::Size size, float radius, int samples) {
+  auto panel = std::make_shared<PopupPanel>();
+  panel->setStencil(roundedStencil(size, radius, samples));
+  panel->setContentSize(size);
+  // Three screens wide and high around the panel: whole screen dimmed wherever
+  // the panel stands, bars included.
+  const eng::Size visible = eng::Director::instance().visibleSize();
+  panel->backdrop_ =
+      eng::LayerColor::create(kBackdrop, eng::Size(3 * visible.width, 3 * visible.height));
+  panel->backdrop_->setPosition(-visible.width, -visible.height);
+  return panel;
+}
+
+void PopupPanel::visit(eng::Renderer& renderer, const eng::Mat4& parentToWorld) {
+  if (!isVisible()) return;
+  backdrop_->visit(renderer, parentToWorld * nodeToParentTransform());
+  eng::ClippingNode::visit(renderer, parentToWorld);
+}
+
+void PopupPanel::onEnter() {
+  eng::ClippingNode::onEnter();
+  backdrop_->onEnter();
+}
+
+void PopupPanel::onExit() {
+  backdrop_->onExit();
+  eng::ClippingNode::onExit();
 }
 
 // --- sizing helpers ---
@@ -175,19 +213,48 @@ std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float heig
   return item;
 }
 
+Caption darkCaption(const std::string& text, float height, float maxWidth, eng::Color3B colour) {
+  Caption caption;
+  caption.node = eng::Node::create();
+  auto label = systemLabel(text);
+  label->setColor(colour);
+  scaleToHeight(label.get(), height);
+  shrinkToWidth(label.get(), maxWidth);
+  const float stripW = displayedWidth(label.get()) + height;
+  const float stripH = 1.3f * displayedHeight(label.get());
+  auto strip = eng::LayerColor::create({0, 0, 0, 170}, eng::Size(stripW, stripH));
+  caption.node->setContentSize(eng::Size(stripW, stripH));
+  caption.node->setAnchorPoint({0.5f, 0.5f});
+  caption.node->addChild(strip);
+  label->setPosition(stripW / 2, stripH / 2);
+  caption.node->addChild(label, 1);
+  caption.label = label.get();
+  return caption;
+}
+
 // --- dialogs ---
 
-Popup Popup::create() {
+Popup Popup::create(Dialog dialog) {
   const eng::Size visible = eng::Director::instance().visibleSize();
   Popup p;
   p.size_ = eng::Size(visible.width * 2 / 3, visible.height * 2 / 3);
-  p.clip_ = createRoundedRectMaskNode(p.size_, kPanelRadius, kCornerSamples);
+  p.clip_ = PopupPanel::create(p.size_, kPanelRadius, kCornerSamples);
   p.panel_ = eng::LayerGradient::create(kPanelTop, kPanelBottom);
   p.panel_->setContentSize(p.size_);
   p.clip_->addChild(p.panel_);
   p.menu_ = eng::Menu::create();
   p.menu_->setPosition(0, 0);
   p.panel_->addChild(p.menu_, 1);
+  const DialogRow& row = dialogRow(dialog);
+  if (row.titleKey) {
+    // Along the top of the panel, clear of its rounded corners and of the
+    // dialog's own texts below it.
+    p.title_ = systemLabel(LocalizedString(row.titleKey, row.titleEnglish));
+    scaleToHeight(p.title_.get(), visible.height / 22);
+    shrinkToWidth(p.title_.get(), 0.7f * p.size_.width);
+    p.title_->setPosition(p.size_.width / 2, 0.945f * p.size_.height);
+    p.panel_->addChild(p.title_, 1, kPopupTitleTag);
+  }
   return p;
 }
 

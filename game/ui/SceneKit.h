@@ -4,7 +4,7 @@
 // scene picks its own row of the tables in SceneTables.cpp by its SceneId.
 //
 // How a scene uses it:
-//   - a dialog:  ui::Popup p = ui::Popup::create();  p.addLabel(...); p.addItem(...);
+//   - a dialog:  ui::Popup p = ui::Popup::create(ui::Dialog::X);  p.addLabel(...); p.addItem(...);
 //                p.show(layer, sceneMenu, SceneId::X, tag);   // tag and z-order of the scene's row
 //   - "close":   ui::closeLayer(SceneId::X, layer, sceneMenu);
 //   - back key:  layer->setKeyReleasedHandler([=](int key) {
@@ -21,12 +21,14 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Geometry.h"
+#include "engine/nodes/ClippingNode.h"
 #include "game/app/SceneRegistry.h"
 #include "game/app/Scenes.h"
 
 namespace eng {
-class ClippingNode;
+class LayerColor;
 class LayerGradient;
+class Renderer;
 class Menu;
 class MenuItem;
 class MenuItemLabel;
@@ -84,6 +86,15 @@ std::string wrapText(const std::string& text, float height, float maxWidth);
 eng::Label* addCaption(eng::Node* parent, const eng::Node* icon, const std::string& text,
                        float height, int z, bool onTop = false);
 
+// A short line in the system font on a dark, half see-through strip, for words
+// laid over our busy pictures; the node's position is the middle of the strip.
+// The text is `height` high unless it would be wider than `maxWidth`.
+struct Caption {
+  eng::NodePtr node;
+  eng::Label* label = nullptr;
+};
+Caption darkCaption(const std::string& text, float height, float maxWidth, eng::Color3B colour);
+
 // --- dialogs ---
 // Popup tags and z-orders of each scene: the z-order every dialog of the scene
 // is added at, and the tags its closeLayer removes.
@@ -94,13 +105,58 @@ struct PopupRow {
 };
 const PopupRow& popupRow(SceneId scene);
 
+// Every dialog of the game, for its row in SceneTables.cpp (its title).
+enum class Dialog {
+  Wallet,
+  MoneyShop,
+  AuctionWait,
+  CasinoChooser,
+  RingCount,
+  Help,    // lays out its own heading over its pages
+  Career,  // lays out its own heading over its columns
+  Special,
+  AuctionPause,
+  RevealExit,
+  HanoiRules,
+  Leaderboard,  // the desktop's own panels for what a phone's host shows
+  PrivacyPolicy,
+  MoreApps,
+};
+struct DialogRow {
+  Dialog dialog;
+  const char* titleKey;  // null: the dialog draws its own heading
+  const char* titleEnglish;
+};
+const DialogRow& dialogRow(Dialog dialog);
+
+// The screen behind an open dialog is dimmed by this much, so that the scene's
+// own texts do not show through the panel's translucent gradient.
+inline constexpr eng::Color4B kBackdrop{0, 0, 0, 150};
+inline constexpr int kPopupTitleTag = 9900;  // the title label on the panel
+
+// The clipping container of a dialog: the rounded panel, and under it a dimmed
+// backdrop over the whole screen that is drawn with the panel and goes with it.
+class PopupPanel : public eng::ClippingNode {
+ public:
+  static std::shared_ptr<PopupPanel> create(eng::Size size, float radius, int samples);
+  eng::LayerColor* backdrop() const { return backdrop_.get(); }
+  void visit(eng::Renderer& renderer, const eng::Mat4& parentToWorld) override;
+  void onEnter() override;
+  void onExit() override;
+
+ private:
+  std::shared_ptr<eng::LayerColor> backdrop_;
+};
+
 // A dialog being built: a rounded panel of two-thirds of the visible size with
-// the cyan-to-grey gradient; labels and one menu go on the gradient at z-order 1.
+// the cyan-to-grey gradient, its title along the top; labels and one menu go on
+// the gradient at z-order 1.
 class Popup {
  public:
-  static Popup create();  // sized from the director's visible size
+  static Popup create(Dialog dialog);  // sized from the director's visible size
   eng::Size size() const { return size_; }
-  eng::ClippingNode* container() const { return clip_.get(); }
+  PopupPanel* container() const { return clip_.get(); }
+  eng::Label* title() const { return title_.get(); }
   eng::LayerGradient* panel() const { return panel_.get(); }
   eng::Menu* menu() const { return menu_.get(); }
   void addLabel(eng::NodePtr label);  // positions are the caller's, in panel space
@@ -111,7 +167,8 @@ class Popup {
 
  private:
   eng::Size size_;
-  std::shared_ptr<eng::ClippingNode> clip_;
+  std::shared_ptr<PopupPanel> clip_;
+  std::shared_ptr<eng::Label> title_;
   std::shared_ptr<eng::LayerGradient> panel_;
   std::shared_ptr<eng::Menu> menu_;
 };

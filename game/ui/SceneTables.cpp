@@ -58,6 +58,24 @@ const ShortcutRow kShortcutRows[] = {
     {SceneId::Hanoi, keys::kPadRight, Shortcut::Tower3},
 };
 
+// The title along the top of each dialog.
+const DialogRow kDialogRows[] = {
+    {Dialog::Wallet, "wallet_title", "your wallet"},
+    {Dialog::MoneyShop, "money_shop_title", "more money"},
+    {Dialog::AuctionWait, "auction_wait_title", "the auction is not ready"},
+    {Dialog::CasinoChooser, "casino_title", "casino"},
+    {Dialog::RingCount, "hanoi_title", "Tower of Hanoi"},
+    {Dialog::Help, nullptr, nullptr},
+    {Dialog::Career, nullptr, nullptr},
+    {Dialog::Special, "special_item", "special item"},
+    {Dialog::AuctionPause, "pause_title", "auction paused"},
+    {Dialog::RevealExit, "reveal_exit_title", "leave the reveal?"},
+    {Dialog::HanoiRules, "hanoi_rules_title", "rules"},
+    {Dialog::Leaderboard, "best_balances_title", "your best balances"},
+    {Dialog::PrivacyPolicy, "privacy_title", "privacy policy"},
+    {Dialog::MoreApps, "more_apps_title", "more games"},
+};
+
 using eng::Transition;
 const SwitchRow kSwitchRows[] = {
     {SceneId::MainMenu, SceneId::Auction, Transition::moveInFromBottom(0.5f)},
@@ -77,6 +95,12 @@ const SwitchRow kSwitchRows[] = {
 
 const PopupRow& popupRow(SceneId scene) {
   return rowOrFirst(kPopupRows, scene);  // every scene has a row
+}
+const DialogRow& dialogRow(Dialog dialog) {
+  for (const DialogRow& row : kDialogRows) {
+    if (row.dialog == dialog) return row;
+  }
+  return kDialogRows[0];
 }
 const BackKeyRow& backKeyRow(SceneId scene) {
   return rowOrFirst(kBackKeyRows, scene);

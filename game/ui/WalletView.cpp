@@ -38,7 +38,7 @@ void openWalletDialog(const economy::Wallet& wallet, eng::Node* layer, eng::Menu
                       std::function<void()> onClose) {
   const economy::WalletRow& row = wallet.row();
   const eng::Size visible = eng::Director::instance().visibleSize();
-  Popup popup = Popup::create();
+  Popup popup = Popup::create(Dialog::Wallet);
   const float w = popup.size().width, h = popup.size().height;
 
   auto title = systemLabel(LocalizedString("money_regenerates", "money regenerates up to 1000$"));

@@ -69,7 +69,8 @@ const char* kUsage =
     "  --size WxH         window size in pixels (default 1280x720)\n"
     "  --fullscreen       fill the screen (F11 or Alt+Enter switch it while playing)\n"
     "  --lang CODE        play in this language (en, lt, ru, ja, zh_TW, ...)\n"
-    "  --data-dir DIR     keep the settings file in DIR\n"
+    "  --data-dir DIR     keep the settings file in DIR (a --headless run without it\n"
+    "                     plays on a fresh save in a temporary folder)\n"
     "  --assets DIR       the generated assets folder\n"
     "  --headless         no window (SDL's offscreen video driver)\n"
     "  --frames N         run N frames as fast as possible, then exit\n"
@@ -214,6 +215,14 @@ Host::Host(Options options, AppMaker makeApp)
 
 Host::~Host() {
   shutDown();
+  removeScratchData();
+}
+
+void Host::removeScratchData() {
+  if (scratchDataDir_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(scratchDataDir_, ec);
+  scratchDataDir_.clear();
 }
 
 bool Host::createWindow(const eng::ContextAttributes& a) {
@@ -371,8 +380,19 @@ int Host::start() {
   if (!options_.lang.empty()) eng::setLanguageOverride(options_.lang);
 
   std::filesystem::path settingsFile = eng::SettingsStore::defaultPath();
-  if (!options_.dataDir.empty())
+  if (!options_.dataDir.empty()) {
     settingsFile = std::filesystem::path(options_.dataDir) / "settings";
+  } else if (options_.headless) {
+    // A run without a window is a test or a screenshot, not the player: it
+    // starts on a fresh save in a private folder of its own, gone at the end.
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "crateloft-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) {
+      report("cannot create a temporary data folder (pass --data-dir DIR)");
+      return 1;
+    }
+    scratchDataDir_ = pattern;
+    settingsFile = scratchDataDir_ / "settings";
+  }
   std::filesystem::create_directories(settingsFile.parent_path(), ec);
   if (ec) {
     report("cannot create the data folder %s: %s", settingsFile.parent_path().c_str(),
@@ -550,6 +570,7 @@ int Host::end(int code) {
   eng::Director::instance().reset();
   app_.reset();
   eng::setSettings(nullptr);
+  removeScratchData();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);

@@ -7,6 +7,7 @@
 // fullscreen; its size, position and fullscreen are remembered between runs.
 #include <SDL.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,6 +91,7 @@ class Host {
   // Mouse position in drawable pixels (the window may be scaled on high-density screens).
   void toPixels(int x, int y, float& px, float& py) const;
   void shutDown();
+  void removeScratchData();
   // The remembered window (WindowHabits.cpp).
   void choosePlace(int& x, int& y, int& w, int& h, bool& fullscreen);
   void setWindowIcon();
@@ -115,7 +117,8 @@ class Host {
   Pads pads_;
   // Keys and buttons held when the window goes away come back up without running anything.
   void cancelHeldKeys();
-  std::string windowFile_;                     // empty: nothing remembered
+  std::string windowFile_;                // empty: nothing remembered
+  std::filesystem::path scratchDataDir_;  // a headless run's own data folder, removed at the end
   std::unique_ptr<eng::FolderLock> dataLock_;  // one copy of the game on a data folder
   SDL_Rect windowed_{0, 0, 0, 0};              // the last windowed place (screen coordinates)
 };

@@ -673,6 +673,54 @@ TEST(Road, TheCareerRecordCountsTheAuctionItsTwoPurchasesAndTheirReveal) {
   EXPECT_EQ(disk.getInt("totalBagsBought", -1), 6);
 }
 
+// While the player holds the last bid the price says it is theirs; a storage
+// knocked down to them is stamped as theirs with the word that it is opened at
+// the end, and the stamp leaves with it. A storage lost gets no stamp.
+TEST(Road, TheStorageWonIsStampedAndThePlayersLeadIsShown) {
+  FourStorages lots;
+  Road road({{"money", 37}});
+  startFourStorages(road, lots);
+  for (uint32_t d : lots.rest()) road.h.random().push(d);
+  AuctionScene* auction = road.auction();
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+  EXPECT_FALSE(road.h.isShown(auction->leadCaption()));
+  ASSERT_TRUE(road.bet());
+  ASSERT_TRUE(road.h.isShown(auction->leadCaption()));
+  EXPECT_TRUE(road.h.findText("your bid") != nullptr);
+  // Just under the price, not on it.
+  EXPECT_LE(auction->leadCaption()->getPositionY(), auction->priceLabel()->getBoundingBox().minY());
+  ASSERT_GE(road.stepUntil([] { return playerBit == 20; }, 3.1), 0);
+  EXPECT_FALSE(road.h.isShown(auction->leadCaption())) << "a bidder leads";
+  ASSERT_TRUE(road.bet());
+  EXPECT_TRUE(road.h.isShown(auction->leadCaption()));
+  EXPECT_EQ(auction->soldStamp(), nullptr);
+
+  ASSERT_TRUE(road.untilPhase(Phase::KnockedDown, 10));
+  road.h.step();
+  eng::Node* stamp = auction->soldStamp();
+  ASSERT_NE(stamp, nullptr);
+  EXPECT_TRUE(road.h.isShown(stamp));
+  for (const char* text : {"SOLD TO YOU", "opened when the auction ends"}) {
+    eng::Node* label = road.h.findText(text);
+    ASSERT_NE(label, nullptr) << text;
+    EXPECT_EQ(label->getParent(), stamp) << text;
+  }
+  ASSERT_TRUE(road.untilPhase(Phase::TrainMoving, 2));
+  EXPECT_TRUE(road.h.saved().getBool(settingKeys::storageWon(1)));
+  ASSERT_TRUE(road.untilPhase(Phase::GateOpening, 3));
+  EXPECT_EQ(auction->soldStamp(), nullptr) << "gone with storage 1";
+  EXPECT_FALSE(road.h.isShown(auction->leadCaption()));
+
+  // Storage 2 goes to the bidder who answers the player's 7$.
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding, 5));
+  ASSERT_TRUE(road.bet());
+  ASSERT_GE(road.stepUntil([] { return playerBit == 17; }, 3.1), 0);
+  ASSERT_TRUE(road.untilPhase(Phase::KnockedDown, 11));
+  road.h.step();
+  EXPECT_EQ(auction->soldStamp(), nullptr);
+  EXPECT_EQ(road.h.findText("SOLD TO YOU"), nullptr);
+}
+
 // A bid lets the chant die away over 25 ms instead of cutting it, and the
 // chant and the shouts are those of the player's language, English where the
 // language has none of its own.

@@ -25,6 +25,7 @@
 #include "game/scenes/auction/AuctionState.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/Stars.h"
 #include "tests/game/GameSession.h"
 
 using game::testing::GameSession;
@@ -56,6 +57,26 @@ std::string helpText(GameSession& game) {
   for (char& c : words)
     if (c == '\n') c = ' ';
   return words;
+}
+
+// The record's best stars for 3..8 rings, -1 where that count was never finished
+// (its number dimmed, its stars grey).
+std::vector<int> hanoiStars(GameSession& game) {
+  std::vector<int> out;
+  eng::Node* cells = inDialog(game, HelloWorld::kHanoiLineTag);
+  if (!cells) return out;
+  for (int rings = 3; rings <= 8; ++rings) {
+    eng::Node* cell = cells->getChildByTag(rings);
+    auto* stars = cell ? dynamic_cast<game::ui::StarRow*>(cell->getChildByTag(HelloWorld::kHanoiStarsTag))
+                       : nullptr;
+    if (!stars || !game.h.isShown(stars) || !game.findTextIn(cell, std::to_string(rings))) {
+      out.push_back(-2);
+      continue;
+    }
+    const bool dimmed = game.findTextIn(cell, std::to_string(rings))->getOpacity() < 255;
+    out.push_back(dimmed ? -1 : stars->earned());
+  }
+  return out;
 }
 
 bool dialogShows(GameSession& game, const std::string& text) {
@@ -257,6 +278,7 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
   ASSERT_TRUE(game.h.tap(menu->statsButton()));
   ASSERT_NE(game.menuDialog(), nullptr);
   EXPECT_FALSE(menu->menu()->isEnabled());
+  EXPECT_EQ(hanoiStars(game), (std::vector<int>{5, -1, 0, -1, -1, -1}));
   for (const char* text : {"career record",
                            "7",
                            "11",
@@ -273,7 +295,6 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
                            "45$",
                            "slot stakes",
                            "slot winnings",
-                           "3:5  4:-  5:0  6:-  7:-  8:-",
                            "auctions entered",
                            "storages bought",
                            "total paid",
@@ -308,7 +329,7 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
     for (eng::Node* p = n; p; p = p->getParent()) zeros += p == dialog && fresh.h.isShown(n);
   }
   EXPECT_EQ(zeros, 6u);
-  EXPECT_TRUE(dialogShows(fresh, "3:-  4:-  5:-  6:-  7:-  8:-"));
+  EXPECT_EQ(hanoiStars(fresh), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
   EXPECT_EQ(valueBeside(fresh, "slot return"), "-") << "no return before the first stake";
   EXPECT_EQ(inDialog(fresh, HelloWorld::kBestFindTag), nullptr);
   ASSERT_TRUE(fresh.h.tap(fresh.findTextIn(fresh.menuDialog(), "close")));

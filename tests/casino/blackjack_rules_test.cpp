@@ -181,6 +181,25 @@ TEST(BlackJackSettlement, ResultTextAndColour) {
   EXPECT_EQ(blackjack::resultColour(-1), (eng::Color3B{255, 0, 0}));
 }
 
+// The word beside the amount follows the settled amount; a loss over 21 is a bust.
+TEST(BlackJackSettlement, TheWordBesideTheResult) {
+  using blackjack::Outcome;
+  struct Row {
+    int player, dealer;
+    Outcome outcome;
+  };
+  const Row rows[] = {{20, 18, Outcome::Win},  {18, 23, Outcome::Win},  {19, 19, Outcome::Push},
+                      {23, 24, Outcome::Push}, {17, 20, Outcome::Lose}, {24, 20, Outcome::Bust},
+                      {22, 17, Outcome::Bust}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.player) + " against " + std::to_string(r.dealer));
+    const int amount = blackjack::checkWinnings(r.player, r.dealer, 5, 2);
+    EXPECT_EQ(blackjack::outcomeOf(amount, r.player), r.outcome);
+  }
+  EXPECT_STREQ(blackjack::outcomeText(Outcome::Bust).english, "bust");
+  EXPECT_STREQ(blackjack::outcomeText(Outcome::Push).key, "result_push");
+}
+
 TEST(BlackJackShuffle, GathersDealerThenPlayerThenDeckAndEmptiesThem) {
   CardList dealer = cards({1, 2}), player = cards({3, 4, 5}), deck = cards({6, 7});
   const CardList all = blackjack::gatherCards(dealer, player, deck);

@@ -174,8 +174,15 @@ TEST(BlackJackTable, AGameLostTakesTheStakeAndLeavesOnlyTheOne) {
   ASSERT_TRUE(g.arranged && g.entered);
   blackJackScene* t = g.table();
   ASSERT_TRUE(g.until(Phase::Betting, 1));
+  EXPECT_TRUE(g.h.isShown(t->betInvite()));
+  EXPECT_NE(g.game.findTextIn(t->betInvite(), "tap a chip to place your bet"), nullptr);
+  EXPECT_EQ(t->stake(), nullptr);
   ASSERT_TRUE(g.tapBet(5));
+  EXPECT_FALSE(g.h.isShown(t->betInvite()));
+  ASSERT_NE(t->stake(), nullptr);
+  EXPECT_NE(g.game.findTextIn(t->stake(), "stake 5$"), nullptr) << "the stake lies on the table";
   ASSERT_TRUE(g.until(Phase::PlayerTurn, 4));
+  EXPECT_TRUE(g.h.isShown(t->stake()));
   EXPECT_TRUE(g.h.isShown(t->hitButton()) && g.h.isShown(t->standButton()));
   EXPECT_TRUE(t->hitButton()->isEnabled());
   EXPECT_EQ(t->playerLabel()->getString(), "16");
@@ -185,12 +192,15 @@ TEST(BlackJackTable, AGameLostTakesTheStakeAndLeavesOnlyTheOne) {
   EXPECT_EQ(t->phase(), Phase::PlayerTurn) << "the table waits for the player";
 
   ASSERT_TRUE(g.h.tap(t->standButton()));
-  EXPECT_EQ(t->dealerLabel()->getString(), "19");
+  EXPECT_EQ(t->dealerLabel()->getString(), "10") << "the hole card has not turned yet";
   EXPECT_FALSE(g.playButtonsShown());
+  ASSERT_TRUE(g.stepUntil([&] { return !t->dealerHand()[1]->getChildByTag(33)->isVisible(); }, 1));
+  EXPECT_EQ(t->dealerLabel()->getString(), "19") << "counted as it turns up";
   ASSERT_TRUE(g.until(Phase::Result, 3));
-  EXPECT_FALSE(t->dealerHand()[1]->getChildByTag(33)->isVisible());
   EXPECT_EQ(t->resultLabel()->getString(), "-5$");
   EXPECT_EQ(t->resultLabel()->getColor(), kRed);
+  EXPECT_NE(g.game.findTextIn(t->resultLabel(), "lose"), nullptr);
+  EXPECT_FALSE(g.h.isShown(t->stake())) << "the result takes the stake's place";
   EXPECT_EQ(g.moneyOnDisk(), 4);
   EXPECT_EQ(g.game.played("audio/coin2.wav"), 0);
   ASSERT_TRUE(g.until(Phase::Betting, 3));
@@ -250,9 +260,11 @@ TEST(BlackJackTable, APlayerBustIsAPushWhenTheDealerBustsToo) {
   ASSERT_TRUE(g.tapBet(10));
   ASSERT_TRUE(g.until(Phase::PlayerTurn, 4));
   ASSERT_TRUE(g.h.tap(t->hitButton()));
+  EXPECT_EQ(t->playerLabel()->getString(), "16") << "the ten is still on its way";
+  EXPECT_EQ(t->phase(), Phase::DealerTurn) << "a bust stands at once";
+  g.h.advance(0.35);
   EXPECT_EQ(t->playerLabel()->getString(), "26");
   EXPECT_EQ(t->playerLabel()->getColor(), kRed);
-  EXPECT_EQ(t->phase(), Phase::DealerTurn) << "a bust stands at once";
   EXPECT_FALSE(g.playButtonsShown());
   ASSERT_TRUE(g.until(Phase::Result, 5));
   EXPECT_EQ(t->dealerHand().size(), 3u);
@@ -260,6 +272,7 @@ TEST(BlackJackTable, APlayerBustIsAPushWhenTheDealerBustsToo) {
   EXPECT_EQ(t->dealerLabel()->getColor(), kRed);
   EXPECT_EQ(t->resultLabel()->getString(), "0$");
   EXPECT_EQ(t->resultLabel()->getColor(), kWhite);
+  EXPECT_NE(g.game.findTextIn(t->resultLabel(), "push"), nullptr);
   EXPECT_EQ(g.moneyOnDisk(), 20);
 }
 
@@ -294,10 +307,12 @@ TEST(BlackJackTable, TwentyOneWithFiveCardsStandsAtOnceAndPaysOnce) {
       EXPECT_EQ(t->phase(), Phase::PlayerTurn);
     }
   }
-  EXPECT_EQ(t->playerLabel()->getString(), "21");
   EXPECT_EQ(t->phase(), Phase::DealerTurn);
+  g.h.advance(0.35);
+  EXPECT_EQ(t->playerLabel()->getString(), "21");
   ASSERT_TRUE(g.until(Phase::Result, 3));
   EXPECT_EQ(t->resultLabel()->getString(), "+1$");
+  EXPECT_NE(g.game.findTextIn(t->resultLabel(), "win"), nullptr);
   EXPECT_EQ(g.moneyOnDisk(), 101);
   ASSERT_EQ(t->playerHand().size(), 5u);
   for (const auto& card : t->playerHand()) {

@@ -19,6 +19,7 @@
 #include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/auction/Opponent.h"
 #include "game/scenes/reveal/ItemsScene.h"
+#include "game/ui/SceneKit.h"
 #include "game/ui/Plate.h"
 #include "tests/render/GlContext.h"
 #include "tools/tour/Tour.h"
@@ -214,7 +215,8 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
       return label && !label->getString().empty() && label->getOpacity() > 0 && game.h.isShown(n);
     });
     // The scene's texts under an open dialog (a rounded panel of two thirds of
-    // the screen) are not there to be read.
+    // the screen) are not there to be read; nor, with a popup open, are those
+    // beside it, dimmed by its backdrop.
     const std::vector<eng::Node*> dialogs = game.h.findAll([&](eng::Node* n) {
       return dynamic_cast<eng::ClippingNode*>(n) && game.h.isShown(n) &&
              n->getWorldBoundingBox().size.width > param.size.width / 2;
@@ -223,6 +225,7 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
       for (eng::Node* dialog : dialogs) {
         bool inside = false;
         for (eng::Node* p = label; p && !inside; p = p->getParent()) inside = p == dialog;
+        if (!inside && dynamic_cast<game::ui::PopupPanel*>(dialog)) return true;
         const eng::Rect a = label->getWorldBoundingBox(), b = dialog->getWorldBoundingBox();
         const bool covered = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
                              b.minY() < a.maxY();

@@ -117,6 +117,14 @@ TEST(Hanoi, LongerSolutionsAreRatedByTheTable) {
     ASSERT_TRUE(play(game, solution(r.n)));
     EXPECT_EQ(s->board().moves(), (1 << r.n) - 1 + 2 * r.wastedPairs);
     EXPECT_EQ(storedOnDisk(game, "stars"), r.stars);
+    // The finished second shows the same stars, and the moves against the fewest.
+    ASSERT_NE(s->shownStars(), nullptr);
+    EXPECT_TRUE(game.h.isShown(s->shownStars()));
+    EXPECT_EQ(s->shownStars()->earned(), r.stars);
+    EXPECT_EQ(s->shownStars()->total(), 5);
+    const std::string line = "moves: " + std::to_string(s->board().moves()) +
+                             ", fewest possible: " + std::to_string((1 << r.n) - 1);
+    EXPECT_NE(game.findTextIn(s->getChildByTag(HanoiScene::kStarsTag), line), nullptr) << line;
   }
 }
 
@@ -131,9 +139,21 @@ TEST(Hanoi, AnIllegalDropPlaysTheWrongSoundAndCountsNothing) {
   EXPECT_EQ(game.played(kDown), 1);
   EXPECT_EQ(s->board().moves(), 1);
   EXPECT_EQ(s->board().stack(Tower::Left), (std::vector<int>{1, 2}));
-  EXPECT_EQ(s->ring(2)->getPosition(), ring2);
   EXPECT_EQ(s->ring(2)->getLocalZOrder(), 5);
   EXPECT_EQ(paimtasZiedas, 0);
+  // It flies back and shakes to either side of its place before it stands there again.
+  EXPECT_NE(s->ring(2)->getPosition(), ring2) << "seen on its way back";
+  float left = ring2.x, right = ring2.x;
+  for (int frame = 0; frame < 30; ++frame) {
+    game.h.step();
+    if (s->ring(2)->getPositionY() == ring2.y) {
+      left = std::min(left, s->ring(2)->getPositionX());
+      right = std::max(right, s->ring(2)->getPositionX());
+    }
+  }
+  EXPECT_LT(left, ring2.x);
+  EXPECT_GT(right, ring2.x);
+  EXPECT_EQ(s->ring(2)->getPosition(), ring2);
 
   // Dropped in the open: back, silently.
   game.h.touchDown(centreOf(s->ring(2)));

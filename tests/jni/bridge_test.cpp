@@ -147,7 +147,7 @@ TEST_F(DesktopTest, BestScoresAreKeptBesideTheSettings) {
   std::ifstream in(harness_->dataDir() / "scores");
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "0 300\n1 50\n");
+  EXPECT_EQ(text.str(), "0 300\n0 200\n1 50\n") << "each board's few best, best first";
 
   game::hostBridge().callVoid("openLeaderboard", "(I)V", {0});
   callCppCallback();
@@ -166,7 +166,7 @@ TEST_F(DesktopTest, ABadLineInTheScoresFileLosesNoBoard) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "0 1234\n1 500\n2 900\n");
+  EXPECT_EQ(text.str(), "0 1234\n0 700\n1 500\n2 900\n") << "board 0 keeps its few best";
   EXPECT_EQ(logged("scores file " + file.string() + ": skipped 1 lines that are not scores; kept 3 boards"), 1u);
 }
 

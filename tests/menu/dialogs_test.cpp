@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 
@@ -63,7 +64,8 @@ TEST(WalletDialog, StatesTheRatesOfTheTierAndOffersAVideoWhenOneIsReady) {
     game.launch();
     ASSERT_TRUE(game.h.tap(game.mainMenu()->balanceItem()));  // the balance opens it too
     ASSERT_NE(game.menuDialog(), nullptr);
-    const std::vector<std::string> labels = {"money regenerates up to 1000$", r.online, r.offline};
+    const std::vector<std::string> labels = {"your wallet", "money regenerates up to 1000$",
+                                             r.online, r.offline};
     EXPECT_EQ(shownLabels(game), labels);
     std::vector<std::string> items = {"close"};
     if (r.videoReady) items.insert(items.begin(), "Watch video ad to receive 100 game currency");
@@ -93,6 +95,17 @@ TEST(MoneyShop, ShowsOnlyTheVideoAndClose) {
   ASSERT_TRUE(game.h.tap(game.mainMenu()->shopButton()));
   const std::vector<std::string> shown = {"Watch video ad to receive 100 game currency", "close"};
   EXPECT_EQ(shownTexts(game), shown);
+  // Its one line has the shop's picture above it, under the title.
+  eng::Node* gradient = game.menuDialog()->getChildren().front().get();
+  eng::Node* coins = gradient->getChildByTag(HelloWorld::kShopPictureTag);
+  ASSERT_NE(coins, nullptr);
+  EXPECT_TRUE(game.h.isShown(coins));
+  eng::Node* line = game.findTextIn(gradient, "Watch video ad to receive 100 game currency");
+  eng::Node* title = gradient->getChildByTag(game::ui::kPopupTitleTag);
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_GT(coins->getBoundingBox().minY(), line->getBoundingBox().maxY());
+  EXPECT_LT(coins->getBoundingBox().maxY(), title->getBoundingBox().minY());
   // The purchase entries are there, hidden, and do nothing.
   eng::Node* purchase = nullptr;
   for (eng::Node* n : game.h.findAll([](eng::Node* n) {
@@ -201,4 +214,79 @@ TEST(WalletDialog, ALongTranslationOfTheVideoButtonStaysInsideThePanel) {
   }
   PurgeLocalizedStringCache();
   std::filesystem::remove_all(assets);
+}
+
+// Each dialog of the main menu, opened as the player opens it, carries its title
+// along the top and dims the whole screen behind its panel; "close" takes both away.
+TEST(Popups, EveryMenuDialogHasItsTitleAndDimsTheScreenBehindIt) {
+  struct Row {
+    const char* name;
+    int tag;  // the dialog's tag on the menu's layer
+    std::function<bool(GameSession&)> open;
+    const char* title;
+  };
+  const Row rows[] = {
+      {"wallet", 2, [](GameSession& g) { return g.h.tap(g.mainMenu()->balanceItem()); },
+       "your wallet"},
+      {"shop", 2, [](GameSession& g) { return g.h.tap(g.mainMenu()->shopButton()); },
+       "more money"},
+      {"casino", 2, [](GameSession& g) { return g.h.tapText("enter casino"); }, "casino"},
+      {"auction wait", 2, [](GameSession& g) { return g.h.tapText("enter auction"); },
+       "the auction is not ready"},
+      {"rings", 777, [](GameSession& g) { return g.h.tap(g.mainMenu()->hanoiButton()); },
+       "Tower of Hanoi"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    eng::Harness::Options options;
+    options.frameSize = {1280, 720};
+    GameSession game(options);
+    const int32_t now = static_cast<int32_t>(game.h.clock().nowSeconds());
+    game.install({{"lastAuction", now}, {"lastAuctionDay", game.h.clock().dayOfYear()}});
+    game.launch();
+    ASSERT_TRUE(r.open(game));
+    auto* panel = dynamic_cast<game::ui::PopupPanel*>(game.mainMenu()->getChildByTag(r.tag));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(game.h.isShown(panel));
+
+    eng::Node* title = game.findTextIn(panel, r.title);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getTag(), game::ui::kPopupTitleTag);
+    // Inside the panel, above everything else the dialog shows.
+    const eng::Rect box = title->getBoundingBox();
+    EXPECT_LE(box.maxY(), panel->getContentSize().height);
+    EXPECT_GE(box.minX(), 0.0f);
+    EXPECT_LE(box.maxX(), panel->getContentSize().width);
+    eng::Node* gradient = panel->getChildren().front().get();
+    std::vector<eng::Node*> others;
+    for (const eng::NodePtr& c : gradient->getChildren()) {
+      if (dynamic_cast<eng::Menu*>(c.get())) {
+        for (const eng::NodePtr& item : c->getChildren()) others.push_back(item.get());
+      } else if (c.get() != title) {
+        others.push_back(c.get());
+      }
+    }
+    for (eng::Node* n : others) {
+      if (!game.h.isShown(n)) continue;
+      EXPECT_LT(n->getBoundingBox().maxY(), box.minY()) << n->displayedText();
+    }
+
+    // The backdrop lies over the whole screen, dark and half see-through.
+    eng::LayerColor* backdrop = panel->backdrop();
+    ASSERT_NE(backdrop, nullptr);
+    const eng::Vec2 low = panel->convertToWorldSpace(backdrop->getPosition());
+    const eng::Vec2 high = panel->convertToWorldSpace(
+        backdrop->getPosition() +
+        eng::Vec2(backdrop->getContentSize().width, backdrop->getContentSize().height));
+    EXPECT_LE(low.x, 0.0f);
+    EXPECT_LE(low.y, 0.0f);
+    EXPECT_GE(high.x, 1280.0f);
+    EXPECT_GE(high.y, 720.0f);
+    EXPECT_EQ(backdrop->getColor(), (eng::Color3B{0, 0, 0}));
+    EXPECT_GT(backdrop->getOpacity(), 100);
+    EXPECT_LT(backdrop->getOpacity(), 200);
+
+    ASSERT_TRUE(game.h.tapText("close"));
+    EXPECT_EQ(game.mainMenu()->getChildByTag(r.tag), nullptr);
+  }
 }

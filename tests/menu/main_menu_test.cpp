@@ -2,7 +2,9 @@
 // dialogs and the back key, leaderboard and privacy buttons.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
@@ -176,13 +178,15 @@ TEST(MainMenu, LeaderboardAndPrivacyButtons) {
   ASSERT_TRUE(game.h.tap(game.mainMenu()->privacyButton()));
   EXPECT_EQ(game.bridge().methods(), std::vector<std::string>{"showPrivacyPolicy"});
   game.bridge().clear();
-  ASSERT_TRUE(game.h.tap(game.mainMenu()->moreAppsButton()));  // the desktop has no store
+  // The desktop has no store: the game answers with its own panel, no host call.
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->moreAppsButton()));
   EXPECT_TRUE(game.bridge().calls().empty());
-  EXPECT_EQ(game.mainMenu()->getChildByTag(2), nullptr);
+  EXPECT_NE(game.mainMenu()->getChildByTag(2), nullptr);
 }
 
 // On Android the more-apps button hands the store search to the link opener the
-// host installed; on iPhone and iPad the maker's App Store page; elsewhere nothing.
+// host installed; on iPhone and iPad the maker's App Store page; elsewhere no
+// link (the game's own panel instead).
 TEST(MainMenu, MoreAppsOpensTheStoreOfTheRunningSystem) {
   struct Case {
     eng::System system;
@@ -274,4 +278,64 @@ TEST(MainMenu, SpecialsButtonCrossFadesToTheCollection) {
   game.h.advance(0.5);
   EXPECT_FALSE(eng::Director::instance().isInTransition());
   EXPECT_NE(game.specials(), nullptr);
+}
+
+// On the desktop the leaderboard, privacy and more-apps buttons each open a
+// panel of the game's own: the local best balances (kept in "scores" beside the
+// settings file), the privacy policy and what else there is to play.
+TEST(DesktopPanels, LeaderboardPrivacyAndMoreAppsAnswerWithAPanel) {
+  GameSession game;
+  game::setHostBridge(game::makeDesktopBridge());
+  game.install({{"money", 800}});
+  game.launch();
+  HelloWorld* menu = game.mainMenu();
+  auto lines = [&] {
+    std::vector<std::string> out;
+    eng::Node* dialog = game.menuDialog();
+    if (!dialog) return out;
+    eng::Node* panel = dialog->getChildren().front().get();
+    for (int tag = HelloWorld::kHostPanelLineTag; panel->getChildByTag(tag); ++tag) {
+      out.push_back(panel->getChildByTag(tag)->displayedText());
+    }
+    return out;
+  };
+
+  ASSERT_TRUE(game.h.tap(menu->leaderboardButton()));
+  ASSERT_NE(game.menuDialog(), nullptr);
+  EXPECT_NE(game.findTextIn(game.menuDialog(), "your best balances"), nullptr);
+  EXPECT_EQ(lines(), std::vector<std::string>{"1.   800$"});
+  ASSERT_TRUE(game.h.tap(game.findTextIn(game.menuDialog(), "close")));
+  EXPECT_EQ(game.menuDialog(), nullptr);
+
+  // A poorer and a richer visit later, the board keeps the best first.
+  game.h.store().setInt("money", 300);
+  game.h.store().flush();
+  game.relaunch();
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->leaderboardButton()));
+  game.h.store().setInt("money", 1200);
+  game.h.store().flush();
+  game.relaunch();
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->leaderboardButton()));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"1.   1200$", "2.   800$", "3.   300$"}));
+  game.h.pressBack();
+  game::setHostBridge(nullptr);  // the scores are written off the frame: wait for them
+  std::ifstream scores(game.h.store().path().parent_path() / "scores");
+  std::stringstream onDisk;
+  onDisk << scores.rdbuf();
+  EXPECT_EQ(onDisk.str(), "0 1200\n0 800\n0 300\n");
+  game::setHostBridge(game::makeDesktopBridge());
+
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->privacyButton()));
+  EXPECT_NE(game.findTextIn(game.menuDialog(), "privacy policy"), nullptr);
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_NE(lines()[0].find("collects no personal data"), std::string::npos);
+  game.h.pressBack();
+
+  ASSERT_TRUE(game.h.tap(game.mainMenu()->moreAppsButton()));
+  EXPECT_NE(game.findTextIn(game.menuDialog(), "more games"), nullptr);
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_NE(lines()[0].find("only game"), std::string::npos);
+  game.h.pressBack();
+  EXPECT_EQ(game.menuDialog(), nullptr);
+  game::setHostBridge(nullptr);
 }

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -20,6 +22,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/PictureDecoder.h"
 #include "tests/render/GlContext.h"
 
 namespace {
@@ -320,6 +323,84 @@ TEST_F(PictureTest, APictureTooLargeForATextureIsRefusedFromItsHeader) {
   EXPECT_NE(logged[0].find("declares 20000 x 20000, larger than the largest texture"),
             std::string::npos)
       << logged[0];
+}
+
+// Pictures whose file is fetched when first shown (as in the browser): the
+// package holds the head only, enough for the size. Until the file arrives
+// the picture is laid out but left out of the frame; once it is in, it is
+// drawn whole and its bytes are released; a fetch that fails gives the
+// placeholder instead of a wait without end.
+class FetchedPictureTest : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    std::ifstream in(dir_ / "two.png", std::ios::binary);
+    whole_.assign(std::istreambuf_iterator<char>(in), {});
+    for (const char* name : {"far.png", "lost.png"}) writeFile(name, whole_.substr(0, 33));
+    eng::PictureFetcher fetcher;
+    fetcher.fetch = [this](const std::string& path, std::function<void(bool)> arrived) {
+      const std::string name = std::filesystem::path(path).filename().string();
+      if (name != "far.png" && name != "lost.png") return false;
+      arrivals_[name] = std::move(arrived);
+      return true;
+    };
+    fetcher.release = [this](const std::string& path) {
+      released_.push_back(std::filesystem::path(path).filename().string());
+      writeFile(released_.back(), whole_.substr(0, 33));
+    };
+    eng::setPictureFetcher(std::move(fetcher));
+  }
+  void TearDown() override {
+    eng::setPictureFetcher({});
+    PictureTest::TearDown();
+  }
+  void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  void drawFrame(const eng::Texture* t) {
+    begin();
+    rect(0, 0, kW, kH, kWhite, t);
+    end();
+  }
+  std::string whole_;
+  std::map<std::string, std::function<void(bool)>> arrivals_;
+  std::vector<std::string> released_;
+};
+
+TEST_F(FetchedPictureTest, IsLeftOutUntilItsFileArrivesThenDrawnWhole) {
+  auto t = renderer_->texture("far.png");
+  ASSERT_EQ(arrivals_.count("far.png"), 1u);
+  EXPECT_FALSE(t->isPlaceholder());
+  EXPECT_EQ(t->width(), 4);
+  EXPECT_EQ(t->height(), 2);
+  for (int frame = 0; frame < 3; ++frame) {
+    drawFrame(t.get());
+    EXPECT_TRUE(isColor(at(20, 50), 0, 0, 255, 0)) << "frame " << frame;  // the clear colour
+    EXPECT_EQ(renderer_->picturesInPreparation(), 1u);
+  }
+  writeFile("far.png", whole_);
+  arrivals_["far.png"](true);
+  drawFrame(t.get());
+  EXPECT_TRUE(isColor(at(20, 50), 0, 255, 0, 0));
+  EXPECT_EQ(renderer_->picturesInPreparation(), 0u);
+  EXPECT_EQ(released_, std::vector<std::string>{"far.png"});
+}
+
+TEST_F(FetchedPictureTest, AFetchThatFailsGivesThePlaceholder) {
+  auto t = renderer_->texture("lost.png");
+  drawFrame(t.get());
+  arrivals_["lost.png"](false);
+  drawFrame(t.get());
+  EXPECT_TRUE(t->isPlaceholder());
+  EXPECT_EQ(renderer_->picturesInPreparation(), 0u);
+}
+
+TEST_F(FetchedPictureTest, PicturesThatAreWholeAreNotFetched) {
+  auto t = renderer_->texture("two.png");
+  EXPECT_TRUE(arrivals_.empty());
+  drawFrame(t.get());
+  EXPECT_TRUE(isColor(at(20, 50), 0, 255, 0, 0));
+  EXPECT_TRUE(released_.empty());
 }
 
 TEST_F(PictureTest, ReleasingDropsOnlyPicturesNoOneHolds) {

@@ -136,6 +136,10 @@ TEST(SlotMachine, AScriptedSpinWins150) {
   EXPECT_FALSE(s.game.h.audio().isBackgroundMusicPlaying());
   EXPECT_TRUE(slot->resultLabel()->isVisible());
   EXPECT_EQ(slot->resultLabel()->getString(), "+ 150$");
+  // The "pays in" window under the reels says it too, and keeps it until the next spin.
+  EXPECT_EQ(slot->paysInLabel()->getString(), "150$");
+  EXPECT_TRUE(s.game.h.isShown(slot->paysInLabel()));
+  EXPECT_LT(slot->paysInLabel()->getPositionY(), 480.0f / 4) << "under the reels";
   EXPECT_EQ(s.game.played("audioCasino/slotMachineWon.wav"), 1);
   EXPECT_FALSE(slot->handle()->isEnabled()) << "still off while the win shows";
   // The win is saved when it is credited; the coin sounds when the label has
@@ -152,6 +156,47 @@ TEST(SlotMachine, AScriptedSpinWins150) {
   EXPECT_TRUE(slot->spinButton()->isVisible());
   EXPECT_TRUE(slot->spinButton()->isEnabled());
   EXPECT_TRUE(slot->handle()->isEnabled());
+  EXPECT_EQ(slot->paysInLabel()->getString(), "150$");
+  s.game.h.random().push({0, 0, 0, 0});
+  ASSERT_TRUE(s.spin());
+  EXPECT_EQ(slot->paysInLabel()->getString(), "") << "a new spin clears it";
+}
+
+// A finger on the handle pulls it down with it; let go after a short pull it
+// springs back and nothing is staked, a long pull spins as a tap does.
+TEST(SlotMachine, DraggingTheHandleDownPullsIt) {
+  SlotGame s({1280, 720});
+  s.enter({{"money", 100}});
+  slotMachineScene* slot = s.slot();
+  const eng::Vec2 rest = slot->handleRest();
+  const eng::Size box = slot->handle()->getContentSize();
+  const eng::Vec2 knob = slot->handle()->convertToWorldSpace({box.width / 2, box.height * 0.9f});
+  const float travel = slot->handleTravel();
+
+  // A short pull: the handle follows the finger, then goes back; no spin.
+  s.game.h.touchDown(knob);
+  s.game.h.touchMove({knob.x, knob.y - 0.2f * travel});
+  EXPECT_FLOAT_EQ(slot->handle()->getPositionY(), rest.y - 0.2f * travel);
+  s.game.h.touchUp({knob.x, knob.y - 0.2f * travel});
+  s.game.h.advance(0.3);
+  EXPECT_EQ(slot->handle()->getPosition(), rest);
+  EXPECT_EQ(slot->phase(), Phase::Idle);
+  EXPECT_EQ(s.moneyOnDisk(), 100);
+
+  // A long pull, past the handle's own foot: it stops at the foot and spins.
+  s.game.h.random().push({0, 0, 0, 0});
+  s.game.h.touchDown(knob);
+  for (int step = 1; step <= 6; ++step) {
+    s.game.h.touchMove({knob.x, knob.y - step * 0.25f * travel});
+    s.game.h.step();
+  }
+  EXPECT_FLOAT_EQ(slot->handle()->getPositionY(), rest.y - travel);
+  s.game.h.touchUp({knob.x, knob.y - 1.5f * travel});
+  EXPECT_EQ(slot->phase(), Phase::HandlePull);
+  EXPECT_EQ(s.moneyOnDisk(), 99);
+  EXPECT_EQ(s.game.played("audioCasino/slotMachineHandle.wav"), 1);
+  ASSERT_TRUE(s.untilPhase(Phase::Spinning));
+  EXPECT_EQ(slot->handle()->getPosition(), rest) << "back up when the reels start";
 }
 
 TEST(SlotMachine, AWinIsKeptByAPlayerWhoGoesWhileItShows) {

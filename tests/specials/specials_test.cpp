@@ -86,6 +86,19 @@ TEST(Specials, GridShowsCountsTiersAndGreyForNoneHeld) {
   EXPECT_EQ(s->moneyTierLabel()->font(), "fonts/Marker Felt.ttf");
   EXPECT_NEAR(s->moneyTierLabel()->getPositionX(), W / 5 - displayedWidth(s->button(11)), 0.01);
   EXPECT_NEAR(displayedHeight(s->moneyTierLabel()), displayedHeight(s->button(11)) / 2, 0.01);
+  // A title over the grid, and under it what the digit and the small numbers mean.
+  for (const char* text : {"your specials", "the digit left of a row: the tier that row gives, up to 5",
+                           "the small number on a special: the copies you hold"}) {
+    eng::Node* label = game.h.findText(text);
+    ASSERT_NE(label, nullptr) << text;
+    EXPECT_TRUE(game.h.isShown(label));
+  }
+  EXPECT_GT(game.h.findText("your specials")->getBoundingBox().minY(),
+            s->countLabel(11)->getBoundingBox().maxY());
+  EXPECT_LT(game.h.findText("the small number on a special: the copies you hold")
+                ->getBoundingBox()
+                .maxY(),
+            s->button(21)->getBoundingBox().minY());
 }
 
 TEST(Specials, DescriptionExplainsTheRowAndOffersASaleOnlyForAHeldSpecial) {
@@ -94,16 +107,30 @@ TEST(Specials, DescriptionExplainsTheRowAndOffersASaleOnlyForAHeldSpecial) {
     bool sell;
     const char* first;
   };
-  const Row rows[] = {{11, true, "collect all row for\nfaster money regeneration"},
-                      {13, false, "collect all row for\nfaster money regeneration"},
-                      {21, true, "collect all row for\nshorter time between auctions"},
-                      {24, false, "collect all row for\nshorter time between auctions"}};
-  for (const Row& r : rows) {
+  struct RowWithPicture {
+    int code;
+    bool sell;
+    const char* first;
+    const char* picture;  // the special tapped, as the popup shows it
+  };
+  const RowWithPicture rows[] = {
+      {11, true, "collect all row for\nfaster money regeneration", "specials/tier11.png"},
+      {13, false, "collect all row for\nfaster money regeneration", "specials/tier13_gray.png"},
+      {21, true, "collect all row for\nshorter time between auctions", "specials/tier21.png"},
+      {24, false, "collect all row for\nshorter time between auctions",
+       "specials/tier24_gray.png"}};
+  for (const RowWithPicture& r : rows) {
     SCOPED_TRACE(r.code);
     GameSession game;
     SpecialsScene* s = openWith(game, {{"tier11", 1}, {"tier21", 2}});
     ASSERT_TRUE(game.h.tap(s->button(r.code)));
     ASSERT_NE(popup(s), nullptr);
+    EXPECT_NE(game.findTextIn(popup(s), "special item"), nullptr) << "its title";
+    auto* shown = dynamic_cast<eng::Sprite*>(
+        popup(s)->getChildren().front()->getChildByTag(SpecialsScene::kPopupPictureTag));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(game.h.isShown(shown));
+    EXPECT_EQ(shown->picture(), r.picture);
     EXPECT_EQ(popup(s)->getLocalZOrder(), 5);
     EXPECT_FALSE(s->menu()->isEnabled());
     EXPECT_NE(game.h.findText(r.first), nullptr);

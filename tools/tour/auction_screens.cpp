@@ -83,6 +83,15 @@ TOUR_SCREEN(auction_bidding_player_leads) {
   game.h.advance(0.5);
 }
 
+TOUR_SCREEN(auction_sold_to_you) {
+  untilBidding(game);
+  AuctionScene* a = auction(game);
+  for (int n = 1; n <= 6; ++n) a->bidder(n)->setMaximumForTest(0);
+  a->makeBet(nullptr);
+  stepUntil(game, [&] { return a->phase() == Phase::KnockedDown; }, 10);
+  game.h.advance(0.4);
+}
+
 TOUR_SCREEN(auction_bidding_bidder_leads) {
   untilBidding(game);
   AuctionScene* a = auction(game);

@@ -45,6 +45,21 @@ TOUR_SCREEN(money_shop) {
   game.mainMenu()->buyMoneyCallback(nullptr);
 }
 
+TOUR_SCREEN(desktop_best_balances) {
+  game.launch();
+  game.mainMenu()->showHostPanel(game::HostPanel::Leaderboard, {1250, 980, 500});
+}
+
+TOUR_SCREEN(desktop_privacy_policy) {
+  game.launch();
+  game.mainMenu()->showHostPanel(game::HostPanel::PrivacyPolicy, {});
+}
+
+TOUR_SCREEN(desktop_more_apps) {
+  game.launch();
+  game.mainMenu()->showHostPanel(game::HostPanel::MoreApps, {});
+}
+
 TOUR_SCREEN(auction_wait_dialog) {
   game.bridge().setRewardedReady(true);
   waiting(game);

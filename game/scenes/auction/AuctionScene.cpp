@@ -38,6 +38,7 @@ constexpr int kGateZ = 20;
 constexpr int kBackgroundZ = 21;
 constexpr int kBidderZ = 50;
 constexpr int kMenuZ = 60;
+constexpr eng::Color3B kStampRed{190, 20, 30};
 
 }  // namespace
 
@@ -161,6 +162,16 @@ bool AuctionScene::init() {
   priceLabel_->setPosition(W / 2, first ? first->getPositionY() : H / 2);
   priceLabel_->setVisible(false);
   addChild(priceLabel_, kBidderZ);
+
+  // Under the price while it is the player's: a light caption on a dark strip.
+  const ui::Caption caption =
+      ui::darkCaption(LocalizedString("your_bid", "your bid"), H / 20, W / 3, {170, 255, 170});
+  leadCaption_ = caption.node;
+  const float stripH = caption.node->getContentSize().height;
+  leadCaption_->setPosition(W / 2, priceLabel_->getPositionY() -
+                                       ui::displayedHeight(priceLabel_.get()) / 2 - stripH / 2);
+  leadCaption_->setVisible(false);
+  addChild(leadCaption_, kBidderZ);
 
   for (const char* file :
        {"audio/gate_open.wav", "audio/gate_close.wav", "audio/coin.wav", "audio/auctioneer.mp3",
@@ -331,7 +342,7 @@ void AuctionScene::makeBet(eng::Node*) {
   playerBit = bidding::playerBidPrice(playerBit, pinigu4);
   playerWinning = true;
   priceLabel_->setString(dollars(playerBit));
-  priceLabel_->setVisible(true);
+  showPlayerLead(true);
   biddingTime = bidding::kClockMs;
   for (auto& b : bidders_) {
     if (b->getWinning()) {
@@ -360,7 +371,7 @@ void AuctionScene::makeOpponentBit() {
   bidder.show();
   if (bid.scheduleNext) scheduleOpponentBid(bidding::drawScheduleDelay());
   biddingTime = bidding::kClockMs;
-  priceLabel_->setVisible(false);
+  showPlayerLead(false);
   playerWinning = false;
   betButton_->setVisible(true);
   betButton_->setEnabled(playerBit < pinigu4);
@@ -441,6 +452,7 @@ void AuctionScene::knockDown() {
   stopChant();
   if (playerWinning) {
     game::economy::playSound(SceneId::Auction, "audio/CASH1.WAV");
+    stampSold();
   } else {
     game::economy::playSound(SceneId::Auction, "audio/Wood_Hit.wav");
     if (eng::Node* g = gate(currentBag))
@@ -448,6 +460,47 @@ void AuctionScene::knockDown() {
     game::economy::playSound(SceneId::Auction, "audio/gate_close.wav");
   }
   after(kGateToBidding, [this] { moveTrain(); });
+}
+
+void AuctionScene::showPlayerLead(bool leads) {
+  priceLabel_->setVisible(leads);
+  leadCaption_->setVisible(leads);
+}
+
+void AuctionScene::stampSold() {
+  // A paper stamp over the storage just bought, with the promise that it is
+  // opened once the auction is over; it leaves with the storage on the train.
+  const float W = visible_.width, H = visible_.height;
+  auto stamp = eng::Node::create();
+  auto words = ui::systemLabel(LocalizedString("sold_to_you", "SOLD TO YOU"));
+  words->setColor(kStampRed);
+  ui::scaleToHeight(words.get(), H / 9);
+  ui::shrinkToWidth(words.get(), 0.5f * W);
+  auto line = ui::systemLabel(LocalizedString("opened_at_the_end", "opened when the auction ends"));
+  line->setColor({40, 40, 40});
+  ui::scaleToHeight(line.get(), H / 22);
+  ui::shrinkToWidth(line.get(), 0.5f * W);
+  const float pad = H / 40;
+  const float width = std::max(ui::displayedWidth(words.get()), ui::displayedWidth(line.get())) +
+                      4 * pad;
+  const float height = ui::displayedHeight(words.get()) + ui::displayedHeight(line.get()) + 3 * pad;
+  auto paper = eng::DrawNode::create();
+  const eng::Color4F cream{250 / 255.0f, 244 / 255.0f, 228 / 255.0f, 1.0f};
+  const eng::Color4F red{kStampRed.r / 255.0f, kStampRed.g / 255.0f, kStampRed.b / 255.0f, 1.0f};
+  const float x = width / 2, y = height / 2;
+  paper->drawPolygon({{-x, -y}, {x, -y}, {x, y}, {-x, y}}, cream, pad / 3, red);
+  stamp->addChild(paper);
+  words->setPosition(0, y - pad - ui::displayedHeight(words.get()) / 2);
+  stamp->addChild(words, 1);
+  line->setPosition(0, -y + pad + ui::displayedHeight(line.get()) / 2);
+  stamp->addChild(line, 1);
+  stamp->setPosition(W / 2, 0.4f * H);
+  stamp->setRotation(-8);
+  stamp->setScale(1.6f);
+  stamp->runAction(eng::scaleTo(0.15f, 1.0f));
+  addChild(stamp, kBidderZ + 1);
+  travelling_.push_back(stamp);
+  soldStamp_ = stamp;
 }
 
 void AuctionScene::settleKnockedDown() {
@@ -482,7 +535,7 @@ void AuctionScene::moveTrain() {
   betButton_->setEnabled(pinigu4 > 0);
   ++currentBag;
   playerBit = 0;
-  priceLabel_->setVisible(false);
+  showPlayerLead(false);
   betButton_->setVisible(true);
   playerWinning = false;
   for (auto& b : bidders_) {
@@ -533,7 +586,7 @@ void AuctionScene::pause(eng::Node*) {
   stopChant();
   paused_ = true;
   menu_->setEnabled(false);
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::AuctionPause);
   const float w = popup.size().width, h = popup.size().height, H = visible_.height;
   auto on = eng::MenuItemSprite::create(eng::Sprite::create("sounds.png", {0, 0, 192, 192}),
                                         eng::Sprite::create("sounds.png", {0, 0, 192, 192}),

@@ -87,6 +87,10 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   eng::MenuItem* moneyLabel() const { return moneyLabel_.get(); }
   eng::MenuItem* pauseButton() const { return pauseButton_.get(); }
   eng::Label* priceLabel() const { return priceLabel_.get(); }
+  // "your bid" under the price while the player holds the last bid.
+  eng::Node* leadCaption() const { return leadCaption_.get(); }
+  // The stamp on the storage last knocked down to the player, while it is on screen.
+  eng::Node* soldStamp() const { return soldStamp_.lock().get(); }
   eng::Sprite* clockFace() const { return clockFace_.get(); }
   eng::Menu* menu() const { return menu_.get(); }
   eng::Node* gate(int n) const;
@@ -98,6 +102,8 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   eng::NodePtr placeThing(int n, const std::string& picture, int column, int slot,
                           float pictureScale = 1.0f);
   void knockDown();
+  void showPlayerLead(bool leads);
+  void stampSold();
   // Pays for and records the storage just knocked down, or records it as not bought.
   void settleKnockedDown();
   static constexpr int kChantFadeMs = 25;  // how long a stopped chant takes to die away
@@ -127,6 +133,8 @@ class AuctionScene : public eng::LayerColor, public lot::StoragePlacer {
   std::shared_ptr<eng::MenuItem> moneyLabel_;
   std::shared_ptr<eng::Sprite> clockFace_;
   std::shared_ptr<eng::Label> priceLabel_;
+  eng::NodePtr leadCaption_;
+  std::weak_ptr<eng::Node> soldStamp_;
   eng::Node* gates_[5] = {};
   bool deferPictures_ = false;
   std::vector<std::pair<std::shared_ptr<eng::Sprite>, std::string>> pendingPictures_;

@@ -96,6 +96,26 @@ eng::Color3B resultColour(int amount) {
   return {255, 255, 255};
 }
 
+Outcome outcomeOf(int amount, int playerTotal) {
+  if (amount > 0) return Outcome::Win;
+  if (amount == 0) return Outcome::Push;
+  return isBust(playerTotal) ? Outcome::Bust : Outcome::Lose;
+}
+
+OutcomeText outcomeText(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Win:
+      return {"result_win", "win"};
+    case Outcome::Push:
+      return {"result_push", "push"};
+    case Outcome::Bust:
+      return {"result_bust", "bust"};
+    case Outcome::Lose:
+      break;
+  }
+  return {"result_lose", "lose"};
+}
+
 eng::Vec2 stackPosition(size_t i, eng::Size visible) {
   const float shift = 0.1f * static_cast<float>(i);
   return {visible.width / 5 - shift, visible.height / 2 + shift};

@@ -114,6 +114,15 @@ int checkWinnings(int playerTotal, int dealerTotal, int stake, size_t playerCard
 std::string resultText(int amount);
 // Green for a win, white for a push, red for a loss.
 eng::Color3B resultColour(int amount);
+// What the result says beside its amount: a loss with the player's hand over
+// 21 is a bust; both sides bust is a push, as its amount says.
+enum class Outcome { Win, Push, Lose, Bust };
+Outcome outcomeOf(int amount, int playerTotal);
+struct OutcomeText {
+  const char* key;
+  const char* english;
+};
+OutcomeText outcomeText(Outcome outcome);
 // A bet button is enabled while the money covers its stake.
 inline bool canBet(int stake, int32_t money) {
   return money > stake - 1;

@@ -1,10 +1,13 @@
 #include "game/scenes/casino/BlackJackScene.h"
 
+#include <cstdio>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/store/SettingsStore.h"
 #include "game/economy/Career.h"
+#include "game/economy/Dollars.h"
 #include "game/economy/Sound.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/casino/Card.h"
@@ -43,6 +46,7 @@ constexpr const char* kShuffle = "audioCasino/SHUFFLE.WAV";
 constexpr const char* kCardFlip = "audioCasino/cardFlip.wav";
 
 constexpr eng::Color3B kBlue{0, 0, 255};
+constexpr int kOutcomeTag = 7;  // the word beside the result
 
 // Every card on the table is one: the lists hold them as nodes for the rules.
 blackjack::Card& cardOf(const eng::NodePtr& node) {
@@ -137,6 +141,15 @@ bool blackJackScene::init() {
   resultLabel_->setVisible(false);
   addChild(resultLabel_, kResultZ);
   ui::Plate::behind(resultLabel_.get());  // red or blue on the felt and the cards would not read
+
+  // Under the chips while they wait for a stake: what to do with them.
+  const ui::Caption invite = ui::darkCaption(
+      LocalizedString("place_your_bet", "tap a chip to place your bet"), h / 18, 0.6f * w,
+      eng::colors::white);
+  betInvite_ = invite.node;
+  betInvite_->setPosition(w / 2, 7 * h / 8 - 0.75f * ui::displayedHeight(bet5_.get()) -
+                                     invite.node->getContentSize().height / 2);
+  addChild(betInvite_, kTopBarZ);
 
   close_ = ui::textItem(LocalizedString("close", "close"), h / 18,
                         [this](eng::Node* sender) { goBack(sender); });
@@ -289,7 +302,31 @@ void blackJackScene::bet10(eng::Node*) {
 void blackJackScene::bet(int stake) {
   if (phase_ != Phase::Betting && phase_ != Phase::Shuffling) return;
   betSum = stake;
+  showStake(stake);
   startGame();
+}
+
+void blackJackScene::showStake(int stake) {
+  // In the top band between the wallet and the countdown, clear of the
+  // dealer's cards: the chip staked and its amount, until the result.
+  if (stake_) stake_->removeFromParent();
+  const float w = visibleSize3.width, h = visibleSize3.height;
+  stake_ = eng::Node::create();
+  auto chip = eng::Sprite::create(stake == 1 ? "bet1.png" : stake == 5 ? "bet5.png" : "bet10.png");
+  ui::scaleToHeight(chip.get(), h / 12);
+  const float chipW = ui::displayedWidth(chip.get());
+  const ui::Caption words = ui::darkCaption(
+      LocalizedString("stake", "stake") + " " + dollars(stake), h / 18, 0.4f * w,
+      eng::colors::white);
+  const float wordsW = words.node->getContentSize().width;
+  const float gap = h / 60;
+  const float left = -(chipW + gap + wordsW) / 2;
+  chip->setPosition(left + chipW / 2, 0);
+  words.node->setPosition(left + chipW + gap + wordsW / 2, 0);
+  stake_->addChild(chip);
+  stake_->addChild(words.node);
+  stake_->setPosition(w / 2, h - h / 16);
+  addChild(stake_, kTopBarZ);
 }
 
 void blackJackScene::startGame() {
@@ -327,7 +364,7 @@ eng::NodePtr blackJackScene::dealTo(blackjack::CardList& hand) {
   return card;
 }
 
-void blackJackScene::count(Side side, eng::Node& card) {
+std::function<void()> blackJackScene::count(Side side, eng::Node& card) {
   const bool player = side == Side::Player;
   int& total = player ? playerSum : dealerSum;
   total = blackjack::countCard(card, total);
@@ -336,9 +373,13 @@ void blackJackScene::count(Side side, eng::Node& card) {
   } else {
     checkDealerAce();
   }
+  // The rules count the card now; the table shows the total once the card's
+  // face is up, so that it never counts a card the player cannot see.
   eng::Label* label = player ? playerLabel_.get() : dealerLabel_.get();
-  if (blackjack::isBust(total)) label->setColor({255, 0, 0});
-  label->setString(std::to_string(total));
+  return [label, shown = total] {
+    if (blackjack::isBust(shown)) label->setColor({255, 0, 0});
+    label->setString(std::to_string(shown));
+  };
 }
 
 void blackJackScene::checkPlayerAce() {
@@ -350,12 +391,14 @@ void blackJackScene::checkDealerAce() {
 }
 
 void blackJackScene::flyAndTurn(blackjack::Card& card, eng::Vec2 to, bool faceDown,
-                                std::function<void()> landed) {
+                                std::function<void()> landed, std::function<void()> faceShown) {
   card.stopAllActions();
   card.runAction(eng::spawn(
       {eng::moveTo(kFlight, to),
-       eng::sequence({eng::rotateYTo(kHalfTurn, 90), eng::callFunc([&card, faceDown] {
-                        if (!faceDown) card.showFace();
+       eng::sequence({eng::rotateYTo(kHalfTurn, 90), eng::callFunc([&card, faceDown, faceShown] {
+                        if (faceDown) return;
+                        card.showFace();
+                        if (faceShown) faceShown();
                       }),
                       eng::rotateYTo(kHalfTurn, 0), eng::callFunc(std::move(landed))})}));
 }
@@ -367,10 +410,12 @@ void blackJackScene::flipPlayerCard(eng::Node*) {
   setPlayButtons(hit_->isVisible(), false);
   eng::NodePtr card = dealTo(playerHand_);
   if (!card) return;
-  count(Side::Player, *card);
+  auto showTotal = count(Side::Player, *card);
   if (blackjack::standsAfterHit(playerSum, playerHand_.size())) foldPlayerCard(nullptr);
   const eng::Size v = visibleSize3;
-  flyAndTurn(cardOf(card), {3 * v.width / 4, v.height / 4}, false, [this] { allignPlayerCards(); });
+  flyAndTurn(
+      cardOf(card), {3 * v.width / 4, v.height / 4}, false, [this] { allignPlayerCards(); },
+      showTotal);
 }
 
 void blackJackScene::foldPlayerCard(eng::Node*) {
@@ -380,12 +425,14 @@ void blackJackScene::foldPlayerCard(eng::Node*) {
   setPlayButtons(false, hit_->isEnabled());
   economy::playSound(kScene, kCardFlip);
   blackjack::Card& hole = cardOf(dealerHand_.back());
+  auto showTotal = count(Side::Dealer, hole);
   hole.stopAllActions();
-  hole.runAction(
-      eng::sequence({eng::rotateYTo(kHalfTurn, 90), eng::callFunc([&hole] { hole.showFace(); }),
-                     eng::rotateYTo(kHalfTurn, 0), eng::delay(kPause),
-                     eng::callFunc([this] { thinkDealer(); })}));
-  count(Side::Dealer, hole);
+  hole.runAction(eng::sequence({eng::rotateYTo(kHalfTurn, 90), eng::callFunc([&hole, showTotal] {
+                                  hole.showFace();
+                                  showTotal();
+                                }),
+                                eng::rotateYTo(kHalfTurn, 0), eng::delay(kPause),
+                                eng::callFunc([this] { thinkDealer(); })}));
 }
 
 // --- the dealer's turn ---
@@ -397,10 +444,12 @@ void blackJackScene::flipDealerCard() {
   if (!card) return;
   // The dealer's second card is the hole card: face down and not counted yet.
   const bool hole = dealerHand_.size() == 2;
-  if (!hole) count(Side::Dealer, *card);
+  std::function<void()> showTotal;
+  if (!hole) showTotal = count(Side::Dealer, *card);
   const eng::Size v = visibleSize3;
-  flyAndTurn(cardOf(card), {3 * v.width / 4, 3 * v.height / 4}, hole,
-             [this] { allignDealerCards(); });
+  flyAndTurn(
+      cardOf(card), {3 * v.width / 4, 3 * v.height / 4}, hole, [this] { allignDealerCards(); },
+      showTotal);
 }
 
 void blackJackScene::thinkDealer() {
@@ -461,6 +510,19 @@ void blackJackScene::checkWhoWon() {
   game::career::blackJackSettled(eng::settings(), outcome);
   resultLabel_->setColor(blackjack::resultColour(amount));
   resultLabel_->setString(blackjack::resultText(amount));
+  if (stake_) stake_->setVisible(false);  // the result takes its place
+  // Beside the amount, the word for it; it grows and goes with the label.
+  resultLabel_->removeChildByTag(kOutcomeTag, true);
+  const blackjack::OutcomeText word =
+      blackjack::outcomeText(blackjack::outcomeOf(amount, playerSum));
+  const float h = visibleSize3.height;
+  const ui::Caption caption = ui::darkCaption(LocalizedString(word.key, word.english),
+                                              h / 20 / resultScale_, 4 * h / resultScale_,
+                                              eng::colors::white);
+  const eng::Size text = resultLabel_->getContentSize();
+  caption.node->setPosition(text.width + 0.6f * caption.node->getContentSize().width,
+                            text.height / 2);
+  resultLabel_->addChild(caption.node, 0, kOutcomeTag);
   resetMoney(false, amount > 0 ? 2 : 0);
   resultLabel_->setScale(resultScale_);
   resultLabel_->setVisible(true);
@@ -479,6 +541,11 @@ void blackJackScene::updateBetButtons() {
 
 void blackJackScene::showBetButtons(bool shown) {
   for (auto* chip : {bet1_.get(), bet5_.get(), bet10_.get()}) chip->setVisible(shown);
+  betInvite_->setVisible(shown);
+  if (shown && stake_) {
+    stake_->removeFromParent();
+    stake_.reset();
+  }
 }
 
 void blackJackScene::setPlayButtons(bool shown, bool enabled) {

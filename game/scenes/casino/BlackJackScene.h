@@ -88,6 +88,10 @@ class blackJackScene : public eng::LayerColor {
   eng::Label* playerLabel() const { return playerLabel_.get(); }
   eng::Label* dealerLabel() const { return dealerLabel_.get(); }
   eng::Label* resultLabel() const { return resultLabel_.get(); }
+  // "tap a chip to place your bet", under the chips while they wait.
+  eng::Node* betInvite() const { return betInvite_.get(); }
+  // The chip staked and its amount, from the bet until the result; else null.
+  eng::Node* stake() const { return stake_.get(); }
   eng::Label* countdownLabel() const { return countdownLabel_; }
   std::string typeName() const override { return "blackJackScene"; }
 
@@ -98,14 +102,18 @@ class blackJackScene : public eng::LayerColor {
   void showBetButtons(bool shown);
   void setPlayButtons(bool shown, bool enabled);
   void bet(int stake);
+  void showStake(int stake);
   void endOfDeal();
   // Takes the deck's top card for a side; null when the deck is empty.
   eng::NodePtr dealTo(blackjack::CardList& hand);
-  // Counts a card of a side into its total and shows the total (red when bust).
-  void count(Side side, eng::Node& card);
+  // Counts a card of a side into its total; returns the step that shows that
+  // total (red when bust), run when the card's face turns up.
+  std::function<void()> count(Side side, eng::Node& card);
   // The flight from the deck to (x, y) with a turn about the vertical axis;
-  // at the half turn the face shows unless `faceDown`; at the end `landed`.
-  void flyAndTurn(blackjack::Card& card, eng::Vec2 to, bool faceDown, std::function<void()> landed);
+  // at the half turn the face shows (and `faceShown` runs) unless `faceDown`;
+  // at the end `landed`.
+  void flyAndTurn(blackjack::Card& card, eng::Vec2 to, bool faceDown, std::function<void()> landed,
+                  std::function<void()> faceShown = {});
   void layOut(blackjack::CardList& hand, float y, bool dealerDecidesAfter);
 
   game::economy::Wallet wallet_;
@@ -123,5 +131,6 @@ class blackJackScene : public eng::LayerColor {
   std::shared_ptr<eng::MenuItemLabel> close_;
   std::shared_ptr<eng::Label> playerLabel_, dealerLabel_, resultLabel_;
   eng::Label* countdownLabel_ = nullptr;
+  eng::NodePtr betInvite_, stake_;
   float resultScale_ = 1;
 };

@@ -1,20 +1,24 @@
 #include "game/scenes/casino/SlotMachineScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/input/Input.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "game/economy/Career.h"
+#include "game/economy/Dollars.h"
 #include "game/economy/Sound.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/ui/CountdownView.h"
-#include "game/ui/Pulse.h"
 #include "game/ui/Plate.h"
+#include "game/ui/Pulse.h"
 #include "game/ui/SceneKit.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/WalletView.h"
@@ -41,6 +45,13 @@ constexpr int kPaytableZ = 6;
 constexpr int kHandleOrder = 3;  // within the menu
 
 constexpr float kHandleSeconds = 0.2f;  // down, then up again
+constexpr float kPullToSpin = 0.4f;     // of the handle's travel: a pull that far spins
+constexpr float kTapSlop = 0.02f;       // of the screen height: a finger that moved less tapped
+// The "pays in" window under the reels, in fractions of the screen (the cabinet is stretched to
+// it).
+constexpr float kPaysInY = 0.2077f;
+constexpr float kPaysInWidth = 0.355f;
+constexpr float kPaysInHeight = 0.0586f;
 constexpr float kWinScaleSeconds = 1.1f;
 constexpr float kNoWinScaleSeconds = 0.1f;
 constexpr float kWinScale = 2.2f;  // the result label at its largest, times its resting scale
@@ -110,6 +121,7 @@ bool slotMachineScene::init() {
   handle->setScale(scaleX, scaleY);
   handle->setPosition(w - ui::displayedWidth(handle.get()) / 2, h / 2 + faceHeight / 4);
   handleTravel_ = faceHeight / 2;
+  handleRest_ = handle->getPosition();
   handle_ = handle.get();
 
   // Top right: the auction icon and the countdown left of it.
@@ -171,6 +183,30 @@ bool slotMachineScene::init() {
   ui::bindShortcuts(SceneId::SlotMachine, [this](ui::Shortcut action) -> eng::MenuItem* {
     return action == ui::Shortcut::Spin ? spinButton_ : nullptr;
   });
+
+  // In front of the menu: a finger on the handle pulls it down with it, and a
+  // pull far enough (or a plain tap) spins.
+  auto grip = eng::Node::create();
+  eng::TouchListener pull;
+  pull.onBegan = [this](const eng::Touch& t) { return gripHandle(t); };
+  pull.onMoved = [this](const eng::Touch& t) { dragHandle(t); };
+  pull.onEnded = [this](const eng::Touch& t) { releaseHandle(t); };
+  pull.onCancelled = [this](const eng::Touch&) { dropHandle(); };
+  grip->addTouchListener(std::move(pull));
+  addChild(grip, kMenuZ);
+
+  // The "pays in" window under the reels shows what the last spin paid.
+  auto display =
+      eng::LayerColor::create({20, 10, 14, 255}, eng::Size(kPaysInWidth * w, kPaysInHeight * h));
+  display->setPosition((0.5f - kPaysInWidth / 2) * w, (kPaysInY - kPaysInHeight / 2) * h);
+  addChild(display, kBackgroundZ);
+  auto paysIn = eng::Label::createWithTTF("", "fonts/DIGITALDREAM.ttf", 60);
+  paysIn->setAnchorPoint({0.5f, 0.5f});
+  paysIn->setColor({242, 201, 76});
+  paysIn->setPosition(w / 2, (kPaysInY + 0.006f) * h);  // clear of the window's words
+  paysInLabel_ = paysIn.get();
+  paysInHeight_ = 1.15f * kPaysInHeight * h;  // the face's box is taller than its digits
+  addChild(paysIn, kBackgroundZ);
   ui::showBalance(wallet_, balanceLabel_, walletButton_);
   wallet_.setOnChanged([this] {
     // During a spin the controls stay off, whatever the balance does.
@@ -193,8 +229,9 @@ bool slotMachineScene::init() {
   const eng::Size rows = table->getContentSize();
   const eng::Size board(rows.width * scaleX, rows.height * scaleY);
   auto panelShape = eng::DrawNode::create();
-  panelShape->drawPolygon(ui::roundedRectOutline(board, 60 * scaleY, 16), eng::Color4F{0.18f, 0.04f, 0.13f, 1},
-                      12 * scaleY, eng::Color4F{0.95f, 0.79f, 0.3f, 1});
+  panelShape->drawPolygon(ui::roundedRectOutline(board, 60 * scaleY, 16),
+                          eng::Color4F{0.18f, 0.04f, 0.13f, 1}, 12 * scaleY,
+                          eng::Color4F{0.95f, 0.79f, 0.3f, 1});
   panelShape->setPosition((panel.width - board.width) / 2, (panel.height - board.height) / 2);
   paytable->addChild(panelShape, 0);
   table->setScale(scaleY);
@@ -297,12 +334,64 @@ void slotMachineScene::spin(eng::Node*) {
   spinButton_->setVisible(false);
   spinButton_->setEnabled(false);
   handle_->setEnabled(false);
+  showPaysIn("");
   slot::SlotReels::armForcedWin();
   game::career::slotSpun(eng::settings(), slot::kSpinCost);
   resetMoney(false, 0);  // the stake is saved at once, silently (the record with it)
-  handle_->runAction(eng::sequence({eng::moveBy(kHandleSeconds, {0, -handleTravel_}),
-                                    eng::moveBy(kHandleSeconds, {0, handleTravel_}),
-                                    eng::callFunc([this] { reelStart(); })}));
+  // Down to the foot of its pull (from wherever the finger left it) and up again.
+  handle_->stopAllActions();
+  handle_->runAction(eng::sequence(
+      {eng::moveTo(kHandleSeconds, {handleRest_.x, handleRest_.y - handleTravel_}),
+       eng::moveTo(kHandleSeconds, handleRest_), eng::callFunc([this] { reelStart(); })}));
+}
+
+void slotMachineScene::showPaysIn(const std::string& amount) {
+  paysInLabel_->setString(amount);
+  if (!amount.empty()) {
+    ui::scaleToHeight(paysInLabel_, paysInHeight_);
+    ui::shrinkToWidth(paysInLabel_, 0.9f * kPaysInWidth * visibleSize2.width);
+  }
+}
+
+// --- pulling the handle by hand ---
+
+bool slotMachineScene::gripHandle(const eng::Touch& touch) {
+  if (!menu_->isEnabled() || !handle_->isEnabled() || phase_ != Phase::Idle) return false;
+  if (!handle_->isVisibleOnScreen() || !handle_->containsWorldPoint(touch.location)) return false;
+  gripStart_ = touch.location;
+  gripped_ = true;
+  pulled_ = 0;
+  handle_->selected();  // pressed, as the menu would show it
+  return true;
+}
+
+void slotMachineScene::dragHandle(const eng::Touch& touch) {
+  if (!gripped_) return;
+  pulled_ = std::clamp(gripStart_.y - touch.location.y, 0.0f, handleTravel_);
+  handle_->setPosition(handleRest_.x, handleRest_.y - pulled_);
+}
+
+void slotMachineScene::releaseHandle(const eng::Touch& touch) {
+  if (!gripped_) return;
+  gripped_ = false;
+  handle_->unselected();
+  const float moved = std::hypot(touch.location.x - gripStart_.x, touch.location.y - gripStart_.y);
+  const bool tap =
+      moved < kTapSlop * visibleSize2.height && handle_->containsWorldPoint(touch.location);
+  if ((tap || pulled_ >= kPullToSpin * handleTravel_) && menu_->isEnabled() &&
+      handle_->isEnabled()) {
+    spin(handle_);
+    return;
+  }
+  dropHandle();
+}
+
+void slotMachineScene::dropHandle() {
+  gripped_ = false;
+  if (handle_->isSelected()) handle_->unselected();
+  // Let go before the pull was long enough: it springs back.
+  handle_->stopAllActions();
+  handle_->runAction(eng::moveTo(kHandleSeconds / 2, handleRest_));
 }
 
 void slotMachineScene::reelStart() {
@@ -333,6 +422,7 @@ void slotMachineScene::checkWinnings() {
   char text[32];
   std::snprintf(text, sizeof text, "+ %i$", payout.amount);
   resultLabel_->setString(text);
+  if (wonRound_) showPaysIn(dollars(payout.amount));
   const float seconds = wonRound_ ? kWinScaleSeconds : kNoWinScaleSeconds;
   if (wonRound_) {
     resultLabel_->setVisible(true);

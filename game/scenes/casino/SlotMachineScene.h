@@ -11,6 +11,7 @@
 // 0.2 s otherwise), then idle again.
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math/Geometry.h"
@@ -22,6 +23,10 @@
 #include "game/economy/FrameClock.h"
 #include "game/economy/Wallet.h"
 #include "game/scenes/casino/Reels.h"
+
+namespace eng {
+struct Touch;
+}
 
 extern eng::Size visibleSize2;  // the visible size, recorded when the slot machine starts
 extern float scaleX;            // visible width / cabinet picture width
@@ -82,6 +87,9 @@ class slotMachineScene : public eng::LayerColor {
   eng::MenuItemLabel* closeButton() const { return closeButton_; }
   eng::MenuItemLabel* paytableButton() const { return paytableButton_; }
   eng::Label* resultLabel() const { return resultLabel_; }
+  // The amount the last winning spin paid, in the "pays in" window; empty while a spin runs.
+  eng::Label* paysInLabel() const { return paysInLabel_; }
+  eng::Vec2 handleRest() const { return handleRest_; }
   eng::Label* countdownLabel() const { return countdownLabel_; }
   eng::Node* paytable() const { return paytable_; }
   eng::MenuItemLabel* paytableClose() const { return paytableClose_; }
@@ -95,6 +103,11 @@ class slotMachineScene : public eng::LayerColor {
   void endOfSpin();
   void followBalance();  // handle and spin button enabled while there is money
   void showCells(int n);
+  void showPaysIn(const std::string& amount);
+  bool gripHandle(const eng::Touch& touch);
+  void dragHandle(const eng::Touch& touch);
+  void releaseHandle(const eng::Touch& touch);
+  void dropHandle();
 
   game::economy::Wallet wallet_;
   game::economy::Countdown countdown_;
@@ -105,6 +118,12 @@ class slotMachineScene : public eng::LayerColor {
   Phase phase_ = Phase::Idle;
   bool wonRound_ = false;
   float handleTravel_ = 50;  // how far the handle moves when pulled
+  eng::Vec2 handleRest_;
+  bool gripped_ = false;  // a finger holds the handle
+  eng::Vec2 gripStart_;
+  float pulled_ = 0;  // how far the finger has pulled it down
+  eng::Label* paysInLabel_ = nullptr;
+  float paysInHeight_ = 0;
   float resultBaseScale_ = 1;  // the result label's resting scale, that of the spin button
   bool pulseRising_ = false;
   std::shared_ptr<eng::Menu> menu_;

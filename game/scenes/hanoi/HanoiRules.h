@@ -29,6 +29,7 @@ int ringsAfterPlus(int64_t count);
 
 // 2^n - 1, the fewest moves that solve n rings.
 int optimalMoves(int rings);
+inline constexpr int kMaxStars = 5;
 // 0..5 stars: 5 for the fewest moves; otherwise, with T = 2^n + 3n, 4 up to
 // T - 5 moves, 3 up to T, 2 up to T + 10, 1 up to T + 20 and 0 beyond.
 int starRating(int rings, int moves);

@@ -1,6 +1,7 @@
 #include "game/scenes/hanoi/HanoiScene.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
@@ -14,6 +15,7 @@
 #include "game/i18n/LocalizedString.h"
 #include "game/ui/CountdownView.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/Stars.h"
 
 using game::SceneId;
 using game::hanoi::Tower;
@@ -34,8 +36,11 @@ constexpr const char* kSheet = "tires.png";
 constexpr float kBoardHeight = 960;  // the sheet is drawn for a screen this tall
 constexpr float kTowerTopGap = 79;   // from the top of the screen to the towers' tops, of 960
 constexpr float kLeaveDelay = 1.0f;  // a finished game shows its last move this long
+constexpr float kShakeReturn = 0.12f;  // a wrongly dropped ring back to its place
+constexpr float kShakeStep = 0.04f;    // then a quarter of its shake
 constexpr int kMenuZ = 15;
 constexpr int kGripZ = kMenuZ + 1;  // the rings' touches, in front of the menu
+constexpr int kStarsZ = 50;         // the rating above the rings and buttons
 
 // Rectangles of the sheet (x, y from its top left, width, height).
 const eng::Rect kRingRects[hanoi::kMaxRings + 1] = {
@@ -215,6 +220,11 @@ bool HanoiScene::onTouchBegan(const eng::Touch& touch) {
     if (!candidate->getBoundingBox().containsPoint(at)) continue;
     // A ring under another one stays where it is, and so does every ring of a finished game.
     if (state_ != State::Finished && board_.isOnTop(r)) {
+      // One still shaking back from a wrong drop is taken from its place.
+      if (candidate->getNumberOfRunningActions() > 0) {
+        candidate->stopAllActions();
+        candidate->setPosition(shakeRest_);
+      }
       economy::playSound(kScene, kUp);
       paimtasZiedas = r;
       returnPosition = candidate->getPosition();
@@ -322,7 +332,7 @@ void HanoiScene::land(Tower source, int target) {
       r->setPosition(returnPosition);
       break;
     case hanoi::DropResult::Illegal:
-      r->setPosition(returnPosition);
+      shakeBack(*r);
       economy::playSound(kScene, kWrong);
       break;
     case hanoi::DropResult::Moved:
@@ -337,10 +347,53 @@ void HanoiScene::land(Tower source, int target) {
   }
 }
 
+void HanoiScene::shakeBack(eng::Sprite& ring) {
+  // Not there: the ring flies back to where it was taken and shakes its head.
+  const float d = visible_.width / 60;
+  shakeRest_ = returnPosition;
+  ring.stopAllActions();
+  ring.runAction(eng::sequence({eng::moveTo(kShakeReturn, returnPosition),
+                                eng::moveBy(kShakeStep, {d, 0}), eng::moveBy(2 * kShakeStep, {-2 * d, 0}),
+                                eng::moveBy(2 * kShakeStep, {2 * d, 0}),
+                                eng::moveBy(kShakeStep, {-d, 0}), eng::moveTo(0, returnPosition)}));
+}
+
+void HanoiScene::showStars(int stars) {
+  // The rating of the game, over the board for the second before the menu:
+  // the stars earned of five and the moves against the fewest possible.
+  const float W = visible_.width, H = visible_.height;
+  auto panel = eng::Node::create();
+  auto row = ui::StarRow::create(stars, hanoi::kMaxStars, H / 7);
+  char moves[160];
+  std::snprintf(moves, sizeof moves,
+                LocalizedString("hanoi_moves_line", "moves: %i, fewest possible: %i").c_str(),
+                board_.moves(), hanoi::optimalMoves(board_.rings()));
+  auto line = ui::systemLabel(moves);
+  line->setColor(eng::colors::white);
+  ui::scaleToHeight(line.get(), H / 18);
+  ui::shrinkToWidth(line.get(), 0.8f * W);
+  const float width = std::max(ui::displayedWidth(row.get()), ui::displayedWidth(line.get())) +
+                      H / 10;
+  const float height = ui::displayedHeight(row.get()) + ui::displayedHeight(line.get()) + H / 10;
+  auto strip = eng::LayerColor::create({0, 0, 0, 190}, eng::Size(width, height));
+  strip->setPosition(-width / 2, -height / 2);
+  panel->addChild(strip);
+  row->setPosition(0, height / 2 - H / 30 - ui::displayedHeight(row.get()) / 2);
+  panel->addChild(row, 1);
+  line->setPosition(0, -height / 2 + H / 30 + ui::displayedHeight(line.get()) / 2);
+  panel->addChild(line, 1);
+  panel->setPosition(W / 2, H / 2);
+  panel->setScale(0.6f);
+  panel->runAction(eng::scaleTo(0.15f, 1.0f));
+  addChild(panel, kStarsZ, kStarsTag);
+  stars_ = row.get();
+}
+
 void HanoiScene::gameOver() {
   if (state_ == State::Finished) return;
   state_ = State::Finished;
   const int stars = hanoi::starRating(board_.rings(), board_.moves());
+  showStars(stars);
   eng::settings().setInt(settingKeys::kStars, stars);
   game::career::hanoiFinished(eng::settings(), board_.rings(), stars);
   eng::settings().flush();
@@ -352,21 +405,29 @@ void HanoiScene::gameOver() {
 
 void HanoiScene::describeCallback(eng::Node*) {
   if (rulesOpen()) return;
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::HanoiRules);
   const float w = popup.size().width, h = popup.size().height;
   auto picture = eng::Sprite::create("description.png");
   ui::scaleToWidth(picture.get(), 0.7f * w);
-  // On a wide phone that width would make it taller than the panel and cut it off.
-  if (ui::displayedHeight(picture.get()) > 0.95f * h) ui::scaleToHeight(picture.get(), 0.95f * h);
-  picture->setPosition(w / 2, h / 2);
+  // On a wide phone that width would make it taller than the room between the
+  // panel's title and the line on the stars, and cut it off.
+  if (ui::displayedHeight(picture.get()) > 0.74f * h) ui::scaleToHeight(picture.get(), 0.74f * h);
+  picture->setPosition(w / 2, 0.51f * h);
+  auto starsLine = ui::systemLabel(LocalizedString(
+      "hanoi_stars_meaning", "5 stars for the fewest possible moves, fewer for every extra few"));
+  ui::scaleToHeight(starsLine.get(), visible_.height / 24);
+  ui::shrinkToWidth(starsLine.get(), 0.9f * w);
+  starsLine->setPosition(w / 2, 0.075f * h);
+  starsLine->setTag(kStarsMeaningTag);
+  popup.addLabel(starsLine);
   // Under the panel's menu: "close" stands on the picture's lower right.
   popup.panel()->addChild(picture, 0);
   // The rules in the player's language, in the bands the picture leaves free:
   // one under each of its three panels, and "fewest moves" before the stars.
   // Picture coordinates are from its top-left corner.
   const float s = picture->getScaleY();
-  const eng::Vec2 topLeft(w / 2 - ui::displayedWidth(picture.get()) / 2,
-                          h / 2 + ui::displayedHeight(picture.get()) / 2);
+  const eng::Vec2 topLeft(picture->getPositionX() - ui::displayedWidth(picture.get()) / 2,
+                          picture->getPositionY() + ui::displayedHeight(picture.get()) / 2);
   auto at = [&](float x, float y) { return eng::Vec2(topLeft.x + x * s, topLeft.y - y * s); };
   const struct {
     const char* key;

@@ -19,6 +19,7 @@
 #include "game/economy/FrameClock.h"
 #include "game/economy/Wallet.h"
 #include "game/scenes/hanoi/HanoiRules.h"
+#include "game/ui/Stars.h"
 
 namespace eng {
 class Label;
@@ -33,6 +34,8 @@ extern eng::Vec2 returnPosition;  // where the dragged ring stood when it was ta
 class HanoiScene : public eng::Layer {
  public:
   static constexpr int kRulesTag = 222;
+  static constexpr int kStarsTag = 40;          // the rating shown when a game is finished
+  static constexpr int kStarsMeaningTag = 41;   // the rules popup's line on the stars
   static constexpr int kTowerTags[3] = {11, 22, 33};  // left, middle, right
 
   // The states of a game.
@@ -80,6 +83,8 @@ class HanoiScene : public eng::Layer {
   eng::MenuItemLabel* rulesItem() const { return rulesItem_; }
   eng::Label* countdownLabel() const { return countdownLabel_; }
   eng::Sprite* auctionIcon() const { return auctionIcon_; }
+  // The stars shown once the game is finished; null before.
+  game::ui::StarRow* shownStars() const { return stars_; }
   std::string typeName() const override { return "HanoiScene"; }
 
  private:
@@ -91,6 +96,8 @@ class HanoiScene : public eng::Layer {
   void land(game::hanoi::Tower source, int target);
   // To the main menu, once: the back key, "close" and the end of a game share it.
   void leave();
+  void shakeBack(eng::Sprite& ring);
+  void showStars(int stars);
 
   game::economy::Wallet wallet_;
   game::economy::Countdown countdown_;
@@ -106,4 +113,6 @@ class HanoiScene : public eng::Layer {
   eng::MenuItemLabel* rulesItem_ = nullptr;
   eng::Label* countdownLabel_ = nullptr;
   eng::Sprite* auctionIcon_ = nullptr;
+  game::ui::StarRow* stars_ = nullptr;
+  eng::Vec2 shakeRest_;  // where the ring shaking back from a wrong drop comes to rest
 };

@@ -13,7 +13,7 @@ using game::SceneId;
 void openAuctionDelayedLayer(eng::Node* layer, eng::Menu* sceneMenu,
                              const std::string& remainingTime, AuctionWaitActions actions) {
   const float H = eng::Director::instance().visibleSize().height;
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::AuctionWait);
   const float w = popup.size().width, h = popup.size().height;
 
   auto title = ui::systemLabel(LocalizedString("next_auction", "next auction in:"));

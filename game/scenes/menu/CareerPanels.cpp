@@ -13,6 +13,7 @@
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/ui/SceneKit.h"
+#include "game/ui/Stars.h"
 
 using game::SceneId;
 namespace ui = game::ui;
@@ -140,7 +141,7 @@ void HelloWorld::showHelpPage(int page) {
   const bool backwards = getChildByTag(kDialogTag) && page < helpPage_;
   if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
   helpPage_ = page;
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::Help);
   const float w = popup.size().width, h = popup.size().height;
   const float H = visibleSize.height;
 
@@ -202,7 +203,7 @@ void HelloWorld::showHelpPage(int page) {
 void HelloWorld::openStats(eng::Node*) {
   if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
   const career::Record r = career::readRecord(eng::settings());
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::Career);
   const float w = popup.size().width, h = popup.size().height;
   const float H = visibleSize.height;
 
@@ -261,29 +262,35 @@ void HelloWorld::openStats(eng::Node*) {
   row(1, 6, LocalizedString("stats_slot_return", "slot return"),
       percent < 0 ? "-" : std::to_string(percent) + "%");
   row(1, 7, LocalizedString("stats_hanoi", "Tower of Hanoi, best stars"), "");
-  std::string best;
+  // Under it, for each count of rings its number and its best stars of five,
+  // in two lines of three; a count never finished shows grey stars, its number dimmed.
+  auto hanoi = eng::Node::create();
+  hanoi->setTag(kHanoiLineTag);
+  const float cellW = 0.42f * w / 3, starSize = 0.75f * rowHeight;
   for (int rings = career::kHanoiFirstRings; rings <= career::kHanoiLastRings; ++rings) {
     const int i = rings - career::kHanoiFirstRings;
-    char one[16];
-    if (r.hanoiGames[i] > 0) {
-      std::snprintf(one, sizeof one, "%i:%i", rings, r.hanoiBest[i]);
-    } else {
-      std::snprintf(one, sizeof one, "%i:-", rings);
-    }
-    if (!best.empty()) best += "  ";
-    best += one;
+    const bool played = r.hanoiGames[i] > 0;
+    auto cell = eng::Node::create();
+    cell->setTag(rings);
+    auto number = ui::systemLabel(std::to_string(rings));
+    ui::scaleToHeight(number.get(), rowHeight);
+    if (!played) number->setOpacity(110);
+    auto stars = ui::StarRow::create(played ? r.hanoiBest[i] : 0, 5, starSize);
+    ui::shrinkToWidth(stars.get(), cellW - ui::displayedWidth(number.get()) - 0.03f * w);
+    number->setPosition(-cellW / 2 + ui::displayedWidth(number.get()) / 2, 0);
+    stars->setPosition(cellW / 2 - 0.015f * w - ui::displayedWidth(stars.get()) / 2, 0);
+    cell->addChild(number);
+    cell->addChild(stars, 0, kHanoiStarsTag);
+    cell->setPosition((i % 3 - 1) * cellW, -(i / 3) * 0.85f * step);
+    hanoi->addChild(cell);
   }
-  auto hanoiLine = ui::systemLabel(best);
-  hanoiLine->setTag(kHanoiLineTag);
-  ui::scaleToHeight(hanoiLine.get(), rowHeight);
-  ui::shrinkToWidth(hanoiLine.get(), 0.42f * w);
-  hanoiLine->setPosition(0.74f * w, top - 8 * step);
-  popup.addLabel(hanoiLine);
+  hanoi->setPosition(0.74f * w, top - 8 * step);
+  popup.addLabel(hanoi);
 
   auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
                             [this](eng::Node* s) { closeLayer(s); });
   ui::shrinkToWidth(close.get(), w / 4);
-  close->setPosition(w * 4 / 5, h / 9);
+  close->setPosition(w * 4 / 5, 0.06f * h);
   popup.addItem(close);
   popup.show(this, menu_.get(), SceneId::MainMenu, kDialogTag);
 }

@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
+#include "game/economy/Dollars.h"
 #include "game/economy/Tiers.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/platform/HostServices.h"
@@ -290,8 +291,59 @@ void HelloWorld::moreAppsCallback(eng::Node*) {
       eng::openUrl(kAppleStoreLink);
       break;
     case eng::System::Other:
+      showHostPanel(game::HostPanel::MoreApps, {});
       break;
   }
+}
+
+void HelloWorld::showHostPanel(game::HostPanel panel, const std::vector<int32_t>& scores) {
+  // The desktop's answer to the leaderboard, privacy and more-apps buttons:
+  // a panel of lines under the panel's title, and "close".
+  if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
+  const ui::Dialog dialog = panel == game::HostPanel::Leaderboard     ? ui::Dialog::Leaderboard
+                            : panel == game::HostPanel::PrivacyPolicy ? ui::Dialog::PrivacyPolicy
+                                                                      : ui::Dialog::MoreApps;
+  ui::Popup popup = ui::Popup::create(dialog);
+  const float w = popup.size().width, h = popup.size().height, H = visibleSize.height;
+  std::vector<std::string> lines;
+  float lineHeight = H / 20;
+  switch (panel) {
+    case game::HostPanel::Leaderboard:
+      for (size_t i = 0; i < scores.size(); ++i) {
+        lines.push_back(std::to_string(i + 1) + ".   " + dollars(scores[i]));
+      }
+      if (lines.empty()) lines.push_back(LocalizedString("no_best_yet", "no balance saved yet"));
+      break;
+    case game::HostPanel::PrivacyPolicy:
+      lines.push_back(LocalizedString(
+          "privacy_text",
+          "Crateloft collects no personal data\nand sends nothing anywhere.\nYour progress "
+          "stays in a file on this computer."));
+      lineHeight = 0.42f * h;
+      break;
+    case game::HostPanel::MoreApps:
+      lines.push_back(LocalizedString(
+          "more_apps_text", "Crateloft is our only game so far.\nNew ones will be listed here."));
+      lineHeight = 0.3f * h;
+      break;
+  }
+  // From under the title down, one line per entry; a text of several lines as one block.
+  const float top = 0.8f * h, step = 1.25f * (lines.size() > 1 ? lineHeight : 0);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto label = ui::systemLabel(lines[i]);
+    ui::scaleToHeight(label.get(), lineHeight);
+    ui::shrinkToWidth(label.get(), 0.9f * w);
+    const float y = lines.size() > 1 ? top - static_cast<float>(i) * step
+                                     : 0.3f * h + (top - 0.3f * h) / 2;
+    label->setPosition(w / 2, lines.size() > 1 ? y - lineHeight / 2 : y);
+    label->setTag(kHostPanelLineTag + static_cast<int>(i));
+    popup.addLabel(label);
+  }
+  auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
+                            [this](eng::Node* s) { closeLayer(s); });
+  close->setPosition(w * 4 / 5, h / 8);
+  popup.addItem(close);
+  popup.show(this, menu_.get(), kScene, kDialogTag);
 }
 
 void HelloWorld::gameCenterCallback(eng::Node*) {
@@ -324,7 +376,7 @@ void HelloWorld::enterCasino(eng::Node*) {
     return;
   }
   if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::CasinoChooser);
   const float w = popup.size().width, h = popup.size().height;
   auto close = ui::textItem(LocalizedString("close", "close"), visibleSize.height / 18,
                             [this](eng::Node* s) { closeLayer(s); });
@@ -365,7 +417,7 @@ void HelloWorld::describeWalletCallback(eng::Node*) {
 }
 
 void HelloWorld::buyMoneyCallback(eng::Node*) {
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::MoneyShop);
   const float w = popup.size().width, h = popup.size().height;
   const float H = visibleSize.height;
   struct Purchase {
@@ -394,6 +446,12 @@ void HelloWorld::buyMoneyCallback(eng::Node*) {
   ui::shrinkToWidth(video.get(), 0.95f * w);
   video->setPosition(w / 2, h / 2);
   popup.addItem(video);
+  // The shop's own coins above its one offer, between the title and the line.
+  auto coins = eng::Sprite::create("inn-app.png");
+  ui::scaleToHeight(coins.get(), 0.3f * h);
+  coins->setPosition(w / 2, 0.72f * h);
+  coins->setTag(kShopPictureTag);
+  popup.addLabel(coins);
   auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
                             [this](eng::Node* s) { closeLayer(s); });
   close->setPosition(w * 4 / 5, h / 6);

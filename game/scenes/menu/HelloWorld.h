@@ -16,6 +16,7 @@
 #include "game/economy/Countdown.h"
 #include "game/economy/FrameClock.h"
 #include "game/economy/Wallet.h"
+#include "game/platform/HostBridge.h"
 #include "game/scenes/menu/RingCountChooser.h"
 
 namespace eng {
@@ -73,7 +74,12 @@ class HelloWorld : public eng::LayerGradient {
   static constexpr int kHelpPreviousTag = 42;
   static constexpr int kHelpNextTag = 43;
   static constexpr int kBestFindTag = 44;
-  static constexpr int kHanoiLineTag = 45;
+  static constexpr int kHanoiLineTag = 45;   // its cells are tagged by ring count
+  static constexpr int kHanoiStarsTag = 47;  // a cell's stars
+  static constexpr int kShopPictureTag = 46;  // the money shop's picture
+  static constexpr int kHostPanelLineTag = 60;  // the desktop panels' lines: 60, 61, ...
+  // The desktop's own panel for the leaderboard, the privacy policy or more apps.
+  void showHostPanel(game::HostPanel panel, const std::vector<int32_t>& scores);
 
   // Recomputes the three tiers from the specials held and stores them.
   void checkSpecials();

@@ -48,7 +48,7 @@ void RingCountChooser::open(eng::Node* layer, eng::Menu* sceneMenu, float visibl
     open->setVisible(true);
     return;
   }
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::RingCount);
   const float w = popup.size().width, h = popup.size().height;
 
   // A count outside 3..8 (an edited settings file) is put right and kept.

@@ -501,7 +501,7 @@ void ItemsScene::goBack(eng::Node*) {
 }
 
 void ItemsScene::showExitForAndroid() {
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::RevealExit);
   const float w = popup.size().width, h = popup.size().height, H = visible_.height;
   auto text = eng::Label::createWithSystemFont(
       LocalizedString("exit_and_lose_items", "exit scene and\nlose bought items ?"), "arial", 50);

@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/economy/Countdown.h"
@@ -134,6 +135,27 @@ bool SpecialsScene::init() {
   menu_->setPosition(0, 0);
   addChild(menu_, 2);
 
+  // What the screen is, and what its numbers mean: the digit beside a row is
+  // the tier that row gives, the small number on a special the copies held.
+  auto title = ui::systemLabel(LocalizedString("specials_title", "your specials"));
+  ui::scaleToHeight(title.get(), H / 14);
+  ui::shrinkToWidth(title.get(), 0.6f * W);
+  title->setPosition(W / 2, 0.92f * H);
+  title->setTag(kTitleTag);
+  addChild(title, 3);
+  const char* legends[2][2] = {
+      {"specials_tier_legend", "the digit left of a row: the tier that row gives, up to 5"},
+      {"specials_count_legend", "the small number on a special: the copies you hold"}};
+  for (int i = 0; i < 2; ++i) {
+    auto legend = ui::systemLabel(LocalizedString(legends[i][0], legends[i][1]));
+    legend->setAnchorPoint({0, 0.5f});
+    ui::scaleToHeight(legend.get(), H / 22);
+    ui::shrinkToWidth(legend.get(), 0.66f * W);
+    legend->setPosition(0.07f * W, (0.29f - 0.08f * i) * H);
+    legend->setTag(kLegendTags[i]);
+    addChild(legend, 3);
+  }
+
   setKeyReleasedHandler(
       [this](int keyCode) { ui::handleBackKey(kScene, keyCode, this, menu_.get()); });
 
@@ -202,7 +224,7 @@ void SpecialsScene::showDescription(eng::Node* sender) {
               : LocalizedString("money_tier", "higher tier gives faster regeneration");
 
   const float H = eng::Director::instance().visibleSize().height;
-  ui::Popup popup = ui::Popup::create();
+  ui::Popup popup = ui::Popup::create(ui::Dialog::Special);
   const float w = popup.size().width, h = popup.size().height;
   auto title = ui::systemLabel(first);
   ui::fitText(title.get(), h / 4, 0.9f * w, 0.9f * w);
@@ -212,6 +234,16 @@ void SpecialsScene::showDescription(eng::Node* sender) {
   ui::fitText(line.get(), h / 10, 0.75f * w, 0.75f * w);
   line->setPosition(w / 2, h / 2);
   popup.addLabel(line);
+
+  // The special tapped, under the lines, between "sell" and "close".
+  const int shown = indexOf(code);
+  if (shown >= 0) {
+    auto special = eng::Sprite::create(picture(code, count(shown) > 0));
+    ui::scaleToHeight(special.get(), 0.22f * h);
+    special->setPosition(w / 2, 0.29f * h);
+    special->setTag(kPopupPictureTag);
+    popup.addLabel(special);
+  }
 
   auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
                             [this](eng::Node* s) { closeLayer(s); });

@@ -23,6 +23,9 @@ class SpecialsScene : public eng::LayerGradient {
  public:
   static constexpr int kCodes[8] = {11, 12, 13, 14, 21, 22, 23, 24};
   static constexpr int32_t kSalePrice = 50;
+  static constexpr int kTitleTag = 31;
+  static constexpr int kLegendTags[2] = {32, 33};  // the tier digit, the copies
+  static constexpr int kPopupPictureTag = 34;       // the special shown in its popup
 
   static eng::ScenePtr createScene();
   SpecialsScene();

@@ -258,3 +258,36 @@ TEST(DesktopHost, AScoresFileThatCannotBeWrittenIsReportedAtExit) {
   EXPECT_NE(r.err.find("could not save " + (data / "scores").string()), std::string::npos) << r.err;
   EXPECT_TRUE(std::filesystem::is_directory(data / "scores"));
 }
+
+namespace {
+
+// A headless run without --data-dir plays on a fresh save in a temporary folder
+// of its own and leaves the player's save, and the temporary folder, alone.
+TEST(DesktopHost, HeadlessWithoutADataFolderLeavesThePlayersSaveAlone) {
+  const auto home = kOut / ("home-" + std::to_string(getpid()));
+  const auto tmp = kOut / ("tmp-" + std::to_string(getpid()));
+  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(tmp);
+  std::filesystem::create_directories(home / "data" / "crateloft");
+  std::filesystem::create_directories(tmp);
+  // The player's own save, with money the fresh run must not see or change.
+  const auto players = home / "data" / "crateloft" / "settings";
+  { std::ofstream(players) << "garbage that is the player's business\n"; }
+  const std::string before = slurp(players);
+  const auto shot = tmp / "shot.png";
+  Outcome r = run({"--headless", "--size", "320x240", "--frames", "30", "--screenshot",
+                   shot.string()},
+                  {"XDG_DATA_HOME=" + (home / "data").string(), "HOME=" + home.string(),
+                   "TMPDIR=" + tmp.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(shot)) << "the game ran";
+  EXPECT_EQ(slurp(players), before);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp))
+    if (entry.path() != shot) left.push_back(entry.path().filename().string());
+  EXPECT_TRUE(left.empty()) << "the temporary data folder is removed: " << left.front();
+  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(tmp);
+}
+
+}  // namespace
