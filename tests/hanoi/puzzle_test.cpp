@@ -453,6 +453,7 @@ TEST(Hanoi, TowerKeysLiftTheTopRingRaisedAndDropItByTheRules) {
   game.h.pressKey(eng::keys::of('1'));
   game.h.pressKey(eng::keys::of('2'));
   EXPECT_EQ(game.played(kWrong), 2);
+  game.h.advance(1);  // it shakes back to where it stood
   EXPECT_EQ(s->ring(2)->getPosition(), ring2);
   EXPECT_EQ(s->board().moves(), 1);
   EXPECT_EQ(paimtasZiedas, 0);
