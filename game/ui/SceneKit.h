@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/math/Geometry.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/math/Geometry.h"
 #include "engine/nodes/ClippingNode.h"
 #include "game/app/SceneRegistry.h"
 #include "game/app/Scenes.h"

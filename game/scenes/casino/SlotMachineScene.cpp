@@ -17,8 +17,8 @@
 #include "game/economy/Sound.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/ui/CountdownView.h"
-#include "game/ui/Plate.h"
 #include "game/ui/Pulse.h"
+#include "game/ui/Plate.h"
 #include "game/ui/SceneKit.h"
 #include "game/ui/TopBar.h"
 #include "game/ui/WalletView.h"
@@ -47,8 +47,7 @@ constexpr int kHandleOrder = 3;  // within the menu
 constexpr float kHandleSeconds = 0.2f;  // down, then up again
 constexpr float kPullToSpin = 0.4f;     // of the handle's travel: a pull that far spins
 constexpr float kTapSlop = 0.02f;       // of the screen height: a finger that moved less tapped
-// The "pays in" window under the reels, in fractions of the screen (the cabinet is stretched to
-// it).
+// The "pays in" window under the reels, in fractions of the screen (the cabinet is stretched to it).
 constexpr float kPaysInY = 0.2077f;
 constexpr float kPaysInWidth = 0.355f;
 constexpr float kPaysInHeight = 0.0586f;
@@ -196,8 +195,8 @@ bool slotMachineScene::init() {
   addChild(grip, kMenuZ);
 
   // The "pays in" window under the reels shows what the last spin paid.
-  auto display =
-      eng::LayerColor::create({20, 10, 14, 255}, eng::Size(kPaysInWidth * w, kPaysInHeight * h));
+  auto display = eng::LayerColor::create(
+      {20, 10, 14, 255}, eng::Size(kPaysInWidth * w, kPaysInHeight * h));
   display->setPosition((0.5f - kPaysInWidth / 2) * w, (kPaysInY - kPaysInHeight / 2) * h);
   addChild(display, kBackgroundZ);
   auto paysIn = eng::Label::createWithTTF("", "fonts/DIGITALDREAM.ttf", 60);
@@ -229,9 +228,8 @@ bool slotMachineScene::init() {
   const eng::Size rows = table->getContentSize();
   const eng::Size board(rows.width * scaleX, rows.height * scaleY);
   auto panelShape = eng::DrawNode::create();
-  panelShape->drawPolygon(ui::roundedRectOutline(board, 60 * scaleY, 16),
-                          eng::Color4F{0.18f, 0.04f, 0.13f, 1}, 12 * scaleY,
-                          eng::Color4F{0.95f, 0.79f, 0.3f, 1});
+  panelShape->drawPolygon(ui::roundedRectOutline(board, 60 * scaleY, 16), eng::Color4F{0.18f, 0.04f, 0.13f, 1},
+                      12 * scaleY, eng::Color4F{0.95f, 0.79f, 0.3f, 1});
   panelShape->setPosition((panel.width - board.width) / 2, (panel.height - board.height) / 2);
   paytable->addChild(panelShape, 0);
   table->setScale(scaleY);
@@ -340,9 +338,10 @@ void slotMachineScene::spin(eng::Node*) {
   resetMoney(false, 0);  // the stake is saved at once, silently (the record with it)
   // Down to the foot of its pull (from wherever the finger left it) and up again.
   handle_->stopAllActions();
-  handle_->runAction(eng::sequence(
-      {eng::moveTo(kHandleSeconds, {handleRest_.x, handleRest_.y - handleTravel_}),
-       eng::moveTo(kHandleSeconds, handleRest_), eng::callFunc([this] { reelStart(); })}));
+  handle_->runAction(
+      eng::sequence({eng::moveTo(kHandleSeconds, {handleRest_.x, handleRest_.y - handleTravel_}),
+                     eng::moveTo(kHandleSeconds, handleRest_),
+                     eng::callFunc([this] { reelStart(); })}));
 }
 
 void slotMachineScene::showPaysIn(const std::string& amount) {
@@ -376,8 +375,8 @@ void slotMachineScene::releaseHandle(const eng::Touch& touch) {
   gripped_ = false;
   handle_->unselected();
   const float moved = std::hypot(touch.location.x - gripStart_.x, touch.location.y - gripStart_.y);
-  const bool tap =
-      moved < kTapSlop * visibleSize2.height && handle_->containsWorldPoint(touch.location);
+  const bool tap = moved < kTapSlop * visibleSize2.height &&
+                   handle_->containsWorldPoint(touch.location);
   if ((tap || pulled_ >= kPullToSpin * handleTravel_) && menu_->isEnabled() &&
       handle_->isEnabled()) {
     spin(handle_);
