@@ -5,6 +5,7 @@
 //     percentile, max): wall time of the director's frame (scene update, layout,
 //     draw calls) and the process's CPU time for the whole frame until the GPU
 //     is done (with Mesa's software rasteriser that is CPU work too),
+//   - time per frame in the specials scene with the key focus hidden and shown
 //   - peak memory (maximum resident set) after 600 frames in the main menu and
 //     600 in the specials scene.
 // Start-up to the first drawn frame is timed by bench/run.sh on the real program.
@@ -20,6 +21,7 @@
 #include "bench/kit/Args.h"
 #include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
+#include "engine/input/Input.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/testing/Harness.h"
 #include "game/GameApplication.h"
@@ -122,6 +124,16 @@ int main(int argc, char** argv) {
     std::printf("peak memory after %d frames in the main menu and %d in the specials scene%s:\n",
                 frames * 2 + 60, frames, inSpecials ? "" : " (specials did not open!)");
     std::printf("  maximum resident set %.1f MB\n", peak);
+
+    // The key focus shown: the director follows the screen every frame.
+    Figures hidden, shown;
+    for (int i = 0; i < frames; ++i) hidden.v.push_back(runFrame());
+    h.pressKey(eng::keys::kDown);
+    for (int i = 0; i < frames; ++i) shown.v.push_back(runFrame());
+    h.moveMouse();
+    std::printf("specials scene, the key focus hidden and shown:\n");
+    hidden.print("director frame, focus hidden");
+    shown.print("director frame, focus shown");
     game::setHostBridge(nullptr);
   }
   return 0;

@@ -6,6 +6,7 @@
 #include "engine/core/CallQueue.h"
 #include "engine/core/Redraw.h"
 #include "engine/core/Scheduler.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/input/TouchDispatch.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
@@ -24,6 +25,10 @@ constexpr double kTimeSlack = 1e-6;
 // wait is still the smoother one; the limit only guards against a decode that
 // never ends.
 constexpr double kLongestHold = 2.0;
+}  // namespace
+
+namespace {
+InputTargets frontToBack(Scene* scene, bool wantTouch);
 }  // namespace
 
 // --- director state ---
@@ -48,6 +53,8 @@ struct Director::Impl {
   int dispatchDepth = 0;
 
   TouchDispatch input;
+  KeyFocus focus;
+  std::vector<int> keysDown;  // pressed and not yet released
 
   void retire(ScenePtr scene) {
     scene->onExit();
@@ -302,6 +309,9 @@ void Director::frame(float dt) {
       s.applyTransition(*this);
     }
   }
+  // The focus follows dialogs that open and buttons that go.
+  if (s.focus.isShown() && s.running && !s.outgoing)
+    s.focus.follow(frontToBack(s.running.get(), true));
   --s.dispatchDepth;
 
   // Pictures go up whether or not the frame is drawn; one that arrived may
@@ -387,8 +397,8 @@ void collectInDrawOrder(Node* node, bool wantTouch, InputTargets& out) {
   for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) {
     collectInDrawOrder(kids[i].get(), wantTouch, out);
   }
-  const bool wanted =
-      wantTouch ? !node->touchListeners().empty() : static_cast<bool>(node->keyReleasedHandler());
+  const bool wanted = wantTouch ? !node->touchListeners().empty()
+                                : node->keyReleasedHandler() || node->keyPressedHandler();
   if (wanted) out.push_back(node->self());
   for (; i < kids.size(); ++i) collectInDrawOrder(kids[i].get(), wantTouch, out);
 }
@@ -429,6 +439,7 @@ void Director::touchCancelled() {
 void Director::touchBeganAt(Vec2 world) {
   Impl& s = *impl_;
   if (!s.input.press(world)) return;
+  s.focus.hide();
   if (!s.running || s.outgoing) return;  // input is ignored while a transition runs
   ++s.dispatchDepth;
   s.input.offer(frontToBack(s.running.get(), true));
@@ -458,13 +469,54 @@ void Director::touchEndedAt(Vec2 world) {
   s.releaseRetired(*this);
 }
 
-void Director::keyReleased(int keyCode) {
+void Director::keyPressed(int keyCode) {
   Impl& s = *impl_;
-  if (!s.running || s.outgoing) return;
+  const bool repeat = std::find(s.keysDown.begin(), s.keysDown.end(), keyCode) != s.keysDown.end();
+  if (!repeat) s.keysDown.push_back(keyCode);
+  if (!s.running || s.outgoing) return;  // input is ignored while a transition runs
   ++s.dispatchDepth;
-  TouchDispatch::keyReleased(keyCode, frontToBack(s.running.get(), false));
+  const InputTargets shown = frontToBack(s.running.get(), true);
+  bool taken = repeat || s.focus.pressShortcut(keyCode, shown);
+  if (!taken) {
+    for (const auto& target : frontToBack(s.running.get(), false)) {
+      if (!target->takesKeys()) continue;
+      const auto handler = target->keyPressedHandler();  // may replace itself
+      if (handler && handler(keyCode)) {
+        taken = true;
+        break;
+      }
+    }
+  }
+  if (!taken || (repeat && KeyFocus::movesFocus(keyCode))) s.focus.keyDown(keyCode, repeat, shown);
   --s.dispatchDepth;
   s.releaseRetired(*this);
+}
+
+void Director::keyReleased(int keyCode) {
+  Impl& s = *impl_;
+  std::erase(s.keysDown, keyCode);
+  ++s.dispatchDepth;
+  // A press that began before a switch ends with its item, which has gone.
+  const bool ended = s.focus.keyUp(keyCode);
+  if (!ended && s.running && !s.outgoing)
+    TouchDispatch::keyReleased(keyCode, frontToBack(s.running.get(), false));
+  --s.dispatchDepth;
+  s.releaseRetired(*this);
+}
+
+void Director::keyCancelled(int keyCode) {
+  Impl& s = *impl_;
+  std::erase(s.keysDown, keyCode);
+  s.focus.cancel(keyCode);
+}
+
+void Director::pointerMoved() {
+  impl_->focus.hide();
+}
+
+Node* Director::focusedNode() const {
+  if (!impl_->focus.isShown()) return nullptr;
+  return dynamic_cast<Node*>(impl_->focus.focused().get());
 }
 
 }  // namespace eng

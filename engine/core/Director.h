@@ -118,7 +118,20 @@ class Director {
   // scene's area, as if the finger had slid off the screen and lifted there
   // (a menu item does not fire, a dragged piece goes back).
   void touchCancelled();
+  // A key goes down and comes up (keys:: codes; a pad's buttons too). A press
+  // goes to a shortcut's item first, then to the key-pressed handlers, then to
+  // the menus' focus (input/KeyFocus.h); a release ends what its press began,
+  // or else reaches every key-released handler. A key pressed again before its
+  // release is a held key repeating: it only moves the focus.
+  void keyPressed(int keyCode);
   void keyReleased(int keyCode);
+  // A held key that will not come up (its controller went away): what it
+  // pressed goes back to normal without running.
+  void keyCancelled(int keyCode);
+  // The pointer moved (the mouse, without a button): the focus hides.
+  void pointerMoved();
+  // The menu item the key focus is on, if it is shown (tests, the tour).
+  Node* focusedNode() const;
   // The same, already in design units with y up (the harness uses these).
   void touchBeganAt(Vec2 world);
   void touchMovedAt(Vec2 world);

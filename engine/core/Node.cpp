@@ -385,6 +385,10 @@ void Node::setKeyReleasedHandler(std::function<void(int keyCode)> handler) {
   keyHandler_ = std::move(handler);
 }
 
+void Node::setKeyPressedHandler(std::function<bool(int keyCode)> handler) {
+  keyPressedHandler_ = std::move(handler);
+}
+
 // --- lifecycle ---
 
 void Node::onEnter() {

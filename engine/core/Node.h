@@ -141,6 +141,9 @@ class Node : public std::enable_shared_from_this<Node>, public InputTarget {
   // Key releases with the engine's key codes (see input/Input.h).
   void setKeyReleasedHandler(std::function<void(int keyCode)> handler);
   const std::function<void(int)>& keyReleasedHandler() const override { return keyHandler_; }
+  // Key presses before the menus' focus sees them; returning true takes the key.
+  void setKeyPressedHandler(std::function<bool(int keyCode)> handler);
+  const std::function<bool(int)>& keyPressedHandler() const override { return keyPressedHandler_; }
   // Touches reach a node that runs and is shown; keys reach one that runs.
   bool takesTouches() const override { return isRunning() && isVisibleOnScreen(); }
   bool takesKeys() const override { return isRunning(); }
@@ -187,6 +190,7 @@ class Node : public std::enable_shared_from_this<Node>, public InputTarget {
   std::vector<ActionPtr> actions_;
   std::vector<TouchListener> touchListeners_;
   std::function<void(int)> keyHandler_;
+  std::function<bool(int)> keyPressedHandler_;
 
   void sortChildrenIfNeeded() const;
   // Something this node draws changed: the next frame is drawn, if the node

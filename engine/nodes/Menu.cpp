@@ -1,11 +1,14 @@
 #include "engine/nodes/Menu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Director.h"
 #include "engine/input/Input.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/PictureOutline.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -34,6 +37,166 @@ void MenuItem::activate() {
   NodePtr keep = weak_from_this().lock();
   Callback cb = callback_;
   cb(this);
+}
+
+// --- MenuItem and the keys ---
+
+bool MenuItem::hasShortcut(int keyCode) const {
+  return std::find(shortcuts_.begin(), shortcuts_.end(), keyCode) != shortcuts_.end();
+}
+
+bool MenuItem::isReachable() const {
+  const auto* menu = dynamic_cast<const Menu*>(getParent());
+  return enabled_ && isRunning() && isVisibleOnScreen() && menu && menu->takesFocus();
+}
+
+void MenuItem::setFocusShown(bool shown) {
+  if (focusShown_ == shown) return;
+  focusShown_ = shown;
+  markDirty();  // the ring comes or goes on the next frame drawn
+}
+
+void MenuItem::releaseByKey(bool activate) {
+  // The look goes back first, as at the end of a tap; the call-back may remove the item.
+  unselected();
+  if (activate) this->activate();
+}
+
+namespace {
+
+// The ring's bands outwards from the outline, in units of its thickness: dark,
+// light, dark.
+struct Band {
+  float from, to;
+  Color4B color;
+};
+constexpr Band kRingBands[] = {
+    {0.5f, 1.2f, {20, 24, 40, 235}},
+    {1.2f, 2.5f, {255, 236, 120, 255}},
+    {2.5f, 3.2f, {20, 24, 40, 235}},
+};
+
+constexpr float kPi = 3.14159265f;
+
+// A rounded rectangle round `size` (origin at its lower left), a little outside it.
+std::vector<Vec2> roundedOutline(Size size, float margin) {
+  const float w = size.width + 2 * margin, h = size.height + 2 * margin;
+  const float r = std::min(w, h) * 0.22f;
+  constexpr int kSteps = 6;
+  const Vec2 centres[4] = {{w - r, h - r}, {r, h - r}, {r, r}, {w - r, r}};
+  std::vector<Vec2> out;
+  for (int c = 0; c < 4; ++c) {
+    for (int i = 0; i <= kSteps; ++i) {
+      const float a = kPi * (0.5f * c + 0.5f * static_cast<float>(i) / kSteps);
+      out.push_back(
+          {centres[c].x + r * std::cos(a) - margin, centres[c].y + r * std::sin(a) - margin});
+    }
+  }
+  return out;
+}
+
+// Ring vertices round a closed outline in world space, `thickness` world
+// units a band step, mitred at the corners (sharp ones clipped).
+void drawRing(Renderer& r, const std::vector<Vec2>& outline, float thickness) {
+  const size_t n = outline.size();
+  if (n < 3 || !(thickness > 0)) return;
+  float area = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 a = outline[i], b = outline[(i + 1) % n];
+    area += a.x * b.y - b.x * a.y;
+  }
+  const float outward =
+      area >= 0 ? 1.0f : -1.0f;  // right-hand normals point out of a counter-clockwise outline
+  std::vector<Vec2> normals(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 prev = outline[(i + n - 1) % n], at = outline[i], next = outline[(i + 1) % n];
+    auto edgeNormal = [&](Vec2 a, Vec2 b) {
+      const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+      return len > 0 ? Vec2(outward * dy / len, -outward * dx / len) : Vec2(0, 0);
+    };
+    const Vec2 n1 = edgeNormal(prev, at), n2 = edgeNormal(at, next);
+    Vec2 m(n1.x + n2.x, n1.y + n2.y);
+    const float len = std::sqrt(m.x * m.x + m.y * m.y);
+    if (len < 1e-4f) {
+      normals[i] = n1;
+      continue;
+    }
+    m = Vec2(m.x / len, m.y / len);
+    const float cosHalf = std::max(0.5f, m.x * n1.x + m.y * n1.y);
+    normals[i] = Vec2(m.x / cosHalf, m.y / cosHalf);
+  }
+  std::vector<Vertex> v;
+  v.reserve(n * 6 * std::size(kRingBands));
+  for (const Band& band : kRingBands) {
+    for (size_t i = 0; i < n; ++i) {
+      const size_t j = (i + 1) % n;
+      auto at = [&](size_t k, float d) {
+        return Vertex{outline[k].x + normals[k].x * d * thickness,
+                      outline[k].y + normals[k].y * d * thickness,
+                      0,
+                      0,
+                      0,
+                      band.color};
+      };
+      const Vertex a = at(i, band.from), b = at(j, band.from), c = at(j, band.to),
+                   d = at(i, band.to);
+      v.insert(v.end(), {a, b, c, a, c, d});
+    }
+  }
+  r.drawTriangles(nullptr, v.data(), v.size());
+}
+
+}  // namespace
+
+namespace {
+// The corners of the opaque parts of every picture shown under `node`, in the
+// space `toItem` maps to.
+void collectShape(const Node& node, const Mat4& toItem, std::vector<Vec2>& out) {
+  for (const NodePtr& kid : node.getChildren()) {
+    if (!kid->isVisible()) continue;
+    const Mat4 m = toItem * kid->nodeToParentTransform();
+    const auto* sprite = dynamic_cast<const Sprite*>(kid.get());
+    if (sprite && !sprite->isPlaceholder()) {
+      std::vector<Vec2> shape = opaqueOutline(sprite->picture(), sprite->textureRect());
+      if (shape.empty()) {  // opaque to its corners
+        const Size s = sprite->getContentSize();
+        shape = {{0, 0}, {s.width, 0}, {s.width, s.height}, {0, s.height}};
+      }
+      for (Vec2 p : shape) {
+        const Vec3 q = m.transformPoint({p.x, p.y, 0});
+        out.emplace_back(q.x, q.y);
+      }
+    }
+    collectShape(*kid, m, out);
+  }
+}
+}  // namespace
+
+std::vector<Vec2> MenuItem::shapeOutline() const {
+  std::vector<Vec2> corners;
+  collectShape(*this, Mat4(), corners);
+  return corners.size() < 3 ? std::vector<Vec2>{} : convexHull(std::move(corners));
+}
+
+std::vector<Vec2> MenuItem::focusOutline() const {
+  if (!focusOutline_.empty()) return focusOutline_;
+  if (std::vector<Vec2> shape = shapeOutline(); !shape.empty()) return shape;
+  const Size s = getContentSize();
+  return roundedOutline(s, 0.06f * std::min(s.width, s.height));
+}
+
+void MenuItem::visit(Renderer& renderer, const Mat4& parentToWorld) {
+  Node::visit(renderer, parentToWorld);
+  if (!focusShown_ || !visible_) return;
+  const Mat4 world = parentToWorld * nodeToParentTransform();
+  std::vector<Vec2> outline = focusOutline();
+  for (Vec2& p : outline) {
+    const Vec3 w = world.transformPoint({p.x, p.y, 0});
+    p = Vec2(w.x, w.y);
+  }
+  // The same on-screen thickness on every item, whatever its scale.
+  const Size visible = Director::instance().visibleSize();
+  drawRing(renderer, outline, std::max(1.5f, 0.0055f * std::min(visible.width, visible.height)));
 }
 
 // --- MenuItemSprite ---
@@ -286,6 +449,40 @@ void Menu::addItem(MenuItemPtr item, int z, int tag) {
   if (!item) return;
   const int t = tag == kNoTag ? item->getTag() : tag;
   addChild(std::move(item), z, t);
+}
+
+void Menu::setFirstFocus(const std::vector<std::shared_ptr<MenuItem>>& items) {
+  firstFocus_.assign(items.begin(), items.end());
+}
+
+std::shared_ptr<FocusItem> Menu::firstFocus() const {
+  for (const auto& weak : firstFocus_) {
+    auto item = weak.lock();
+    if (item && item->getParent() == this && item->isEnabled() && item->isVisible()) return item;
+  }
+  return nullptr;
+}
+
+bool Menu::hasShortcut(int keyCode) const {
+  for (const NodePtr& kid : getChildren()) {
+    auto* item = dynamic_cast<const MenuItem*>(kid.get());
+    if (item && item->hasShortcut(keyCode)) return true;
+  }
+  return false;
+}
+
+bool Menu::takesFocus() const {
+  return enabled_ && isRunning() && isVisibleOnScreen();
+}
+
+std::vector<std::shared_ptr<FocusItem>> Menu::focusItems() const {
+  std::vector<std::shared_ptr<FocusItem>> out;
+  if (!takesFocus()) return out;
+  for (const NodePtr& kid : getChildren()) {
+    auto item = std::dynamic_pointer_cast<MenuItem>(kid);
+    if (item && item->isEnabled() && item->isVisible()) out.push_back(item);
+  }
+  return out;
 }
 
 MenuItem* Menu::itemAt(Vec2 world) const {

@@ -2,7 +2,10 @@
 // Menus: a container that claims touches on its items, and the items. An item
 // is activated when a touch that began on it ends on it; while the touch is on
 // the item it shows its pressed look. A disabled item, or any item of a
-// disabled or invisible menu, does nothing and claims nothing.
+// disabled or invisible menu, does nothing and claims nothing. Keys reach the
+// items too (see input/KeyFocus.h): the focused item wears a ring of our own
+// drawing that follows its outline, light between two dark edges so that it
+// shows on any background.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +18,7 @@ namespace eng {
 class Sprite;
 class Label;
 
-class MenuItem : public Node {
+class MenuItem : public Node, public FocusItem {
  public:
   using Callback = std::function<void(Node* sender)>;
   MenuItem();
@@ -28,11 +31,36 @@ class MenuItem : public Node {
   // Runs the callback with this item as sender (menus call it; tests may too).
   virtual void activate();
   std::string typeName() const override { return "MenuItem"; }
+  // The outline of what the item shows, in its own space: round the opaque
+  // parts of the pictures it shows (its own, a plate's), or empty without any.
+  std::vector<Vec2> shapeOutline() const;
+
+  // --- keys ---
+  // Keys that press this item wherever the focus is.
+  void addShortcut(int keyCode) { shortcuts_.push_back(keyCode); }
+  bool hasShortcut(int keyCode) const override;
+  // The focus ring's path: a closed outline in the item's own space, round
+  // which the ring is drawn. By default the shape its picture shows (see
+  // render/PictureOutline.h), or a rounded rectangle round its content.
+  void setFocusOutline(std::vector<Vec2> outline) { focusOutline_ = std::move(outline); }
+  std::vector<Vec2> focusOutline() const;
+  bool isFocusShown() const { return focusShown_; }
+  Rect focusBounds() const override { return getWorldBoundingBox(); }
+  bool isReachable() const override;
+  void setFocusShown(bool shown) override;
+  void pressByKey() override { selected(); }
+  void releaseByKey(bool activate) override;
+  void visit(Renderer& renderer, const Mat4& parentToWorld) override;
 
  protected:
   Callback callback_;
   bool enabled_ = true;
   bool selected_ = false;
+
+ private:
+  std::vector<int> shortcuts_;
+  std::vector<Vec2> focusOutline_;
+  bool focusShown_ = false;
 };
 using MenuItemPtr = std::shared_ptr<MenuItem>;
 
@@ -115,7 +143,7 @@ class MenuItemToggle : public MenuItem {
 
 // Holds items and claims touches on them. Placed at (0, 0) with anchor (0, 0)
 // and the visible size as content, so item positions are screen positions.
-class Menu : public Node {
+class Menu : public Node, public FocusGroup {
  public:
   static std::shared_ptr<Menu> create(std::vector<MenuItemPtr> items = {});
   Menu();
@@ -126,8 +154,19 @@ class Menu : public Node {
   // The enabled, visible item under a world point, front-most first; null if none.
   MenuItem* itemAt(Vec2 world) const;
 
+  // --- keys ---
+  // Where the key focus lands first: the first of these that is reachable
+  // (the main menu's "enter auction"); otherwise the first in reading order.
+  void setFirstFocus(const std::vector<std::shared_ptr<MenuItem>>& items);
+  bool takesFocus() const override;
+  std::vector<std::shared_ptr<FocusItem>> focusItems() const override;
+  std::shared_ptr<FocusItem> firstFocus() const override;
+  bool hasShortcut(int keyCode) const override;
+  FocusGroup* focusGroup() override { return this; }
+
  private:
   bool enabled_ = true;
+  std::vector<std::weak_ptr<MenuItem>> firstFocus_;
   std::weak_ptr<MenuItem> tracked_;  // the item the touch began on
 };
 

@@ -288,6 +288,23 @@ void Harness::keyRelease(int keyCode) {
   Director::instance().keyReleased(keyCode);
 }
 
+void Harness::keyPress(int keyCode) {
+  Director::instance().keyPressed(keyCode);
+}
+
+void Harness::pressKey(int keyCode) {
+  keyPress(keyCode);
+  keyRelease(keyCode);
+}
+
+void Harness::moveMouse() {
+  Director::instance().pointerMoved();
+}
+
+Node* Harness::focused() const {
+  return Director::instance().focusedNode();
+}
+
 void Harness::toBackground() {
   // As a host does: a finger that was down is cancelled before the game goes away.
   Director::instance().touchCancelled();

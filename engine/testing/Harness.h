@@ -16,8 +16,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
-#include "engine/math/Geometry.h"
 #include "engine/core/Node.h"
+#include "engine/math/Geometry.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 #include "engine/store/SettingsStore.h"
@@ -171,7 +171,13 @@ class Harness {
   void touchMove(Vec2 world);
   void touchUp(Vec2 world);
   void pressBack();  // key release 6
+  // Keys and a controller's buttons, by their keys:: codes (engine/input/Input.h).
+  void keyPress(int keyCode);
   void keyRelease(int keyCode);
+  void pressKey(int keyCode);  // down and up
+  void moveMouse();            // the pointer moves: the key focus hides
+  // The menu item the key focus is shown on; null while it is hidden.
+  Node* focused() const;
   void toBackground();  // cancels a touch in progress first, as the hosts do
   void toForeground();
 

@@ -198,6 +198,22 @@ bool handleBackKey(SceneId scene, int keyCode, eng::Node* layer, eng::Menu* scen
                    const std::function<void()>& sceneAction = {},
                    const std::function<void()>& closeDialog = {});
 
+// --- shortcut keys ---
+// What a scene's shortcut keys do: most press one of its buttons (and do
+// nothing while that button is hidden or disabled); the Tower of Hanoi's pick
+// a tower.
+enum class Shortcut { Bid, Pause, Hit, Stand, Bet1, Bet5, Bet10, Spin, Tower1, Tower2, Tower3 };
+struct ShortcutRow {
+  SceneId scene;
+  int key;  // an eng::keys code
+  Shortcut action;
+};
+// The scene's shortcut for a key; false when it has none.
+bool shortcutFor(SceneId scene, int key, Shortcut& action);
+// Gives the scene's buttons the keys of its rows; `button` names the button
+// of an action (null for one that is not a button).
+void bindShortcuts(SceneId scene, const std::function<eng::MenuItem*(Shortcut)>& button);
+
 // --- scene switches ---
 struct SwitchRow {
   SceneId from;

@@ -1,6 +1,8 @@
 // One row per scene for everything the kit does differently from scene to scene.
 #include <map>
 
+#include "engine/input/Input.h"
+#include "engine/nodes/Menu.h"
 #include "game/app/RowLookup.h"
 #include "game/ui/SceneKit.h"
 
@@ -31,6 +33,29 @@ const BackKeyRow kBackKeyRows[] = {
     {SceneId::Auction, {222}, {222}, BackWithoutDialog::SceneAction},
     {SceneId::Reveal, {22222}, {22222, 33333}, BackWithoutDialog::SceneAction},
     {SceneId::Hanoi, {}, {}, BackWithoutDialog::ToMainMenu},
+};
+
+// Shortcut keys: a controller's A and Start where a pad player needs them
+// beside the focus (A elsewhere presses the focused button).
+namespace keys = eng::keys;
+const ShortcutRow kShortcutRows[] = {
+    {SceneId::Auction, keys::kSpace, Shortcut::Bid},
+    {SceneId::Auction, keys::kPadA, Shortcut::Bid},
+    {SceneId::Auction, keys::of('p'), Shortcut::Pause},
+    {SceneId::Auction, keys::kPadStart, Shortcut::Pause},
+    {SceneId::BlackJack, keys::of('h'), Shortcut::Hit},
+    {SceneId::BlackJack, keys::of('s'), Shortcut::Stand},
+    {SceneId::BlackJack, keys::of('1'), Shortcut::Bet1},
+    {SceneId::BlackJack, keys::of('5'), Shortcut::Bet5},
+    {SceneId::BlackJack, keys::of('0'), Shortcut::Bet10},
+    {SceneId::SlotMachine, keys::kSpace, Shortcut::Spin},
+    {SceneId::SlotMachine, keys::kPadStart, Shortcut::Spin},
+    {SceneId::Hanoi, keys::of('1'), Shortcut::Tower1},
+    {SceneId::Hanoi, keys::of('2'), Shortcut::Tower2},
+    {SceneId::Hanoi, keys::of('3'), Shortcut::Tower3},
+    {SceneId::Hanoi, keys::kPadLeft, Shortcut::Tower1},
+    {SceneId::Hanoi, keys::kPadUp, Shortcut::Tower2},
+    {SceneId::Hanoi, keys::kPadRight, Shortcut::Tower3},
 };
 
 // The title along the top of each dialog.
@@ -79,6 +104,23 @@ const DialogRow& dialogRow(Dialog dialog) {
 }
 const BackKeyRow& backKeyRow(SceneId scene) {
   return rowOrFirst(kBackKeyRows, scene);
+}
+
+bool shortcutFor(SceneId scene, int key, Shortcut& action) {
+  for (const ShortcutRow& row : kShortcutRows) {
+    if (row.scene == scene && row.key == key) {
+      action = row.action;
+      return true;
+    }
+  }
+  return false;
+}
+
+void bindShortcuts(SceneId scene, const std::function<eng::MenuItem*(Shortcut)>& button) {
+  for (const ShortcutRow& row : kShortcutRows) {
+    if (row.scene != scene) continue;
+    if (eng::MenuItem* item = button(row.action)) item->addShortcut(row.key);
+  }
 }
 
 const SwitchRow* findSwitch(SceneId from, SceneId to) {

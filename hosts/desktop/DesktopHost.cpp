@@ -264,6 +264,7 @@ void Host::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_HIDDEN:
           if (!background_) {
             background_ = true;
+            cancelHeldKeys();
             if (mouseDown_) director.touchCancelled();
             mouseDown_ = false;
             app_->enterBackground();
@@ -293,6 +294,7 @@ void Host::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // A press held while another window takes over is not released here.
+          cancelHeldKeys();
           if (mouseDown_) director.touchCancelled();
           mouseDown_ = false;
           break;
@@ -309,6 +311,7 @@ void Host::handle(const SDL_Event& e) {
       }
       break;
     case SDL_MOUSEMOTION:
+      if (e.motion.xrel != 0 || e.motion.yrel != 0) director.pointerMoved();
       if (mouseDown_) {
         float x, y;
         toPixels(e.motion.x, e.motion.y, x, y);
@@ -330,18 +333,40 @@ void Host::handle(const SDL_Event& e) {
         director.touchEnded(x, y);
       }
       break;
-    case SDL_KEYDOWN:
-      handleWindowKey(e);
+    case SDL_KEYDOWN: {
+      if (handleWindowKey(e)) break;
+      const int code = engineKey(e.key.keysym);
+      if (code == 0) break;
+      // A repeat keeps the code its first press had (Shift may have come up since).
+      auto [at, first] = keysDown_.emplace(e.key.keysym.sym, code);
+      director.keyPressed(at->second);
+      (void)first;
       break;
-    case SDL_KEYUP:
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-        director.keyReleased(eng::keys::kBack);
-      else if (e.key.keysym.sym == SDLK_BACKSPACE)
-        director.keyReleased(eng::keys::kBackspace);
+    }
+    case SDL_KEYUP: {
+      int code = 0;
+      if (auto at = keysDown_.find(e.key.keysym.sym); at != keysDown_.end()) {
+        code = at->second;
+        keysDown_.erase(at);
+      } else {
+        // A release whose press the game never saw (held before the window
+        // was ours) ends nothing; the back keys still count.
+        code = engineKey(e.key.keysym);
+        if (code != eng::keys::kBack && code != eng::keys::kBackspace) code = 0;
+      }
+      if (code != 0) director.keyReleased(code);
       break;
+    }
     default:
+      pads_.handle(e, director);
       break;
   }
+}
+
+void Host::cancelHeldKeys() {
+  auto& director = eng::Director::instance();
+  for (const auto& [sym, code] : keysDown_) director.keyCancelled(code);
+  keysDown_.clear();
 }
 
 int Host::start() {
@@ -399,6 +424,9 @@ int Host::start() {
     return 1;
   }
   sdlStarted_ = true;
+  // Game controllers where SDL can have them; the game plays without.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "crateloft: no game controllers (%s)\n", SDL_GetError());
   if (!options_.headless) {
     // SDL falls back to drivers that show nothing; a player asking for a window wants one.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -562,6 +590,7 @@ void Host::shutDown() {
   audio_ = nullptr;
   eng::setSettings(nullptr);
   eng::Fonts::instance().clear();
+  if (sdlStarted_) pads_.closeAll();
   if (context_) SDL_GL_DeleteContext(context_);
   context_ = nullptr;
 #if !CRATELOFT_LEAK_CHECKED

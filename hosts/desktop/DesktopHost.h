@@ -1,13 +1,15 @@
 #pragma once
 // The desktop host: a window with a GL ES 2 context (or SDL's offscreen driver
-// when headless), the mouse as the one touch, Escape and Backspace as the back
-// and backspace keys, minimising as going to the background. The window is
+// when headless), the mouse as the one touch, the keyboard and game controllers
+// as the engine's keys (Controls.h; Escape, Backspace and a pad's B are the back
+// key), minimising as going to the background. The window is
 // titled "Crateloft" and carries the game's icon; F11 and Alt+Enter toggle
 // fullscreen; its size, position and fullscreen are remembered between runs.
 #include <SDL.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "hosts/desktop/Controls.h"
 
 namespace eng {
 class SdlAudio;
@@ -75,6 +78,8 @@ class Host {
   bool inBackground() const { return background_; }
   SDL_Window* window() const { return window_; }
   bool isFullscreen() const;
+  // The game controllers in use.
+  size_t controllers() const { return pads_.count(); }
   // F11 and Alt+Enter: desktop fullscreen and back to the windowed place.
   void toggleFullscreen();
   // Runs on the game thread before each frame (the Android host collects its
@@ -108,10 +113,14 @@ class Host {
   bool quit_ = false;
   bool background_ = false;
   bool mouseDown_ = false;
-  std::string windowFile_;         // empty: nothing remembered
+  std::map<SDL_Keycode, int> keysDown_;  // keys down, with the engine code each pressed
+  Pads pads_;
+  // Keys and buttons held when the window goes away come back up without running anything.
+  void cancelHeldKeys();
+  std::string windowFile_;                // empty: nothing remembered
   std::filesystem::path scratchDataDir_;  // a headless run's own data folder, removed at the end
   std::unique_ptr<eng::FolderLock> dataLock_;  // one copy of the game on a data folder
-  SDL_Rect windowed_{0, 0, 0, 0};  // the last windowed place (screen coordinates)
+  SDL_Rect windowed_{0, 0, 0, 0};              // the last windowed place (screen coordinates)
 };
 
 }  // namespace desktop

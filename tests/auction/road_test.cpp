@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "game/content/ContentTables.h"
@@ -761,4 +762,36 @@ TEST(Road, TheChantFadesAtEachBidInThePlayersLanguage) {
     EXPECT_EQ(answer[1].file, chant);
     EXPECT_EQ(answer[2].file, std::string(c.folder) + "audio/HEY_1.WAV");
   }
+}
+
+// Space (or a pad's A) bids as the bet button does, only while the button is
+// there to press; P (or Start) pauses as the pause button does.
+TEST(Road, SpaceBidsAndPPausesOnlyWhereTheirButtonsWork) {
+  FourStorages lots;
+  Road road({{"money", 37}});
+  startFourStorages(road, lots);
+  road.h.pressKey(eng::keys::kSpace);  // the gate is still opening: no bid
+  EXPECT_FALSE(playerWinning);
+  ASSERT_TRUE(road.untilPhase(Phase::Bidding));
+  road.h.pressKey(eng::keys::kSpace);
+  EXPECT_TRUE(playerWinning);
+  EXPECT_EQ(playerBit, 10);
+  EXPECT_FALSE(road.auction()->betButton()->isVisible());
+  road.h.pressKey(eng::keys::kPadA);  // holding the last bid, the button is hidden
+  EXPECT_EQ(playerBit, 10);
+  road.h.pressKey(eng::keys::of('p'));
+  ASSERT_TRUE(road.auction()->isPaused());
+  EXPECT_EQ(road.h.focused(), nullptr) << "a shortcut shows no focus";
+  // Paused, the keys are the panel's: Start shows the focus on its first item,
+  // the sound switch, and A presses the item the D-pad moved it to.
+  road.h.pressKey(eng::keys::kPadStart);
+  EXPECT_TRUE(road.auction()->isPaused());
+  ASSERT_NE(road.h.focused(), nullptr);
+  EXPECT_EQ(road.h.focused()->typeName(), "MenuItemToggle");
+  road.h.pressKey(eng::keys::kPadDown);  // "exit auction"
+  road.h.pressKey(eng::keys::kPadDown);  // "continue"
+  EXPECT_EQ(road.h.focused()->displayedText(), "continue");
+  road.h.pressKey(eng::keys::kPadA);
+  EXPECT_FALSE(road.auction()->isPaused());
+  EXPECT_EQ(playerBit, 10);
 }

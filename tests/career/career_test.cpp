@@ -142,7 +142,7 @@ TEST(HowToPlay, PagesThroughEveryPartOfTheGameAndClosesLikeEveryDialog) {
   // Forward through every page: each its own text, numbered, with "<" and ">"
   // only where there is a page to go to.
   const int pages = HelloWorld::helpPageCount();
-  ASSERT_EQ(pages, 5);
+  ASSERT_EQ(pages, 6);
   std::vector<std::string> texts;
   for (int page = 0; page < pages; ++page) {
     SCOPED_TRACE(page);
@@ -163,6 +163,7 @@ TEST(HowToPlay, PagesThroughEveryPartOfTheGameAndClosesLikeEveryDialog) {
   EXPECT_NE(texts[2].find("Any copy you hold sells for 50$"), std::string::npos) << texts[2];
   EXPECT_NE(texts[3].find("3$"), std::string::npos);
   EXPECT_NE(texts[4].find("Tower of Hanoi"), std::string::npos);
+  EXPECT_NE(texts[5].find("Escape goes back"), std::string::npos) << "the last page names the keys";
   for (size_t i = 1; i < texts.size(); ++i) EXPECT_NE(texts[i], texts[i - 1]);
   EXPECT_TRUE(logged.empty()) << "every page's pictures load: " << logged.front();
   eng::setLogSink(nullptr);

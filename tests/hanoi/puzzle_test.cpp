@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Director.h"
+#include "engine/input/Input.h"
 #include "engine/nodes/Label.h"
 #include "game/ui/SceneKit.h"
 #include "tests/hanoi/HanoiSession.h"
@@ -416,6 +417,52 @@ TEST(Hanoi, TheCareerRecordKeepsTheBestRatingOfEachRingCount) {
   EXPECT_EQ(storedOnDisk(game, "statsHanoiBest3"), 5);
   EXPECT_EQ(storedOnDisk(game, "statsHanoiGames3"), 2);
   EXPECT_EQ(storedOnDisk(game, "statsHanoiGames4"), -1) << "no other ring count is written";
+}
+
+// Tower keys (here a pad's D-pad: left, up, right) lift and drop as a drag does.
+TEST(Hanoi, TowerKeysLiftTheTopRingRaisedAndDropItByTheRules) {
+  GameSession game;
+  HanoiScene* s = openPuzzle(game, 3);
+  ASSERT_NE(s, nullptr);
+  const eng::Vec2 ring3 = s->ring(3)->getPosition();
+  game.h.pressKey(eng::keys::kPadUp);  // the middle tower is empty: a wrong move
+  EXPECT_EQ(game.played(kWrong), 1);
+  EXPECT_EQ(s->state(), HanoiScene::State::Idle);
+
+  game.h.pressKey(eng::keys::kPadLeft);
+  ASSERT_EQ(s->state(), HanoiScene::State::Lifted);
+  EXPECT_EQ(paimtasZiedas, 3);
+  // Raised well clear of the stack it came from, and still on screen.
+  const eng::Rect lifted = s->ring(3)->getBoundingBox();
+  EXPECT_GT(lifted.minY(), s->ring(2)->getBoundingBox().maxY() + 2 * lifted.size.height);
+  EXPECT_LE(lifted.maxY(), H);
+  EXPECT_EQ(lifted.midX(), ring3.x);
+  // A touch meanwhile puts it back first, and the keys then start over.
+  game.h.touchDown({W / 2, 40});
+  game.h.touchUp({W / 2, 40});
+  EXPECT_EQ(s->ring(3)->getPosition(), ring3);
+  EXPECT_EQ(s->state(), HanoiScene::State::Idle);
+
+  game.h.pressKey(eng::keys::kPadLeft);
+  game.h.pressKey(eng::keys::kPadUp);
+  EXPECT_EQ(game.played(kDown), 1);
+  EXPECT_EQ(s->board().stack(Tower::Middle), (std::vector<int>{3}));
+  EXPECT_EQ(s->ring(3)->getPositionX(), s->tower(Tower::Middle)->getPositionX());
+  // Ring 2 onto ring 3 is refused as a drop is: back, the wrong sound, nothing counted.
+  const eng::Vec2 ring2 = s->ring(2)->getPosition();
+  game.h.pressKey(eng::keys::of('1'));
+  game.h.pressKey(eng::keys::of('2'));
+  EXPECT_EQ(game.played(kWrong), 2);
+  game.h.advance(1);  // it shakes back to where it stood
+  EXPECT_EQ(s->ring(2)->getPosition(), ring2);
+  EXPECT_EQ(s->board().moves(), 1);
+  EXPECT_EQ(paimtasZiedas, 0);
+
+  // While the rules popup is open the tower keys pick nothing.
+  s->describeCallback(nullptr);
+  game.h.pressKey(eng::keys::of('2'));
+  EXPECT_EQ(s->state(), HanoiScene::State::Idle);
+  s->closeLayer(nullptr);
 }
 
 namespace {

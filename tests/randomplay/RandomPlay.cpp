@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "engine/core/Director.h"
+#include "engine/input/Input.h"
 #include "engine/nodes/Menu.h"
 #include "engine/platform/Random.h"
 #include "game/app/Keys.h"
@@ -146,6 +147,7 @@ class Player {
         {"tap screen", 8, &Player::tapScreen},
         {"drag", 6, &Player::drag},
         {"back key", 4, &Player::backKey},
+        {"keys", 6, &Player::keys},
         {"wait", 22, &Player::wait},
         {"away", 3, &Player::away},
         {"clock jump", 3, &Player::clockJump},
@@ -241,6 +243,27 @@ class Player {
     const int r = between(0, 9);
     h().keyRelease(r < 7 ? 6 : (r < 9 ? 7 : between(0, 300)));
     frames(between(1, 30));
+  }
+
+  // The keyboard or a controller: the focus moved, buttons pressed through it,
+  // the scenes' shortcuts; now and then a key held over a few frames.
+  void keys() {
+    namespace k = eng::keys;
+    static const int kKeys[] = {k::kTab,     k::kBackTab, k::kLeft,     k::kRight,   k::kUp,
+                                k::kDown,    k::kEnter,   k::kSpace,    k::kPadA,    k::kPadStart,
+                                k::kPadLeft, k::kPadUp,   k::kPadRight, k::kPadDown, k::of('h'),
+                                k::of('s'),  k::of('p'),  k::of('1'),   k::of('2'),  k::of('3'),
+                                k::of('5'),  k::of('0')};
+    const int presses = between(1, 6);
+    for (int i = 0; i < presses; ++i) {
+      const int key = kKeys[between(0, static_cast<int>(std::size(kKeys)) - 1)];
+      h().keyPress(key);
+      if (chance(0.2)) frames(between(1, 40));
+      h().keyRelease(key);
+      frames(between(0, 10));
+    }
+    if (chance(0.1)) h().moveMouse();
+    frames(between(1, 20));
   }
 
   void wait() {

@@ -31,6 +31,9 @@ TOUR_SCREEN(help_page_4_wallet) {
 TOUR_SCREEN(help_page_5_casino_and_puzzle) {
   helpPage(game, 4);
 }
+TOUR_SCREEN(help_page_6_keys) {
+  helpPage(game, 5);
+}
 
 // A new player's first auction, the bidding open and nobody's bid yet.
 TOUR_SCREEN(first_auction_bid_hint) {

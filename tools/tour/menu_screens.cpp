@@ -1,5 +1,6 @@
 // The main menu, its dialogs and the specials collection.
 #include "engine/core/Director.h"
+#include "engine/input/Input.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/scenes/specials/SpecialsScene.h"
@@ -91,4 +92,18 @@ TOUR_SCREEN(specials_popup_sell) {
 TOUR_SCREEN(specials_popup_no_sell) {
   collection(game);
   game.specials()->showDescription(game.specials()->button(22));
+}
+
+// The key focus: on "enter auction", where the first key puts it, and on the
+// casino chooser's blackjack button.
+TOUR_SCREEN(main_menu_key_focus) {
+  game.launch();
+  game.h.pressKey(eng::keys::kDown);
+}
+
+TOUR_SCREEN(casino_chooser_key_focus) {
+  game.launch();
+  game.mainMenu()->enterCasino(nullptr);
+  game.h.pressKey(eng::keys::kTab);
+  game.h.pressKey(eng::keys::kTab);
 }

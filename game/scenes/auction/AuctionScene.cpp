@@ -111,7 +111,13 @@ bool AuctionScene::init() {
   menu_->addItem(moneyLabel);
   menu_->addItem(bet);
   menu_->addItem(pauseButton);
+  menu_->setFirstFocus({bet});
   addChild(menu_, kMenuZ);
+  ui::bindShortcuts(SceneId::Auction, [&](ui::Shortcut action) -> eng::MenuItem* {
+    if (action == ui::Shortcut::Bid) return bet.get();
+    if (action == ui::Shortcut::Pause) return pauseButton.get();
+    return nullptr;
+  });
   ui::showBalance(wallet_, moneyLabel.get(), walletButton.get());
 
   if (hintDue) showBidHint();

@@ -181,6 +181,22 @@ bool blackJackScene::init() {
   menu_ = eng::Menu::create({close_, balance_, bet1_, bet5_, bet10_, hit_, stand_, walletButton_});
   menu_->setPosition(0, 0);
   addChild(menu_, kMenuZ);
+  ui::bindShortcuts(SceneId::BlackJack, [this](ui::Shortcut action) -> eng::MenuItem* {
+    switch (action) {
+      case ui::Shortcut::Hit:
+        return hit_.get();
+      case ui::Shortcut::Stand:
+        return stand_.get();
+      case ui::Shortcut::Bet1:
+        return bet1_.get();
+      case ui::Shortcut::Bet5:
+        return bet5_.get();
+      case ui::Shortcut::Bet10:
+        return bet10_.get();
+      default:
+        return nullptr;
+    }
+  });
   ui::showBalance(wallet_, balance_.get(), walletButton_.get());
   wallet_.setOnChanged([this] { updateBetButtons(); });
 

@@ -179,6 +179,9 @@ bool slotMachineScene::init() {
   menu_->addItem(walletButton);
   menu_->setPosition(0, 0);
   addChild(menu_, kMenuZ);
+  ui::bindShortcuts(SceneId::SlotMachine, [this](ui::Shortcut action) -> eng::MenuItem* {
+    return action == ui::Shortcut::Spin ? spinButton_ : nullptr;
+  });
 
   // In front of the menu: a finger on the handle pulls it down with it, and a
   // pull far enough (or a plain tap) spins.

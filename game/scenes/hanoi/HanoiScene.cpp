@@ -81,6 +81,21 @@ bool HanoiScene::init() {
     if (leaving_ || !ui::isBackKey(keyCode)) return;
     leaving_ = ui::handleBackKey(kScene, keyCode, this, menu_.get());
   });
+  // Tower keys, while the board is in play.
+  setKeyPressedHandler([this](int keyCode) {
+    ui::Shortcut action;
+    if (!ui::shortcutFor(kScene, keyCode, action) || leaving_ || rulesOpen() ||
+        state_ == State::Finished || state_ == State::Dragging) {
+      return false;
+    }
+    const int tower = action == ui::Shortcut::Tower1   ? 0
+                      : action == ui::Shortcut::Tower2 ? 1
+                      : action == ui::Shortcut::Tower3 ? 2
+                                                       : -1;
+    if (tower < 0) return false;
+    pickTower(static_cast<Tower>(tower));
+    return true;
+  });
   eng::TouchListener listener;
   listener.onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
   listener.onMoved = [this](const eng::Touch& t) { onTouchMoved(t); };
@@ -198,6 +213,7 @@ eng::Sprite* HanoiScene::tower(Tower t) const {
 
 bool HanoiScene::onTouchBegan(const eng::Touch& touch) {
   if (rulesOpen()) return false;
+  if (state_ == State::Lifted) putBack();  // the finger takes over from the keys
   const eng::Vec2 at = convertToNodeSpace(touch.location);
   for (int r = 1; r <= board_.rings(); ++r) {
     eng::Sprite* candidate = rings_[static_cast<size_t>(r)];
@@ -252,7 +268,34 @@ void HanoiScene::putBack() {
 void HanoiScene::release() {
   if (paimtasZiedas > 0) rings_[static_cast<size_t>(paimtasZiedas)]->setLocalZOrder(5);
   paimtasZiedas = 0;
-  if (state_ == State::Dragging) state_ = State::Idle;
+  if (state_ == State::Dragging || state_ == State::Lifted) state_ = State::Idle;
+}
+
+void HanoiScene::pickTower(Tower t) {
+  if (state_ == State::Lifted) {
+    const int source = board_.towerOf(paimtasZiedas);
+    if (source >= 0)
+      land(static_cast<Tower>(source), t == static_cast<Tower>(source) ? -1 : static_cast<int>(t));
+    if (state_ == State::Lifted) release();
+    return;
+  }
+  const int top = board_.top(t);
+  if (top == 0) {
+    // Nothing to lift: answered as an illegal move is.
+    economy::playSound(kScene, kWrong);
+    return;
+  }
+  eng::Sprite* r = rings_[static_cast<size_t>(top)];
+  const eng::Sprite* pole = tower(t);
+  economy::playSound(kScene, kUp);
+  paimtasZiedas = top;
+  returnPosition = r->getPosition();
+  r->setLocalZOrder(10);
+  // Raised clear of the tower's top, as far as the screen lets it.
+  const float above =
+      pole->getPositionY() + halfHeight(pole) + halfHeight(r) + 0.02f * visible_.height;
+  r->setPositionY(std::min(above, visible_.height - halfHeight(r)));
+  state_ = State::Lifted;
 }
 
 void HanoiScene::checkForCollisionsWithTowers() {
@@ -267,7 +310,12 @@ void HanoiScene::checkForCollisionsWithTowers() {
     touches[static_cast<size_t>(t)] =
         towers_[static_cast<size_t>(t)]->getBoundingBox().intersectsRect(r->getBoundingBox());
   }
-  const int target = hanoi::chooseTarget(source, touches);
+  land(source, hanoi::chooseTarget(source, touches));
+}
+
+void HanoiScene::land(Tower source, int target) {
+  if (paimtasZiedas <= 0) return;
+  eng::Sprite* r = rings_[static_cast<size_t>(paimtasZiedas)];
   // Where the ring will stand if the move is legal: on the foot of the target or on its top ring.
   eng::Vec2 place;
   if (target >= 0) {
@@ -393,11 +441,13 @@ void HanoiScene::describeCallback(eng::Node*) {
     // Lines of 42 picture pixels, wrapped to the band; a text that still
     // needs more lines than the band holds is made smaller to fit.
     const float line = 42 * s;
-    auto label = ui::systemLabel(ui::wrapText(LocalizedString(t.key, t.english), line, t.width * s));
+    auto label =
+        ui::systemLabel(ui::wrapText(LocalizedString(t.key, t.english), line, t.width * s));
     ui::scaleToHeight(label.get(), line * float(1 + std::count(label->getString().begin(),
-                                                                 label->getString().end(), '\n')));
+                                                               label->getString().end(), '\n')));
     ui::shrinkToWidth(label.get(), t.width * s);
-    if (ui::displayedHeight(label.get()) > t.height * s) ui::scaleToHeight(label.get(), t.height * s);
+    if (ui::displayedHeight(label.get()) > t.height * s)
+      ui::scaleToHeight(label.get(), t.height * s);
     label->setPosition(at(t.x, t.y));
     popup.panel()->addChild(label, 0);
   }

@@ -2,7 +2,9 @@
 // The Tower of Hanoi: n rings (3..8, from the chooser) start on the left of
 // three towers and must reach the golden right-hand one, one ring at a time and
 // never onto a smaller ring. The player drags a ring with one finger and drops
-// it on another tower. When every ring stands on the right the game rates the
+// it on another tower, or picks towers with keys (1, 2, 3 or a pad's D-pad):
+// the first lifts the tower's top ring, raised above it, the second drops it
+// there. When every ring stands on the right the game rates the
 // moves with 0..5 stars, stores the rating under "stars" and goes back to the
 // main menu a second later. The scene also runs the wallet's online
 // regeneration and shows the auction countdown; the rules popup hangs on the
@@ -40,6 +42,7 @@ class HanoiScene : public eng::Layer {
   enum class State {
     Idle,      // no ring taken
     Dragging,  // a ring follows the finger
+    Lifted,    // a ring picked by key hangs above its tower
     Finished,  // rated and stored; the main menu follows after 1 s
   };
 
@@ -58,6 +61,8 @@ class HanoiScene : public eng::Layer {
 
   // Judges the drop of the dragged ring.
   void checkForCollisionsWithTowers();
+  // A tower picked by key: lifts its top ring, or drops the lifted one on it.
+  void pickTower(game::hanoi::Tower tower);
   // Rates the finished game, stores the stars and leaves after 1 s.
   void gameOver();
 
@@ -87,6 +92,8 @@ class HanoiScene : public eng::Layer {
   // The dragged ring back where it was taken, and nothing in hand.
   void putBack();
   void release();
+  // The taken ring goes down on `target` (-1: back where it was) by the rules.
+  void land(game::hanoi::Tower source, int target);
   // To the main menu, once: the back key, "close" and the end of a game share it.
   void leave();
   void shakeBack(eng::Sprite& ring);

@@ -26,6 +26,7 @@ constexpr int kDialogTag = 2;
 struct HelpPage {
   const char* key;
   const char* english;
+  bool pictures = true;  // without: the text has the panel to itself
 };
 
 // One page for each part of the game, in the order a new player meets them.
@@ -48,6 +49,12 @@ constexpr HelpPage kHelpPages[] = {
     {"help_casino",
      "While you wait, try your luck in the casino:\nblackjack and the slot machine.\nThe Tower of "
      "Hanoi puzzle gives up to\nfive stars for solving it in few moves."},
+    {"help_keys",
+     "Keys: arrows or Tab move the ring, Enter or Space\npress the button in it, Escape goes "
+     "back.\nAuction: Space bids, P pauses. Blackjack: H hits,\nS stands, 1, 5 and 0 bet. Slot "
+     "machine: Space spins.\nTower of Hanoi: 1, 2, 3 pick the tower to lift from,\nthen the one "
+     "to drop on. A controller: D-pad, A, B.",
+     false},
 };
 constexpr int kPageCount = static_cast<int>(std::size(kHelpPages));
 
@@ -130,6 +137,8 @@ void HelloWorld::openHelp(eng::Node*) {
 
 void HelloWorld::showHelpPage(int page) {
   page = std::clamp(page, 0, kPageCount - 1);
+  // Keys turning the pages keep the focus on the arrow they pressed.
+  const bool backwards = getChildByTag(kDialogTag) && page < helpPage_;
   if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
   helpPage_ = page;
   ui::Popup popup = ui::Popup::create(ui::Dialog::Help);
@@ -139,12 +148,12 @@ void HelloWorld::showHelpPage(int page) {
   addTitle(popup, "how_to_play", "how to play", H, 0.88f * h);
 
   // The picture under the title, the text across the panel under it.
-  addHelpPictures(popup, page, 0.5f * w, 0.69f * h, 0.5f * w, 0.2f * h);
+  const HelpPage& p = kHelpPages[page];
+  if (p.pictures) addHelpPictures(popup, page, 0.5f * w, 0.69f * h, 0.5f * w, 0.2f * h);
 
   // The text is wrapped afresh to the panel's width, in lines of about 40
   // pixels on a 1080-line screen in every language; only a text that still
-  // overflows its room is made smaller.
-  const HelpPage& p = kHelpPages[page];
+  // overflows its room is made smaller. A page without pictures has their room too.
   std::string words = LocalizedString(p.key, p.english);
   const char joint = words.find(' ') != std::string::npos ? ' ' : '\0';
   std::string joined;
@@ -157,8 +166,8 @@ void HelloWorld::showHelpPage(int page) {
   text->setTag(kHelpTextTag);
   const std::string& wrapped = text->getString();
   ui::scaleToHeight(text.get(), line * float(1 + std::count(wrapped.begin(), wrapped.end(), '\n')));
-  fitInto(text.get(), 0.92f * w, 0.39f * h, text->getScale());
-  text->setPosition(0.5f * w, 0.38f * h);
+  fitInto(text.get(), 0.92f * w, p.pictures ? 0.39f * h : 0.62f * h, text->getScale());
+  text->setPosition(0.5f * w, p.pictures ? 0.38f * h : 0.5f * h);
   popup.addLabel(text);
 
   char number[16];
@@ -183,6 +192,11 @@ void HelloWorld::showHelpPage(int page) {
   popup.addItem(previous);
   popup.addItem(next);
   popup.addItem(close);
+  if (backwards) {
+    popup.menu()->setFirstFocus({previous, next, close});
+  } else {
+    popup.menu()->setFirstFocus({next, close});
+  }
   popup.show(this, menu_.get(), SceneId::MainMenu, kDialogTag);
 }
 

@@ -176,6 +176,7 @@ bool HelloWorld::init() {
   menu_ = eng::Menu::create({walletItem, balance, soundSwitch, auction, casino, shop, moreApps,
                              leaderboard, specials, privacy, hanoi, help, stats});
   menu_->setPosition(0, 0);
+  menu_->setFirstFocus({auction});  // a first Enter starts an auction
   addChild(menu_, 1);
   // The icons' names, on the icons' lower edges.
   const struct {

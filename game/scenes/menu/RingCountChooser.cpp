@@ -98,6 +98,7 @@ void RingCountChooser::open(eng::Node* layer, eng::Menu* sceneMenu, float visibl
   popup.addItem(minus);
   popup.addItem(play);
   popup.menu()->setTag(kMenuTag);
+  popup.menu()->setFirstFocus({play});
   popup.menu()->setLocalZOrder(2);
 
   panel_ = popup.container()->self();

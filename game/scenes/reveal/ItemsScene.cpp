@@ -104,6 +104,7 @@ bool ItemsScene::init() {
   menu_->addItem(close_);
   menu_->addItem(next_);
   menu_->addItem(walletButton);
+  menu_->setFirstFocus({next_, close_});  // the keys go through the storages
   addChild(menu_, 2);
   ui::showBalance(wallet_, moneyLabel.get(), walletButton.get());
 
@@ -519,6 +520,7 @@ void ItemsScene::showExitForAndroid() {
   if (auto* label = exit->label()) label->setColor(eng::colors::red);
   exit->setPosition(w / 5, h / 5);
   popup.addItem(exit);
+  popup.menu()->setFirstFocus({cancel});  // a key press keeps what was bought
   popup.show(this, menu_.get(), SceneId::Reveal, kExitPanelTag);
 }
 

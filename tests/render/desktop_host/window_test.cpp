@@ -19,6 +19,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/ApplicationFactory.h"
 #include "game/app/Keys.h"
+#include "game/app/Scenes.h"
 #include "game/scenes/auction/AuctionScene.h"
 #include "game/scenes/casino/BlackJackScene.h"
 #include "game/scenes/casino/SlotMachineScene.h"
@@ -276,11 +277,18 @@ TEST_F(WindowTest, F11OrAltEnterTwiceReturnsToTheSameWindowAndEscapeStaysTheBack
     EXPECT_EQ(windowSize().y, 700);
     EXPECT_EQ(eng::Director::instance().view()->frameSize(), eng::Size(1100, 700));
   }
-  keyDown(SDLK_RETURN);  // Enter alone is nothing to the window
-  EXPECT_FALSE(host_->isFullscreen());
-  EXPECT_FALSE(eng::Director::instance().hasEnded());
   keyDown(SDLK_ESCAPE);  // the back key in the main menu ends the game
   EXPECT_TRUE(eng::Director::instance().hasEnded());
+}
+
+TEST_F(WindowTest, EnterAloneIsTheGamesNotTheWindows) {
+  start(options());
+  keyDown(SDLK_RETURN);  // "enter auction" has the focus first
+  EXPECT_FALSE(host_->isFullscreen());
+  frames(60);
+  auto* scene = eng::Director::instance().runningScene();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_NE(scene->getChildByTag(game::layerTag(game::SceneId::Auction)), nullptr);
 }
 
 TEST_F(WindowTest, TheWindowIsTitledAndComesBackWhereItWas) {
