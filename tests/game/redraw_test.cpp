@@ -136,7 +136,11 @@ class CheckedSession {
       if (!under) continue;
       std::string name = lower(n->displayedText());
       if (auto* sprite = dynamic_cast<eng::MenuItemSprite*>(n))
-        if (sprite->normalImage()) name += " " + lower(sprite->normalImage()->picture());
+        if (sprite->normalImage()) {
+          // appended piece by piece: GCC 12 in Release warns on " " + a temporary
+          name += ' ';
+          name += lower(sprite->normalImage()->picture());
+        }
       if (name.find(what) != std::string::npos) return n;
     }
     return nullptr;
