@@ -164,11 +164,20 @@ class RealWindow : public ::testing::Test {
     openbox_ =
         spawn({"openbox"}, environment({"DISPLAY=" + display_}), "/dev/null", dir_ / "openbox.txt");
     ASSERT_GT(openbox_, 0);
-    // The window manager is up once it has claimed the screen.
-    ASSERT_TRUE(eventually([&] {
-      return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
-             std::string::npos;
-    })) << slurp(dir_ / "openbox.txt");
+    // The window manager is up once it has claimed the screen. On a loaded
+    // machine that can take a while; one that has ended will never claim it.
+    bool wmEnded = false;
+    const bool claimed = eventually(
+        [&] {
+          wmEnded = waitpid(openbox_, nullptr, WNOHANG) == openbox_;
+          return wmEnded || tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
+                                    .find("window id") != std::string::npos;
+        },
+        60s);
+    if (wmEnded) openbox_ = -1;  // reaped: nothing left to stop
+    ASSERT_TRUE(claimed && !wmEnded)
+        << (wmEnded ? "openbox ended: " : "openbox did not claim the screen: ")
+        << slurp(dir_ / "openbox.txt");
   }
 
   void TearDown() override {
