@@ -332,18 +332,14 @@ void switchScene(SceneId from, SceneId to, eng::ScenePtr next) {
 }
 
 eng::ScenePtr wrapInScene(SceneId scene, eng::NodePtr layer) {
-  auto s = eng::Scene::create();
-  layer->setTag(layerTag(scene));
-  // Every scene shows it when progress cannot be saved.
-  layer->addChild(makeSaveNotice(), kSaveNoticeZ, kSaveNoticeTag);
-  s->addChild(std::move(layer), 1, layerTag(scene));
-  return s;
+  return wrapInScene(scene, [&layer] { return std::move(layer); });
 }
 
 eng::ScenePtr wrapInScene(SceneId scene, const std::function<eng::NodePtr()>& buildLayer) {
   auto s = eng::Scene::create();
   eng::NodePtr layer = buildLayer();
   layer->setTag(layerTag(scene));
+  // Every scene shows it when progress cannot be saved.
   layer->addChild(makeSaveNotice(), kSaveNoticeZ, kSaveNoticeTag);
   s->addChild(std::move(layer), 1, layerTag(scene));
   return s;
