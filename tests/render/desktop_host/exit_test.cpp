@@ -161,23 +161,40 @@ class RealWindow : public ::testing::Test {
       }
     }
     ASSERT_FALSE(display_.empty()) << slurp(dir_ / "xvfb.txt");
-    openbox_ =
-        spawn({"openbox"}, environment({"DISPLAY=" + display_}), "/dev/null", dir_ / "openbox.txt");
-    ASSERT_GT(openbox_, 0);
     // The window manager is up once it has claimed the screen. On a loaded
-    // machine that can take a while; one that has ended will never claim it.
-    bool wmEnded = false;
-    const bool claimed = eventually(
-        [&] {
-          wmEnded = waitpid(openbox_, nullptr, WNOHANG) == openbox_;
-          return wmEnded || tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
-                                    .find("window id") != std::string::npos;
-        },
-        60s);
-    if (wmEnded) openbox_ = -1;  // reaped: nothing left to stop
-    ASSERT_TRUE(claimed && !wmEnded)
-        << (wmEnded ? "openbox ended: " : "openbox did not claim the screen: ")
-        << slurp(dir_ / "openbox.txt");
+    // machine that can take a while. Now and then, amid the whole suite, it
+    // ends at once without a word; it is the test's stage, not what is tested,
+    // so it is started again, a few times at most.
+    std::string ends;  // how each earlier one ended
+    bool claimed = false;
+    for (int attempt = 0; attempt < 3 && !claimed; ++attempt) {
+      openbox_ = spawn({"openbox"}, environment({"DISPLAY=" + display_}), "/dev/null",
+                       dir_ / "openbox.txt");
+      ASSERT_GT(openbox_, 0);
+      int status = 0;
+      bool ended = false;
+      claimed = eventually(
+          [&] {
+            ended = waitpid(openbox_, &status, WNOHANG) == openbox_;
+            return ended || tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
+                                .find("window id") != std::string::npos;
+          },
+          60s);
+      if (ended) {
+        claimed = false;
+        openbox_ = -1;  // reaped: nothing left to stop
+        // appended piece by piece: GCC 12 in Release warns on "..." + a temporary
+        ends += WIFSIGNALED(status) ? " signal " : " exit ";
+        ends += std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+        ends += " (";
+        ends += slurp(dir_ / "openbox.txt");
+        ends += ")";
+      } else if (!claimed) {
+        break;
+      }
+    }
+    ASSERT_TRUE(claimed) << "openbox did not claim the screen; ended:" << ends << " "
+                         << slurp(dir_ / "openbox.txt");
   }
 
   void TearDown() override {
