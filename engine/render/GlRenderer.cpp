@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/platform/Platform.h"
+#include "engine/render/CoveredParts.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/GlTextures.h"
 #include "engine/render/QuadPieces.h"
@@ -155,12 +156,9 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
   // uploads itself.
   if (!prepared_) textures_->beginFrame();
   prepared_ = false;
+  // The clear waits for endFrame, which knows what of the frame is drawn.
+  clear_ = clear;
   glViewport(0, 0, viewportWidth, viewportHeight);
-  glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
-  glClearStencil(0);
-  glStencilMask(0xFF);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) {
@@ -242,93 +240,12 @@ bool GlRenderer::splitOverCells(const OpacityMap& map, unsigned id, size_t first
   return true;
 }
 
-void GlRenderer::leaveOutCovered() {
-  // Opaque quads along the axes drawn outside every clip, by command.
-  struct Cover {
-    size_t command;
-    quads::Box box;
-  };
-  std::vector<Cover> covers;
-  size_t start = occluder_.set ? occluder_.command : 0;
-  int depth = 0;
-  for (size_t i = start; i < commands_.size(); ++i) {
-    const Command& c = commands_[i];
-    if (c.op == Op::MaskBegin) ++depth;
-    if (c.op == Op::ClipEnd) --depth;
-    if (c.op != Op::Draw || depth != 0 || c.blend || c.count % 6 != 0) continue;
-    for (size_t v = c.first; v < c.first + c.count; v += 6) {
-      quads::Box box;
-      if (quads::isQuad(&vertices_[v]) && quads::boxOf(&vertices_[v], box))
-        covers.push_back({i, box});
-    }
-  }
-  if (covers.empty()) return;
-  // The biggest first: they leave the fewest pieces behind. A frame of many
-  // small opaque quads is cut by its biggest only, so the work stays small.
-  std::stable_sort(covers.begin(), covers.end(), [](const Cover& a, const Cover& b) {
-    return (a.box.x1 - a.box.x0) * (a.box.y1 - a.box.y0) >
-           (b.box.x1 - b.box.x0) * (b.box.y1 - b.box.y0);
-  });
-  constexpr size_t kMostCovers = 64;
-  if (covers.size() > kMostCovers) covers.resize(kMostCovers);
-
-  // What is left of each earlier quad once the later covers are taken away.
-  constexpr size_t kMostPieces = 64;
-  std::vector<GpuVertex> vertices;
-  std::vector<Command> commands;
-  vertices.reserve(vertices_.size());
-  std::vector<quads::Box> pieces, next;
-  depth = 0;
-  for (size_t i = start; i < commands_.size(); ++i) {
-    Command c = commands_[i];
-    if (c.op == Op::MaskBegin) ++depth;
-    if (c.op == Op::ClipEnd) --depth;
-    if (c.op != Op::Draw) {
-      commands.push_back(c);
-      continue;
-    }
-    size_t first = c.first;
-    if (occluder_.set && i == occluder_.command) first = occluder_.vertex;  // before it: hidden
-    const size_t end = c.first + c.count;
-    c.first = vertices.size();
-    for (size_t v = first; v < end;) {
-      const GpuVertex* q = &vertices_[v];
-      quads::Box box;
-      const bool candidate = depth == 0 && end - v >= 6 && (end - first) % 6 == 0 &&
-                             quads::isQuad(q) && quads::boxOf(q, box);
-      if (!candidate) {
-        const size_t n = depth == 0 && (end - first) % 6 == 0 ? 6 : end - v;
-        vertices.insert(vertices.end(), q, q + n);
-        v += n;
-        continue;
-      }
-      pieces.assign(1, box);
-      bool cut = false;
-      for (const Cover& cover : covers) {
-        if (cover.command <= i) continue;
-        const quads::Box& b = cover.box;
-        const bool hits = std::any_of(pieces.begin(), pieces.end(), [&](const quads::Box& p) {
-          return p.x0 < b.x1 && b.x0 < p.x1 && p.y0 < b.y1 && b.y0 < p.y1;
-        });
-        if (!hits) continue;
-        next.clear();
-        for (const quads::Box& p : pieces) quads::subtract(p, b, next);
-        cut = true;
-        pieces.swap(next);
-        if (pieces.empty() || pieces.size() > kMostPieces) break;
-      }
-      if (!cut || pieces.size() > kMostPieces) {
-        vertices.insert(vertices.end(), q, q + 6);
-      } else {
-        for (const quads::Box& p : pieces) quads::appendBox(q, p, vertices);
-      }
-      v += 6;
-    }
-    c.count = vertices.size() - c.first;
-    if (c.count > 0) commands.push_back(c);
-  }
-  vertices_.swap(vertices);
-  commands_.swap(commands);
+void GlRenderer::dropHidden() {
+  if (!occluder_.set) return;
+  Command& c = commands_[occluder_.command];
+  c.count -= occluder_.vertex - c.first;
+  c.first = occluder_.vertex;
+  commands_.erase(commands_.begin(), commands_.begin() + ptrdiff_t(occluder_.command));
   occluder_ = {};
 }
 
@@ -365,11 +282,38 @@ void GlRenderer::drawFullScreen() {
   glDisable(GL_BLEND);
   useProgram(solid_);
   glUniformMatrix4fv(solid_.mvp, 1, GL_FALSE, identity.m.data());
-  glDrawArrays(GL_TRIANGLES, GLint(vertices_.size() - 6), 6);
+  glDrawArrays(GL_TRIANGLES, GLint(viewportAt_), 6);
   glUniformMatrix4fv(solid_.mvp, 1, GL_FALSE, projection_.m.data());
   blending_ = false;
   ++stats_.drawCalls;
   stats_.triangles += 2;
+}
+
+void GlRenderer::putBackKept() {
+  static const Mat4 identity;
+  glDisable(GL_BLEND);
+  blending_ = false;
+  useProgram(draw_);
+  glUniformMatrix4fv(draw_.mvp, 1, GL_FALSE, identity.m.data());
+  glBindTexture(GL_TEXTURE_2D, kept_.texture());
+  glDrawArrays(GL_TRIANGLES, GLint(viewportAt_), 6);
+  glUniformMatrix4fv(draw_.mvp, 1, GL_FALSE, projection_.m.data());
+  ++stats_.drawCalls;
+  stats_.triangles += 2;
+}
+
+void GlRenderer::setPartialFrames(bool on) {
+  partialFrames_ = on;
+  if (on) return;
+  kept_.release();
+  damage_.forget();
+}
+
+FrameDamage::Result GlRenderer::damage(const FrameDamage::Frame& frame) {
+  const std::vector<TextureWrite>* writes = textures_->writes();
+  if (!partialFrames_ || referenceFrames_ || !writes || !kept_.holds(frame.width, frame.height))
+    return {};
+  return damage_.compare(frame, commands_, vertices_, *writes);
 }
 
 void GlRenderer::useProgram(const Program& p) {
@@ -385,34 +329,82 @@ void GlRenderer::endFrame() {
   inFrame_ = false;
   frameDrawn_ = true;
   stats_ = {};
-  if (!program_) return;
-
-  // What opaque quads drawn later hide is left out.
-  leaveOutCovered();
-  // What an opaque full-screen picture hides is not drawn at all; the clips
-  // before it are closed (it lies outside every clip), so they go too.
-  const size_t start = occluder_.set ? occluder_.command : 0;
-  const bool anyClip = std::any_of(commands_.begin() + ptrdiff_t(start), commands_.end(),
-                                   [](const Command& c) { return c.op != Op::Draw; });
-  if (commands_.empty()) return;
-  if (!buildNeeded(start)) return;
-  if (anyClip) {
-    // The viewport in clip space, for the full-screen stencil passes.
-    const GpuVertex corner[6] = {
-        {-1, -1, 0, 0, 0, 255, 255, 255, 255}, {1, -1, 0, 0, 0, 255, 255, 255, 255},
-        {1, 1, 0, 0, 0, 255, 255, 255, 255},   {-1, -1, 0, 0, 0, 255, 255, 255, 255},
-        {1, 1, 0, 0, 0, 255, 255, 255, 255},   {-1, 1, 0, 0, 0, 255, 255, 255, 255}};
-    vertices_.insert(vertices_.end(), std::begin(corner), std::end(corner));
+  lastDamage_ = {};
+  const Color4B k = clear_;
+  glClearColor(k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f);
+  glClearStencil(0);
+  glStencilMask(0xFF);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  constexpr GLbitfield kAll = GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+  if (program_) {
+    // What opaque quads drawn later hide is left out; what an opaque
+    // full-screen picture hides is not drawn at all.
+    dropHidden();
+    leaveOutCovered(commands_, vertices_);
   }
-  prepareReplay();
+  if (!program_ || !buildNeeded(0)) {
+    glClear(kAll);
+    damage_.forget();
+    return;
+  }
+  const FrameDamage::Frame frame{viewportWidth_, viewportHeight_, projection_,
+                                 uint32_t(k.r) << 24 | uint32_t(k.g) << 16 | k.b << 8 | k.a};
+  const FrameDamage::Result damaged = damage(frame);
 
+  // The viewport in clip space: for the full-screen stencil passes, and with
+  // texture coordinates over the kept picture for putting it back.
+  viewportAt_ = vertices_.size();
+  const GpuVertex kept[6] = {
+      {-1, -1, 0, 0, 0, 255, 255, 255, 255}, {1, -1, 0, 1, 0, 255, 255, 255, 255},
+      {-1, 1, 0, 0, 1, 255, 255, 255, 255},  {-1, 1, 0, 0, 1, 255, 255, 255, 255},
+      {1, -1, 0, 1, 0, 255, 255, 255, 255},  {1, 1, 0, 1, 1, 255, 255, 255, 255}};
+  vertices_.insert(vertices_.end(), std::begin(kept), std::end(kept));
+    prepareReplay();
+  if (damaged.whole) {
+    glClear(kAll);
+    replay(nullptr);
+  } else {
+    putBackKept();
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelBox& box : damaged.boxes) {
+      glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+      glClear(kAll);
+      replay(&box);
+      lastDamage_.pixels += box.area();
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  lastDamage_.whole = damaged.whole;
+  lastDamage_.boxes = int(damaged.boxes.size());
+  if (damaged.whole) lastDamage_.pixels = int64_t(viewportWidth_) * viewportHeight_;
+  if (referenceFrames_ || !partialFrames_) return;
+
+  // This frame's picture and commands are what the next one is compared with.
+  if (!kept_.take(viewportWidth_, viewportHeight_, damaged.whole ? nullptr : &damaged.boxes)) {
+    logLine("render", "the last frame cannot be kept in a texture; every frame is drawn whole");
+    setPartialFrames(false);
+    return;
+  }
+  damage_.keep(frame, commands_, vertices_);
+  textures_->forgetWrites();
+}
+
+void GlRenderer::replay(const PixelBox* box) {
+  const FrameDamage::Frame frame{viewportWidth_, viewportHeight_, projection_, 0};
   Replay replay;
-  for (size_t index = start; index < commands_.size(); ++index) {
-    const Command& c = commands_[index];
+  for (const Command& c : commands_) {
     switch (c.op) {
-      case Op::Draw:
-        replayDraw(c, index, replay);
+      case Op::Draw: {
+        PixelBox reach;
+        if (box && FrameDamage::boundsOf(frame, &vertices_[c.first], c.count, reach) &&
+            !reach.meets(*box))
+          break;  // wholly outside the box redrawn
+        replayDraw(c, replay);
         break;
+      }
       case Op::MaskBegin:
         replayMaskBegin(replay);
         break;
@@ -425,9 +417,6 @@ void GlRenderer::endFrame() {
         break;
     }
   }
-  glDisable(GL_STENCIL_TEST);
-  glDisable(GL_BLEND);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void GlRenderer::prepareReplay() {
@@ -480,12 +469,8 @@ void GlRenderer::bind(unsigned texture, Replay& replay) {
   ++stats_.textureBinds;
 }
 
-void GlRenderer::replayDraw(const Command& c, size_t index, Replay& replay) {
-  size_t first = c.first, count = c.count;
-  if (occluder_.set && index == occluder_.command) {  // the part before it is hidden
-    count -= occluder_.vertex - first;
-    first = occluder_.vertex;
-  }
+void GlRenderer::replayDraw(const Command& c, Replay& replay) {
+  const size_t first = c.first, count = c.count;
   bind(c.texture, replay);
   if (!replay.masking) useProgram(c.texture == white_ ? solid_ : draw_);
   const bool blend = c.blend && !replay.masking;

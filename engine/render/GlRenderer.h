@@ -10,6 +10,12 @@
 // any clip) is drawn at all. Clipping uses the stencil buffer, one stencil
 // value per nesting level.
 //
+// A frame is drawn only where it differs from the last one (FrameDamage):
+// the last frame's picture is kept in a texture (KeptFrame), put back on the
+// back buffer, and only the damaged boxes are cleared and drawn again, each
+// within its scissor box; the first frame, a new size and frames that change
+// most of the screen are drawn whole.
+//
 // Pictures and text pages live in GlTextures (decoded on threads of their own,
 // sent up in bands of rows at the start of frames); a picture first drawn
 // before it is all up is finished then. Triangles wholly outside the view are
@@ -22,7 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/FrameDamage.h"
+#include "engine/render/GlFrame.h"
 #include "engine/render/GlTextures.h"
+#include "engine/render/KeptFrame.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -72,19 +81,27 @@ class GlRenderer : public Renderer {
   TexturePtr textureFromPixels(const std::string& name, int width, int height, const uint8_t* rgba,
                                bool placeholder = false);
 
+  // Off: every frame is drawn whole, straight on the back buffer, and no
+  // picture of it is kept (on by default).
+  void setPartialFrames(bool on);
+  // While on, frames are drawn whole straight on the back buffer and leave
+  // what the next frame is compared with as it was: a test compares the
+  // frames drawn in parts with these.
+  void setReferenceFrames(bool on) { referenceFrames_ = on; }
+  // How the last frame was drawn: whole, or in boxes (none when nothing
+  // changed) covering `pixels` pixels.
+  struct Damage {
+    bool whole = true;
+    int boxes = 0;
+    int64_t pixels = 0;
+  };
+  Damage lastDamage() const { return lastDamage_; }
+  // Bytes the kept picture of the last frame takes (0 when none is kept).
+  size_t keptFrameBytes() const { return kept_.bytes(); }
+
  private:
-  struct GpuVertex {
-    float x, y, z;
-    float u, v;
-    uint8_t r, g, b, a;  // premultiplied
-  };
-  enum class Op { Draw, MaskBegin, ContentBegin, ContentBeginInverted, ClipEnd };
-  struct Command {
-    Op op;
-    unsigned texture = 0;  // GL name, for Draw
-    size_t first = 0, count = 0;
-    bool blend = true;  // false: every texel and colour of the run is opaque
-  };
+  using Op = GlOp;
+  using Command = GlCommand;
   struct Program {
     unsigned id = 0;
     int mvp = -1, texture = -1;
@@ -103,10 +120,8 @@ class GlRenderer : public Renderer {
   // picture's cells instead: clear ones left out, opaque ones without
   // blending. False, nothing changed, when it cannot be.
   bool splitOverCells(const OpacityMap& map, unsigned id, size_t first);
-  // Leaves out the parts of quads along the axes that opaque quads drawn
-  // later, outside every clip, cover (also all before the full-screen
-  // occluder); the frame's commands and vertices are rebuilt.
-  void leaveOutCovered();
+  // Drops what the full-screen occluder hides (the commands before it).
+  void dropHidden();
   // Links a program unless it is built; false (and the renderer unusable) when it cannot be.
   bool build(Program& program, const char* fragment);
   // Builds the programs the frame's commands from `start` on need; false when one cannot be.
@@ -125,8 +140,15 @@ class GlRenderer : public Renderer {
   };
   // Sends the frame's vertices up and sets the state every replay starts from.
   void prepareReplay();
+  // The frame's commands drawn; only those that may touch `box` when given.
+  void replay(const PixelBox* box);
+  // The damage of the frame just gathered against the last one kept.
+  FrameDamage::Result damage(const FrameDamage::Frame& frame);
+  // The kept picture drawn over the whole back buffer (its vertices are the
+  // frame's last six).
+  void putBackKept();
   void bind(unsigned texture, Replay& replay);
-  void replayDraw(const Command& c, size_t index, Replay& replay);
+  void replayDraw(const Command& c, Replay& replay);
   void replayMaskBegin(Replay& replay);
   void replayContentBegin(bool inverted, Replay& replay);
   void replayClipEnd(Replay& replay);
@@ -138,6 +160,7 @@ class GlRenderer : public Renderer {
   unsigned current_ = 0;  // the program in use while replaying
   bool blending_ = false;
   size_t vboCapacity_ = 0;  // bytes of storage the vertex buffer has
+  size_t viewportAt_ = 0;  // the viewport's six vertices in the frame's buffer
 
   // The frame being gathered.
   std::vector<GpuVertex> vertices_;
@@ -146,7 +169,12 @@ class GlRenderer : public Renderer {
   int refusedClips_ = 0;  // clips nested deeper than the stencil can count
   int viewportWidth_ = 0, viewportHeight_ = 0;
   Mat4 projection_;
+  Color4B clear_;
   Occluder occluder_;
+  FrameDamage damage_;
+  KeptFrame kept_;
+  bool partialFrames_ = true, referenceFrames_ = false;
+  Damage lastDamage_;
   bool inFrame_ = false;
   bool frameDrawn_ = false;
   bool prepared_ = false;  // prepareFrame() ran for the frame that begins next

@@ -99,7 +99,14 @@ unsigned GlTextures::upload(int width, int height, const void* pixels, bool smoo
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  noteWrite(id, width, height, 0, 0, width, height);
   return id;
+}
+
+void GlTextures::noteWrite(unsigned id, int width, int height, int x, int y, int w, int h) {
+  if (writes_.size() > kMostWrites) return;  // already too many: everything counts as changed
+  const float W = float(width), H = float(height);
+  writes_.push_back({id, (x - 1) / W, (y - 1) / H, (x + w + 1) / W, (y + h + 1) / H});
 }
 
 TexturePtr GlTextures::textureFromPixels(const std::string& name, int width, int height,
@@ -198,6 +205,7 @@ size_t GlTextures::uploadBand(GlTexture& t, size_t budget) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.rowsUp_, d.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
                     d.pixels + rowBytes * size_t(t.rowsUp_));
+    noteWrite(t.id_, d.width, d.height, 0, t.rowsUp_, d.width, rows);
     t.rowsUp_ += rows;
     spent += rowBytes * size_t(rows);
     uploadedBytes_ += rowBytes * size_t(rows);
@@ -300,6 +308,7 @@ TexturePtr GlTextures::textTexture(const TextImage& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    noteWrite(page->id, page->size, page->size, 0, 0, page->size, page->size);
     page_ = page;
   }
   if (!place) {
@@ -316,6 +325,7 @@ TexturePtr GlTextures::textTexture(const TextImage& image) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, place->x, place->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                   framed.data());
+  noteWrite(page->id, page->size, page->size, place->x, place->y, w, h);
   auto region =
       std::make_shared<GlTexture>(image.width, image.height, page, *place, float(page->size));
   return region;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/GlFrame.h"
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/Renderer.h"
 
@@ -134,6 +135,14 @@ class GlTextures {
   size_t uploadedBytes() const { return uploadedBytes_; }
   int textPagesMade() const { return pagesMade_; }
 
+  // Texels written since forgetWrites(), texture by texture (what a frame
+  // drawn only where it changed must redraw), or null when there were too
+  // many to list: then take everything as changed.
+  const std::vector<TextureWrite>* writes() const {
+    return writes_.size() > kMostWrites ? nullptr : &writes_;
+  }
+  void forgetWrites() { writes_.clear(); }
+
  private:
   TexturePtr placeholderFor(const std::string& picture, const std::string& why);
   // Takes a picture's decoded pixels from the decoder, waiting for them if need be.
@@ -143,7 +152,12 @@ class GlTextures {
   size_t uploadBand(GlTexture& t, size_t budget);
   // A new texture from packed rows of premultiplied RGBA pixels, or with its
   // storage only when pixels is null; returns its GL name.
-  static unsigned upload(int width, int height, const void* pixels, bool smooth);
+  unsigned upload(int width, int height, const void* pixels, bool smooth);
+  // Rows or a place of a texture written; `width` x `height` is its size.
+  void noteWrite(unsigned id, int width, int height, int x, int y, int w, int h);
+
+  static constexpr size_t kMostWrites = 256;
+  std::vector<TextureWrite> writes_;
 
   std::shared_ptr<bool> alive_;
   std::unique_ptr<PictureDecoder> decoder_;
