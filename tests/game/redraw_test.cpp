@@ -1,6 +1,7 @@
-// Frames are drawn only when something on screen changed. Nothing a player
-// sees may differ for it: through a session of every scene, drawn by the GL
-// renderer, the picture presented after each frame (the last one drawn) is the
+// Frames are drawn only when something on screen changed, and then only
+// where it changed. Nothing a player sees may differ for it: through a
+// session of every scene, drawn by the GL renderer, the picture presented
+// after each frame (the last one drawn, most of them drawn in parts) is the
 // picture a full redraw of that frame gives, pixel for pixel. And an idle main
 // menu draws about once a second, for its countdown, while its clocks keep time.
 #include <gtest/gtest.h>
@@ -76,22 +77,26 @@ class CheckedSession {
   explicit CheckedSession(GameSession& game) : game_(game) {}
 
   // One frame as the host runs it; then the picture the host would present
-  // (the frame's own, or the last one drawn) against a full redraw.
+  // (the frame's own, or the last one drawn) against a full redraw, drawn
+  // aside so that the next frame is still compared with this one.
   void frame() {
     auto& d = eng::Director::instance();
+    auto& r = static_cast<eng::GlRenderer&>(d.renderer());
     game_.h.step(1);
     ++frames_;
     auto& count = drawnAt_[where_];
     ++count.first;
-    if (d.frameDrawn()) ++count.second;
-    auto& r = d.renderer();
     int w = 0, h = 0;
     if (d.frameDrawn()) {
+      ++count.second;
+      if (!r.lastDamage().whole) ++partial_;
       ASSERT_TRUE(r.readPixels(presented_, w, h));
-      return;
+    } else {
+      ++skipped_;
     }
-    ++skipped_;
+    r.setReferenceFrames(true);
     d.drawFrame();
+    r.setReferenceFrames(false);
     ASSERT_TRUE(r.readPixels(redrawn_, w, h));
     if (redrawn_ != presented_) {
       ++stale_;
@@ -150,7 +155,7 @@ class CheckedSession {
     visited_.push_back(where_);
   }
 
-  int frames_ = 0, skipped_ = 0, stale_ = 0;
+  int frames_ = 0, skipped_ = 0, partial_ = 0, stale_ = 0;
   std::map<std::string, std::pair<int, int>> drawnAt_;  // frames and frames drawn, by place
   std::vector<std::string> staleAt_, visited_;
 
@@ -252,13 +257,17 @@ TEST(Redraw, EveryPresentedFrameOfASessionMatchesAFullRedraw) {
   ASSERT_TRUE(s.backToMenu());
   s.frames(120);
 
-  std::printf("%d frames, %d not drawn\n", s.frames_, s.skipped_);
+  std::printf("%d frames, %d not drawn, %d drawn in parts\n", s.frames_, s.skipped_,
+              s.partial_);
   for (const auto& [where, count] : s.drawnAt_)
     std::printf("  %-22s %5d frames, %5d drawn\n", where.c_str(), count.first, count.second);
   EXPECT_EQ(s.stale_, 0) << "first stale frames: " << ::testing::PrintToString(s.staleAt_);
   // The session has still pictures to skip (dialogs, the reveal's reading,
   // idle menus), or the comparison would show nothing.
   EXPECT_GT(s.skipped_, 1000);
+  // And most frames drawn change only part of the screen (the bid button's
+  // pulse, a countdown, a price): those are drawn in parts.
+  EXPECT_GT(s.partial_, 1000);
   eng::Director::instance().reset();  // textures go while the context lives
 }
 
