@@ -889,3 +889,83 @@ TEST_F(GlRendererTest, WhatLaterOpaqueQuadsCoverIsLeftOut) {
     }
   }
 }
+
+namespace {
+
+// A frame that changes one quad is drawn only where that quad is and was:
+// the rest of the picture is the last frame's, put back, and the whole is
+// the picture a full redraw gives. A green picture stays put; a quad B
+// changes (its colour, its place, or its colour inside a clip).
+struct PartCase {
+  const char* name;
+  Color4B colour;     // B's colour in the second frame
+  float shift;        // how far B moves to the right
+  bool clipped;       // B drawn inside a clip of 120..180 x 30..80
+  int drawCalls;      // in the second frame, putting the last picture back included
+  int64_t mostPixels; // redrawn in the second frame
+};
+
+void PrintTo(const PartCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PartialFrameTest : public GlRendererTest, public ::testing::WithParamInterface<PartCase> {
+ protected:
+  void frame(const eng::Texture* picture, Color4B colour, float shift, bool clipped) {
+    begin();
+    rect(10, 10, 50, 50, kWhite, picture);
+    if (clipped) {
+      renderer_->beginClipMask();
+      rect(120, 30, 180, 80, kWhite);
+      renderer_->beginClipContent(false);
+      rect(100, 20, 190, 90, colour);
+      renderer_->endClip();
+    } else {
+      rect(120 + shift, 30, 180 + shift, 80, colour);
+    }
+    end();
+  }
+};
+
+TEST_P(PartialFrameTest, OnlyWhatChangedIsDrawnAgain) {
+  const PartCase& c = GetParam();
+  const uint8_t green[4] = {0, 255, 0, 255};
+  auto picture = renderer_->textureFromPixels("green", 1, 1, green);
+  frame(picture.get(), kRed, 0, c.clipped);
+  EXPECT_TRUE(renderer_->lastDamage().whole);  // the first frame
+  frame(picture.get(), c.colour, c.shift, c.clipped);
+  const eng::GlRenderer::Damage damage = renderer_->lastDamage();
+  const int drawCalls = renderer_->stats().drawCalls;
+  const std::vector<uint8_t> partial = pixels_;
+  renderer_->setReferenceFrames(true);
+  frame(picture.get(), c.colour, c.shift, c.clipped);
+  renderer_->setReferenceFrames(false);
+  EXPECT_TRUE(renderer_->lastDamage().whole);
+  EXPECT_EQ(partial, pixels_);
+  EXPECT_FALSE(damage.whole);
+  EXPECT_LE(damage.pixels, c.mostPixels);
+  EXPECT_EQ(damage.boxes, c.mostPixels > 0 ? 1 : 0);
+  EXPECT_EQ(drawCalls, c.drawCalls);  // the green picture is not drawn again
+  pixels_ = partial;
+  EXPECT_TRUE(isColor(at(30, 30), 0, 255, 0, 0));
+  EXPECT_TRUE(isColor(at(150 + int(c.shift), 55), c.colour.r, c.colour.g, c.colour.b, 0));
+  if (c.clipped) {
+    EXPECT_TRUE(isColor(at(110, 55), 0, 0, 255, 0));  // outside the clip: the clear colour
+  }
+}
+
+constexpr Color4B kYellow{255, 255, 0, 255};
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, PartialFrameTest,
+    ::testing::Values(
+        // B's 60 x 50 pixels, a few more around for rounding
+        PartCase{"AColourChanges", kYellow, 0, false, 2, 66 * 56},
+        // where B was and where it is, as one box
+        PartCase{"AQuadMoves", kRed, 10, false, 2, 76 * 56},
+        // the clipped quad's 90 x 70 pixels; mask, content, the stencil pass
+        // closing the clip and putting the picture back
+        PartCase{"AColourChangesInsideAClip", kYellow, 0, true, 4, 96 * 76},
+        PartCase{"NothingChanges", kRed, 0, false, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
