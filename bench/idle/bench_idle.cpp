@@ -6,6 +6,7 @@
 // second; the ratio is the game's to the floor's.
 //
 //   bench_idle [--bidding] [--seconds N] [--width W --height H] [--every-frame]
+//              [--whole-frames]
 //
 // --every-frame draws and presents every frame, as the program did before it
 // skipped frames that changed nothing.
@@ -14,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include "bench/kit/BenchKit.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/ApplicationFactory.h"
 #include "game/app/Keys.h"
@@ -93,13 +96,14 @@ struct Floor {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool bidding = false, everyFrame = false;
+  bool bidding = false, everyFrame = false, wholeFrames = false;
   int seconds = 20, width = 1280, height = 720;
   std::string floorProgram = CRATELOFT_FLOOR;
   const int status =
       bench::Args("bench_idle", "The idle main menu, or bidding, against the floor at 60 Hz.")
           .onOff("--bidding", bidding, "in an auction, bidding once a second")
           .onOff("--every-frame", everyFrame, "draw and present every frame")
+          .onOff("--whole-frames", wholeFrames, "draw every frame whole, not where it changed")
           .number("--seconds", seconds, 1, "seconds measured (default 20)")
           .number("--width", width, 16, "window width (default 1280)")
           .number("--height", height, 16, "window height (default 720)")
@@ -136,6 +140,10 @@ int main(int argc, char** argv) {
   if (const int code = host.start(); code != 0) return code;
   auto& director = eng::Director::instance();
   director.setSkipUnchangedFrames(!everyFrame);
+  auto* gl = dynamic_cast<eng::GlRenderer*>(&director.renderer());
+  if (gl && wholeFrames) gl->setPartialFrames(false);
+  std::vector<double> redrawn;  // pixels a drawn frame redrew, measured frames
+  long inParts = 0;
 
   Floor floor;
   bool measuring = false, askedForAuction = false;
@@ -145,6 +153,11 @@ int main(int argc, char** argv) {
   host.setBeforeFrame([&] {
     const double cpu = bench::clockMs(CLOCK_PROCESS_CPUTIME_ID);
     const double wall = bench::clockMs(CLOCK_MONOTONIC);
+    if (measuring && gl && director.frameDrawn()) {
+      const eng::GlRenderer::Damage d = gl->lastDamage();
+      redrawn.push_back(double(d.pixels));
+      inParts += d.whole ? 0 : 1;
+    }
     if (measuring) {
       cpuSum += cpu - lastCpu;
       wallSum += wall - lastWall;
@@ -192,6 +205,12 @@ int main(int argc, char** argv) {
               everyFrame ? "every frame drawn" : "unchanged frames skipped", wallSum / 1000,
               measuredFrames,
               static_cast<unsigned long long>(director.framesDrawn() - drawnAtStart));
+  std::sort(redrawn.begin(), redrawn.end());
+  std::printf("drawn in parts: %ld of %zu drawn frames; pixels redrawn a drawn frame, median %.0f "
+              "(%.1f %% of the window), kept picture %.1f MB\n",
+              inParts, redrawn.size(), redrawn.empty() ? 0.0 : redrawn[redrawn.size() / 2],
+              redrawn.empty() ? 0.0 : 100.0 * redrawn[redrawn.size() / 2] / (double(width) * height),
+              gl ? double(gl->keptFrameBytes()) / 1e6 : 0.0);
   std::printf("process CPU a second: game %.2f ms, floor %.2f ms, ratio %.3f\n", gameCpu, floorCpu,
               floorCpu > 0 ? gameCpu / floorCpu : 0.0);
   fs::remove_all(data, ec);

@@ -253,7 +253,7 @@ void Director::stopFrameLoop() {
   looping_ = false;
 }
 void Director::startFrameLoop() {
-  if (!looping_) markFrameDirty();  // back from the background: the screen is the host's again
+  if (!looping_) markPictureLost();  // back from the background: the screen is the host's again
   looping_ = true;
 }
 void Director::end() {
@@ -318,10 +318,13 @@ void Director::frame(float dt) {
   // show (a drawn picture is always complete, so this only errs towards a
   // frame too many).
   if (renderer().prepareFrame()) markFrameDirty();
+  // Drawing every frame draws each one whole, as before frames were compared.
+  if (takePictureLost() || !skipUnchanged_) renderer().forgetLastFrame();
   if (takeFrameDirty() || !skipUnchanged_) {
     drawFrame();
-    drawn_ = true;
-    ++framesDrawn_;
+    // A frame the renderer finds equal to the last one is not presented either.
+    drawn_ = renderer().lastFrameChanged();
+    if (drawn_) ++framesDrawn_;
   }
   s.releaseRetired(*this);
   stats_.cpuMilliseconds =

@@ -7,7 +7,17 @@ namespace eng {
 namespace {
 // Set at start: nothing has been presented yet.
 std::atomic<bool> dirty{true};
+std::atomic<bool> lost{false};
 }  // namespace
+
+void markPictureLost() {
+  lost.store(true, std::memory_order_relaxed);
+  markFrameDirty();
+}
+
+bool takePictureLost() {
+  return lost.exchange(false, std::memory_order_relaxed);
+}
 
 void markFrameDirty() {
   dirty.store(true, std::memory_order_relaxed);

@@ -13,4 +13,11 @@ bool isFrameDirty();
 // Clears the mark and says whether it was set.
 bool takeFrameDirty();
 
+// The picture on screen is gone (the window uncovered, restored, resized, or
+// the game back from the background): the next frame is drawn whole and
+// presented even where it shows what the last one did. Marks the frame dirty.
+void markPictureLost();
+// Clears that mark and says whether it was set.
+bool takePictureLost();
+
 }  // namespace eng

@@ -330,6 +330,7 @@ void GlRenderer::endFrame() {
   frameDrawn_ = true;
   stats_ = {};
   lastDamage_ = {};
+  unchanged_ = backBufferStale_ = false;
   const Color4B k = clear_;
   glClearColor(k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f);
   glClearStencil(0);
@@ -349,8 +350,6 @@ void GlRenderer::endFrame() {
   }
   const FrameDamage::Frame frame{viewportWidth_, viewportHeight_, projection_,
                                  uint32_t(k.r) << 24 | uint32_t(k.g) << 16 | k.b << 8 | k.a};
-  const FrameDamage::Result damaged = damage(frame);
-
   // The viewport in clip space: for the full-screen stencil passes, and with
   // texture coordinates over the kept picture for putting it back.
   viewportAt_ = vertices_.size();
@@ -359,6 +358,14 @@ void GlRenderer::endFrame() {
       {-1, 1, 0, 0, 1, 255, 255, 255, 255},  {-1, 1, 0, 0, 1, 255, 255, 255, 255},
       {1, -1, 0, 1, 0, 255, 255, 255, 255},  {1, 1, 0, 1, 1, 255, 255, 255, 255}};
   vertices_.insert(vertices_.end(), std::begin(kept), std::end(kept));
+  const FrameDamage::Result damaged = damage(frame);
+  if (!damaged.whole && damaged.boxes.empty()) {
+    // The same picture as the last frame's: nothing to draw or present. The
+    // kept frame is this one; the texels written since stay listed.
+    lastDamage_.whole = false;
+    unchanged_ = backBufferStale_ = true;
+    return;
+  }
     prepareReplay();
   if (damaged.whole) {
     glClear(kAll);
@@ -537,6 +544,11 @@ void GlRenderer::replayClipEnd(Replay& replay) {
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!frameDrawn_ || viewportWidth_ <= 0 || viewportHeight_ <= 0) return false;
+  if (backBufferStale_) {  // a frame equal to the last: its picture is the kept one
+    prepareReplay();
+    putBackKept();
+    backBufferStale_ = false;
+  }
   width = viewportWidth_;
   height = viewportHeight_;
   const size_t row = size_t(width) * 4;

@@ -66,6 +66,8 @@ class GlRenderer : public Renderer {
   void endFrame() override;
   RenderStats stats() const override { return stats_; }
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  bool lastFrameChanged() const override { return !unchanged_; }
+  void forgetLastFrame() override { damage_.forget(); }
 
   // What the start of a frame may spend on sending decoded pictures up (see GlTextures).
   static constexpr size_t kUploadBytesPerFrame = GlTextures::kUploadBytesPerFrame;
@@ -175,6 +177,9 @@ class GlRenderer : public Renderer {
   KeptFrame kept_;
   bool partialFrames_ = true, referenceFrames_ = false;
   Damage lastDamage_;
+  // The last frame equals the one before: nothing was drawn, and the back
+  // buffer gets the kept picture only if it is read.
+  bool unchanged_ = false, backBufferStale_ = false;
   bool inFrame_ = false;
   bool frameDrawn_ = false;
   bool prepared_ = false;  // prepareFrame() ran for the frame that begins next

@@ -93,6 +93,11 @@ class Renderer {
   virtual void endClip() = 0;
   virtual void endFrame() = 0;
   virtual RenderStats stats() const = 0;  // of the last complete frame
+  // False when the frame just drawn shows exactly what the one before it did
+  // (where the renderer can tell): there is nothing new to present.
+  virtual bool lastFrameChanged() const { return true; }
+  // The picture last presented is gone: the next frame is drawn whole.
+  virtual void forgetLastFrame() {}
 
   // The last frame's pixels (RGBA8, rows from the top); false when not available.
   virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -273,19 +273,19 @@ void Host::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
           // What the window showed is gone (uncovered, or the compositor
           // lost it): the next frame is drawn again.
-          eng::markFrameDirty();
+          eng::markPictureLost();
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          eng::markFrameDirty();
+          eng::markPictureLost();
           if (background_) {
             background_ = false;
             app_->enterForeground();
           }
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          eng::markFrameDirty();
+          eng::markPictureLost();
           followDrawableSize();
           noteWindowedPlace();
           break;
