@@ -5,11 +5,13 @@
 // process of its own over the same time. Both print their process CPU a
 // second; the ratio is the game's to the floor's.
 //
-//   bench_idle [--bidding] [--seconds N] [--width W --height H] [--every-frame]
-//              [--whole-frames]
+//   bench_idle [--bidding [--watching]] [--seconds N] [--width W --height H]
+//              [--every-frame] [--whole-frames]
 //
 // --every-frame draws and presents every frame, as the program did before it
-// skipped frames that changed nothing.
+// skipped frames that changed nothing. --whole-frames draws every frame whole,
+// as the renderer did before it drew only where a frame changed. --watching
+// leaves the bidding to the others: the bid button stays up and pulses.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -96,12 +98,14 @@ struct Floor {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool bidding = false, everyFrame = false, wholeFrames = false;
+  bool bidding = false, watching = false, everyFrame = false, wholeFrames = false;
   int seconds = 20, width = 1280, height = 720;
   std::string floorProgram = CRATELOFT_FLOOR;
   const int status =
       bench::Args("bench_idle", "The idle main menu, or bidding, against the floor at 60 Hz.")
           .onOff("--bidding", bidding, "in an auction, bidding once a second")
+          .onOff("--watching", watching,
+                 "with --bidding: the player never bids, so the bid button pulses throughout")
           .onOff("--every-frame", everyFrame, "draw and present every frame")
           .onOff("--whole-frames", wholeFrames, "draw every frame whole, not where it changed")
           .number("--seconds", seconds, 1, "seconds measured (default 20)")
@@ -177,7 +181,7 @@ int main(int argc, char** argv) {
       }
       auto* auction = layerOf<AuctionScene>(SceneId::Auction);
       wanted = auction && auction->phase() == AuctionScene::Phase::Bidding;
-      if (wanted && ++sinceBid >= 60) {
+      if (wanted && !watching && ++sinceBid >= 60) {
         eng::MenuItem* bet = auction->betButton();
         if (bet && bet->isVisibleOnScreen() && bet->isEnabled()) {
           const eng::Rect box = bet->getWorldBoundingBox();
@@ -206,11 +210,12 @@ int main(int argc, char** argv) {
               measuredFrames,
               static_cast<unsigned long long>(director.framesDrawn() - drawnAtStart));
   std::sort(redrawn.begin(), redrawn.end());
-  std::printf("drawn in parts: %ld of %zu drawn frames; pixels redrawn a drawn frame, median %.0f "
-              "(%.1f %% of the window), kept picture %.1f MB\n",
-              inParts, redrawn.size(), redrawn.empty() ? 0.0 : redrawn[redrawn.size() / 2],
-              redrawn.empty() ? 0.0 : 100.0 * redrawn[redrawn.size() / 2] / (double(width) * height),
-              gl ? double(gl->keptFrameBytes()) / 1e6 : 0.0);
+  std::printf(
+      "drawn in parts: %ld of %zu drawn frames; pixels redrawn a drawn frame, median %.0f "
+      "(%.1f %% of the window), kept picture %.1f MB\n",
+      inParts, redrawn.size(), redrawn.empty() ? 0.0 : redrawn[redrawn.size() / 2],
+      redrawn.empty() ? 0.0 : 100.0 * redrawn[redrawn.size() / 2] / (double(width) * height),
+      gl ? double(gl->keptFrameBytes()) / 1e6 : 0.0);
   std::printf("process CPU a second: game %.2f ms, floor %.2f ms, ratio %.3f\n", gameCpu, floorCpu,
               floorCpu > 0 ? gameCpu / floorCpu : 0.0);
   fs::remove_all(data, ec);

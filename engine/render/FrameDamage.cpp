@@ -14,8 +14,7 @@ namespace {
 constexpr int64_t kReplayCost = 16384;
 
 PixelBox unite(const PixelBox& a, const PixelBox& b) {
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-          std::max(a.y1, b.y1)};
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 int64_t joinCost(const PixelBox& a, const PixelBox& b) {

@@ -27,9 +27,7 @@ struct PixelBox {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
   int64_t area() const { return isEmpty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
-  bool meets(const PixelBox& o) const {
-    return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
-  }
+  bool meets(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
 // Texels of a texture written since the last frame kept, in texture

@@ -366,7 +366,7 @@ void GlRenderer::endFrame() {
     unchanged_ = backBufferStale_ = true;
     return;
   }
-    prepareReplay();
+  prepareReplay();
   if (damaged.whole) {
     glClear(kAll);
     replay(nullptr);

@@ -3,12 +3,11 @@
 // vertex colour) with premultiplied alpha, one solid colours (their runs are
 // bound to a 1x1 white texture, which that shader does not sample), and a
 // third, the only one that discards, draws clip masks. Texts share larger
-// textures (pages), so labels batch too. A frame's vertices are gathered into one buffer and uploaded once at endFrame, then
-// drawn as runs: a run ends where the texture, the clip state or the blending
-// changes. Opaque pictures in opaque colours are drawn with blending off, and
-// nothing drawn before an opaque picture that covers the whole screen (outside
-// any clip) is drawn at all. Clipping uses the stencil buffer, one stencil
-// value per nesting level.
+// textures (pages), so labels batch too. A frame's vertices are gathered into one buffer and
+// uploaded once at endFrame, then drawn as runs: a run ends where the texture, the clip state or
+// the blending changes. Opaque pictures in opaque colours are drawn with blending off, and nothing
+// drawn before an opaque picture that covers the whole screen (outside any clip) is drawn at all.
+// Clipping uses the stencil buffer, one stencil value per nesting level.
 //
 // A frame is drawn only where it differs from the last one (FrameDamage):
 // the last frame's picture is kept in a texture (KeptFrame), put back on the
@@ -162,7 +161,7 @@ class GlRenderer : public Renderer {
   unsigned current_ = 0;  // the program in use while replaying
   bool blending_ = false;
   size_t vboCapacity_ = 0;  // bytes of storage the vertex buffer has
-  size_t viewportAt_ = 0;  // the viewport's six vertices in the frame's buffer
+  size_t viewportAt_ = 0;   // the viewport's six vertices in the frame's buffer
 
   // The frame being gathered.
   std::vector<GpuVertex> vertices_;

@@ -257,8 +257,7 @@ TEST(Redraw, EveryPresentedFrameOfASessionMatchesAFullRedraw) {
   ASSERT_TRUE(s.backToMenu());
   s.frames(120);
 
-  std::printf("%d frames, %d not drawn, %d drawn in parts\n", s.frames_, s.skipped_,
-              s.partial_);
+  std::printf("%d frames, %d not drawn, %d drawn in parts\n", s.frames_, s.skipped_, s.partial_);
   for (const auto& [where, count] : s.drawnAt_)
     std::printf("  %-22s %5d frames, %5d drawn\n", where.c_str(), count.first, count.second);
   EXPECT_EQ(s.stale_, 0) << "first stale frames: " << ::testing::PrintToString(s.staleAt_);

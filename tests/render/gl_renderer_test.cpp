@@ -434,8 +434,8 @@ TEST_F(PictureTest, ReleasingBetweenFramesLeavesFramesAsTheyWere) {
   rect(0, 0, kW / 2.0f, kH, kWhite, again.get());
   rect(kW / 2.0f, 0, kW, kH, {0, 255, 0, 128});
   end();
-  EXPECT_TRUE(isColor(at(10, 50), 0, 255, 0, 0));        // the picture's green half
-  EXPECT_TRUE(isColor(at(90, 50), 128, 0, 127, 3));      // its translucent red half over blue
+  EXPECT_TRUE(isColor(at(10, 50), 0, 255, 0, 0));         // the picture's green half
+  EXPECT_TRUE(isColor(at(90, 50), 128, 0, 127, 3));       // its translucent red half over blue
   EXPECT_TRUE(isColor(at(kW - 10, 50), 0, 128, 127, 3));  // translucent green over blue
 }
 
@@ -898,11 +898,11 @@ namespace {
 // changes (its colour, its place, or its colour inside a clip).
 struct PartCase {
   const char* name;
-  Color4B colour;     // B's colour in the second frame
-  float shift;        // how far B moves to the right
-  bool clipped;       // B drawn inside a clip of 120..180 x 30..80
-  int drawCalls;      // in the second frame, putting the last picture back included
-  int64_t mostPixels; // redrawn in the second frame
+  Color4B colour;      // B's colour in the second frame
+  float shift;         // how far B moves to the right
+  bool clipped;        // B drawn inside a clip of 120..180 x 30..80
+  int drawCalls;       // in the second frame, putting the last picture back included
+  int64_t mostPixels;  // redrawn in the second frame
 };
 
 void PrintTo(const PartCase& c, std::ostream* os) {
@@ -955,17 +955,16 @@ TEST_P(PartialFrameTest, OnlyWhatChangedIsDrawnAgain) {
 }
 
 constexpr Color4B kYellow{255, 255, 0, 255};
-INSTANTIATE_TEST_SUITE_P(
-    Renderer, PartialFrameTest,
-    ::testing::Values(
-        // B's 60 x 50 pixels, a few more around for rounding
-        PartCase{"AColourChanges", kYellow, 0, false, 2, 66 * 56},
-        // where B was and where it is, as one box
-        PartCase{"AQuadMoves", kRed, 10, false, 2, 76 * 56},
-        // the clipped quad's 90 x 70 pixels; mask, content, the stencil pass
-        // closing the clip and putting the picture back
-        PartCase{"AColourChangesInsideAClip", kYellow, 0, true, 4, 96 * 76},
-        PartCase{"NothingChanges", kRed, 0, false, 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Renderer, PartialFrameTest,
+                         ::testing::Values(
+                             // B's 60 x 50 pixels, a few more around for rounding
+                             PartCase{"AColourChanges", kYellow, 0, false, 2, 66 * 56},
+                             // where B was and where it is, as one box
+                             PartCase{"AQuadMoves", kRed, 10, false, 2, 76 * 56},
+                             // the clipped quad's 90 x 70 pixels; mask, content, the stencil pass
+                             // closing the clip and putting the picture back
+                             PartCase{"AColourChangesInsideAClip", kYellow, 0, true, 4, 96 * 76},
+                             PartCase{"NothingChanges", kRed, 0, false, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
