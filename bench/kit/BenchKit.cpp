@@ -157,7 +157,11 @@ BenchGame::BenchGame(const GameSetUp& setUp)
   if (setUp.nullRenderer) {
     d.setRenderer(std::make_unique<eng::NullRenderer>());
   } else {
-    d.setRenderer(std::make_unique<eng::GlRenderer>());
+    // The offscreen window is an EGL pbuffer, as the desktop program finds it:
+    // its swap keeps the picture, so changes are drawn straight on it.
+    auto gl = std::make_unique<eng::GlRenderer>();
+    gl->setBackBufferKept(true);
+    d.setRenderer(std::move(gl));
   }
   const eng::Size frame(setUp.width, setUp.height);
   eng::View::setHeadlessFrameSize(frame);

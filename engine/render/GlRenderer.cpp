@@ -15,6 +15,7 @@
 namespace eng {
 
 using gl::kColor;
+using gl::kCopyFragmentShader;
 using gl::kFragmentShader;
 using gl::kMaskFragmentShader;
 using gl::kPosition;
@@ -57,7 +58,7 @@ GlRenderer::GlRenderer()
 
 GlRenderer::~GlRenderer() {
   textures_.reset();  // while alive_ still lets them delete their GL names
-  for (const Program& p : {draw_, solid_, mask_})
+  for (const Program& p : {draw_, solid_, mask_, copy_})
     if (p.id) glDeleteProgram(p.id);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (white_) glDeleteTextures(1, &white_);
@@ -293,13 +294,18 @@ void GlRenderer::putBackKept() {
   static const Mat4 identity;
   glDisable(GL_BLEND);
   blending_ = false;
-  useProgram(draw_);
-  glUniformMatrix4fv(draw_.mvp, 1, GL_FALSE, identity.m.data());
+  useProgram(copy_);
+  glUniformMatrix4fv(copy_.mvp, 1, GL_FALSE, identity.m.data());
   glBindTexture(GL_TEXTURE_2D, kept_.texture());
   glDrawArrays(GL_TRIANGLES, GLint(viewportAt_), 6);
-  glUniformMatrix4fv(draw_.mvp, 1, GL_FALSE, projection_.m.data());
   ++stats_.drawCalls;
   stats_.triangles += 2;
+}
+
+void GlRenderer::setBackBufferKept(bool on) {
+  backBufferKept_ = on;
+  kept_.release();
+  damage_.forget();
 }
 
 void GlRenderer::setPartialFrames(bool on) {
@@ -311,7 +317,9 @@ void GlRenderer::setPartialFrames(bool on) {
 
 FrameDamage::Result GlRenderer::damage(const FrameDamage::Frame& frame) {
   const std::vector<TextureWrite>* writes = textures_->writes();
-  if (!partialFrames_ || referenceFrames_ || !writes || !kept_.holds(frame.width, frame.height))
+  if (!partialFrames_ || referenceFrames_ || !writes) return {};
+  if (!backBufferKept_ &&
+      (!kept_.holds(frame.width, frame.height) || !build(copy_, kCopyFragmentShader)))
     return {};
   return damage_.compare(frame, commands_, vertices_, *writes);
 }
@@ -363,7 +371,8 @@ void GlRenderer::endFrame() {
     // The same picture as the last frame's: nothing to draw or present. The
     // kept frame is this one; the texels written since stay listed.
     lastDamage_.whole = false;
-    unchanged_ = backBufferStale_ = true;
+    unchanged_ = true;
+    backBufferStale_ = !backBufferKept_;
     return;
   }
   prepareReplay();
@@ -371,7 +380,7 @@ void GlRenderer::endFrame() {
     glClear(kAll);
     replay(nullptr);
   } else {
-    putBackKept();
+    if (!backBufferKept_) putBackKept();
     glEnable(GL_SCISSOR_TEST);
     for (const PixelBox& box : damaged.boxes) {
       glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
@@ -390,7 +399,8 @@ void GlRenderer::endFrame() {
   if (referenceFrames_ || !partialFrames_) return;
 
   // This frame's picture and commands are what the next one is compared with.
-  if (!kept_.take(viewportWidth_, viewportHeight_, damaged.whole ? nullptr : &damaged.boxes)) {
+  if (!backBufferKept_ &&
+      !kept_.take(viewportWidth_, viewportHeight_, damaged.whole ? nullptr : &damaged.boxes)) {
     logLine("render", "the last frame cannot be kept in a texture; every frame is drawn whole");
     setPartialFrames(false);
     return;

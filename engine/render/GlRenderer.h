@@ -85,6 +85,11 @@ class GlRenderer : public Renderer {
   // Off: every frame is drawn whole, straight on the back buffer, and no
   // picture of it is kept (on by default).
   void setPartialFrames(bool on);
+  // On when the back buffer still holds the last frame's picture when the
+  // next one begins (a surface whose swap does nothing, or preserves it):
+  // the damaged boxes are then drawn straight over it, and no picture is
+  // kept in a texture. Off by default: a swap leaves the back buffer undefined.
+  void setBackBufferKept(bool on);
   // While on, frames are drawn whole straight on the back buffer and leave
   // what the next frame is compared with as it was: a test compares the
   // frames drawn in parts with these.
@@ -156,7 +161,7 @@ class GlRenderer : public Renderer {
 
   std::shared_ptr<bool> alive_;
   std::unique_ptr<GlTextures> textures_;
-  Program draw_, mask_, solid_;
+  Program draw_, mask_, solid_, copy_;
   unsigned program_ = 0, vbo_ = 0, white_ = 0;
   unsigned current_ = 0;  // the program in use while replaying
   bool blending_ = false;
@@ -174,7 +179,7 @@ class GlRenderer : public Renderer {
   Occluder occluder_;
   FrameDamage damage_;
   KeptFrame kept_;
-  bool partialFrames_ = true, referenceFrames_ = false;
+  bool partialFrames_ = true, referenceFrames_ = false, backBufferKept_ = false;
   Damage lastDamage_;
   // The last frame equals the one before: nothing was drawn, and the back
   // buffer gets the kept picture only if it is read.

@@ -43,6 +43,17 @@ void main() {
 }
 )";
 
+// The kept last frame, put back pixel for pixel: nothing but the texel (a
+// software rasteriser copies such a draw on its fastest path).
+const char* const kCopyFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+  gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 // While a clip mask is drawn, fully transparent texels leave the stencil
 // alone. Only this shader discards: a discard costs every fragment it runs on
 // (on a tile-based GPU and in a software rasteriser alike).

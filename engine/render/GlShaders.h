@@ -8,6 +8,8 @@ extern const char* const kVertexShader;
 extern const char* const kFragmentShader;
 // Solid colours, without sampling.
 extern const char* const kSolidFragmentShader;
+// The kept picture of the last frame put back: texels alone.
+extern const char* const kCopyFragmentShader;
 // Clip masks: the only shader that discards.
 extern const char* const kMaskFragmentShader;
 

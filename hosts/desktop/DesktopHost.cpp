@@ -465,6 +465,10 @@ int Host::start() {
     report("the GL ES 2 shader cannot be built on this display");
     return 1;
   }
+  // On SDL's offscreen driver the window is an EGL pbuffer, whose swap does
+  // nothing: the last frame is still there to draw the next one's changes on.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  renderer->setBackBufferKept(driver && std::string(driver) == "offscreen");
   auto& director = eng::Director::instance();
   director.setRenderer(std::move(renderer));
   SDL_Window* window = window_;

@@ -165,13 +165,20 @@ class CheckedSession {
   std::string where_ = "launch";
 };
 
-TEST(Redraw, EveryPresentedFrameOfASessionMatchesAFullRedraw) {
+// The last picture kept in a texture and put back before the changes are
+// drawn (where a swap leaves the back buffer undefined), or drawn on straight
+// (where the back buffer keeps it, as on the offscreen driver).
+class RedrawSession : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RedrawSession, EveryPresentedFrameOfASessionMatchesAFullRedraw) {
   auto& context = testing_gl::OffscreenContext::current(kWidth, kHeight);
   ASSERT_TRUE(context.ok()) << context.error();
   eng::Harness::Options options;
   options.frameSize = eng::Size(kWidth, kHeight);
   GameSession game(options);
-  eng::Director::instance().setRenderer(std::make_unique<eng::GlRenderer>());
+  auto renderer = std::make_unique<eng::GlRenderer>();
+  renderer->setBackBufferKept(GetParam());
+  eng::Director::instance().setRenderer(std::move(renderer));
   game.install({{"money", 60000}});
   CheckedSession s(game);
   game.launch(0);
@@ -269,5 +276,10 @@ TEST(Redraw, EveryPresentedFrameOfASessionMatchesAFullRedraw) {
   EXPECT_GT(s.partial_, 1000);
   eng::Director::instance().reset();  // textures go while the context lives
 }
+
+INSTANTIATE_TEST_SUITE_P(LastPicture, RedrawSession, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return std::string(info.param ? "OnTheBackBuffer" : "KeptInATexture");
+                         });
 
 }  // namespace

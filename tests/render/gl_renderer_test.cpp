@@ -901,7 +901,7 @@ struct PartCase {
   Color4B colour;      // B's colour in the second frame
   float shift;         // how far B moves to the right
   bool clipped;        // B drawn inside a clip of 120..180 x 30..80
-  int drawCalls;       // in the second frame, putting the last picture back included
+  int drawCalls;       // in the second frame, besides putting the last picture back
   int64_t mostPixels;  // redrawn in the second frame
 };
 
@@ -931,26 +931,36 @@ TEST_P(PartialFrameTest, OnlyWhatChangedIsDrawnAgain) {
   const PartCase& c = GetParam();
   const uint8_t green[4] = {0, 255, 0, 255};
   auto picture = renderer_->textureFromPixels("green", 1, 1, green);
-  frame(picture.get(), kRed, 0, c.clipped);
-  EXPECT_TRUE(renderer_->lastDamage().whole);  // the first frame
-  frame(picture.get(), c.colour, c.shift, c.clipped);
-  const eng::GlRenderer::Damage damage = renderer_->lastDamage();
-  const int drawCalls = renderer_->stats().drawCalls;
-  const std::vector<uint8_t> partial = pixels_;
-  renderer_->setReferenceFrames(true);
-  frame(picture.get(), c.colour, c.shift, c.clipped);
-  renderer_->setReferenceFrames(false);
-  EXPECT_TRUE(renderer_->lastDamage().whole);
-  EXPECT_EQ(partial, pixels_);
-  EXPECT_FALSE(damage.whole);
-  EXPECT_LE(damage.pixels, c.mostPixels);
-  EXPECT_EQ(damage.boxes, c.mostPixels > 0 ? 1 : 0);
-  EXPECT_EQ(drawCalls, c.drawCalls);  // the green picture is not drawn again
-  pixels_ = partial;
-  EXPECT_TRUE(isColor(at(30, 30), 0, 255, 0, 0));
-  EXPECT_TRUE(isColor(at(150 + int(c.shift), 55), c.colour.r, c.colour.g, c.colour.b, 0));
-  if (c.clipped) {
-    EXPECT_TRUE(isColor(at(110, 55), 0, 0, 255, 0));  // outside the clip: the clear colour
+  // The last picture kept in a texture and put back, or still on the back
+  // buffer (as on a surface whose swap keeps it).
+  for (bool onBackBuffer : {false, true}) {
+    SCOPED_TRACE(onBackBuffer ? "on the back buffer" : "kept in a texture");
+    renderer_->setBackBufferKept(onBackBuffer);
+    frame(picture.get(), kRed, 0, c.clipped);
+    EXPECT_TRUE(renderer_->lastDamage().whole);  // the first frame
+    frame(picture.get(), c.colour, c.shift, c.clipped);
+    const eng::GlRenderer::Damage damage = renderer_->lastDamage();
+    const int drawCalls = renderer_->stats().drawCalls;
+    const bool changed = renderer_->lastFrameChanged();
+    const std::vector<uint8_t> partial = pixels_;
+    renderer_->setReferenceFrames(true);
+    frame(picture.get(), c.colour, c.shift, c.clipped);
+    renderer_->setReferenceFrames(false);
+    EXPECT_TRUE(renderer_->lastDamage().whole);
+    EXPECT_EQ(partial, pixels_);
+    EXPECT_FALSE(damage.whole);
+    EXPECT_LE(damage.pixels, c.mostPixels);
+    EXPECT_EQ(damage.boxes, c.mostPixels > 0 ? 1 : 0);
+    EXPECT_EQ(changed, c.mostPixels > 0);
+    // The green picture is not drawn again; the kept picture is put back
+    // (for the unchanged frame, when it is read).
+    EXPECT_EQ(drawCalls, c.drawCalls + (onBackBuffer ? 0 : 1));
+    pixels_ = partial;
+    EXPECT_TRUE(isColor(at(30, 30), 0, 255, 0, 0));
+    EXPECT_TRUE(isColor(at(150 + int(c.shift), 55), c.colour.r, c.colour.g, c.colour.b, 0));
+    if (c.clipped) {
+      EXPECT_TRUE(isColor(at(110, 55), 0, 0, 255, 0));  // outside the clip: the clear colour
+    }
   }
 }
 
@@ -958,13 +968,13 @@ constexpr Color4B kYellow{255, 255, 0, 255};
 INSTANTIATE_TEST_SUITE_P(Renderer, PartialFrameTest,
                          ::testing::Values(
                              // B's 60 x 50 pixels, a few more around for rounding
-                             PartCase{"AColourChanges", kYellow, 0, false, 2, 66 * 56},
+                             PartCase{"AColourChanges", kYellow, 0, false, 1, 66 * 56},
                              // where B was and where it is, as one box
-                             PartCase{"AQuadMoves", kRed, 10, false, 2, 76 * 56},
-                             // the clipped quad's 90 x 70 pixels; mask, content, the stencil pass
-                             // closing the clip and putting the picture back
-                             PartCase{"AColourChangesInsideAClip", kYellow, 0, true, 4, 96 * 76},
-                             PartCase{"NothingChanges", kRed, 0, false, 1, 0}),
+                             PartCase{"AQuadMoves", kRed, 10, false, 1, 76 * 56},
+                             // the clipped quad's 90 x 70 pixels; mask, content and the
+                             // stencil pass closing the clip
+                             PartCase{"AColourChangesInsideAClip", kYellow, 0, true, 3, 96 * 76},
+                             PartCase{"NothingChanges", kRed, 0, false, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
