@@ -6,12 +6,15 @@
 // second; the ratio is the game's to the floor's.
 //
 //   bench_idle [--bidding [--watching]] [--seconds N] [--width W --height H]
-//              [--every-frame] [--whole-frames]
+//              [--every-frame] [--whole-frames] [--put-back]
 //
 // --every-frame draws and presents every frame, as the program did before it
 // skipped frames that changed nothing. --whole-frames draws every frame whole,
 // as the renderer did before it drew only where a frame changed. --watching
 // leaves the bidding to the others: the bid button stays up and pulses.
+// --put-back keeps the last picture in a texture and puts it back before each
+// frame's changes, as on a window whose swap leaves the back buffer undefined
+// (the offscreen driver's pbuffer keeps it).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -99,6 +102,7 @@ struct Floor {
 
 int main(int argc, char** argv) {
   bool bidding = false, watching = false, everyFrame = false, wholeFrames = false;
+  bool putBack = false;
   int seconds = 20, width = 1280, height = 720;
   std::string floorProgram = CRATELOFT_FLOOR;
   const int status =
@@ -108,6 +112,9 @@ int main(int argc, char** argv) {
                  "with --bidding: the player never bids, so the bid button pulses throughout")
           .onOff("--every-frame", everyFrame, "draw and present every frame")
           .onOff("--whole-frames", wholeFrames, "draw every frame whole, not where it changed")
+          .onOff("--put-back", putBack,
+                 "keep the last picture in a texture and put it back each frame, as on a window "
+                 "whose swap loses it")
           .number("--seconds", seconds, 1, "seconds measured (default 20)")
           .number("--width", width, 16, "window width (default 1280)")
           .number("--height", height, 16, "window height (default 720)")
@@ -146,6 +153,7 @@ int main(int argc, char** argv) {
   director.setSkipUnchangedFrames(!everyFrame);
   auto* gl = dynamic_cast<eng::GlRenderer*>(&director.renderer());
   if (gl && wholeFrames) gl->setPartialFrames(false);
+  if (gl && putBack) gl->setBackBufferKept(false);
   std::vector<double> redrawn;  // pixels a drawn frame redrew, measured frames
   long inParts = 0;
 
