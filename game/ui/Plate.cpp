@@ -147,17 +147,14 @@ void Plate::follow() {
     const float ox0 = std::min(a.x, b.x), ox1 = std::max(a.x, b.x);
     const float oy0 = std::min(a.y, b.y), oy1 = std::max(a.y, b.y);
     if (oy1 <= y - h / 2 || oy0 >= y + h / 2) continue;
+    // Never short of the text itself: where the two texts meet, there is no
+    // room to give, and the plate stays whole under its own text.
     const float gap = 0.1f * box.size.height;
     if ((ox0 + ox1) / 2 >= box.midX()) {
-      x1 = std::min(x1, ox0 - gap);
+      x1 = std::max(std::min(x1, ox0 - gap), box.maxX());
     } else {
-      x0 = std::max(x0, ox1 + gap);
+      x0 = std::min(std::max(x0, ox1 + gap), box.minX());
     }
-  }
-  if (x1 - x0 < 2 * cap) {  // no room for both ends: the narrowest plate, centred in what is left
-    const float mid = (x0 + x1) / 2;
-    x0 = mid - cap;
-    x1 = mid + cap;
   }
   const float middle = x1 - x0 - 2 * cap;
   left_->setScale(scale);
