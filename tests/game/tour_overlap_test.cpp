@@ -276,6 +276,7 @@ TEST_P(TourClear, TheBalancePlateKeepsClearOfTheWallet) {
 INSTANTIATE_TEST_SUITE_P(Screens, TourClear,
                          ::testing::Values(Shape{{1920, 1080}, "de"}, Shape{{1920, 1080}, "ja"},
                                            Shape{{1024, 768}, "de"}, Shape{{1024, 768}, "ja"},
+                                           Shape{{1024, 768}, "ru"}, Shape{{1024, 768}, "lt"},
                                            Shape{{2048, 1536}, "ru"}, Shape{{2400, 1080}, "de"},
                                            Shape{{2400, 1080}, "ja"}),
                          [](const auto& info) {
