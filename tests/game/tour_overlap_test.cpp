@@ -93,7 +93,7 @@ blackJackScene* table(GameSession& game) {
 }
 
 void cards(blackJackScene* t, std::vector<Box>& pictures) {
-  for (const auto* hand : {&t->dealerHand(), &t->playerHand()})
+  for (const auto* hand : {&t->dealerHand(), &t->playerHand(), &t->deck()})
     for (const eng::NodePtr& card : *hand) pictures.push_back({"a card", screenBox(card.get())});
 }
 

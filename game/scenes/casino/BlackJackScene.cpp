@@ -517,8 +517,13 @@ void blackJackScene::checkWhoWon() {
   const blackjack::OutcomeText word =
       blackjack::outcomeText(blackjack::outcomeOf(amount, playerSum));
   const float w = visibleSize3.width, h = visibleSize3.height;
+  // As wide as the felt between the deck and its mirror on the right allows.
+  const float deckRight =
+      blackjack::stackPosition(0, visibleSize3).x +
+      (deck_.empty() ? 0.0f : ui::displayedWidth(deck_.back().get()) / 2);
   const ui::Caption caption = ui::darkCaption(LocalizedString(word.key, word.english), h / 12,
-                                              w / 2, eng::colors::white);
+                                              2 * (w / 2 - deckRight - h / 40),
+                                              eng::colors::white);
   outcome_ = caption.node;
   outcome_->setPosition(w / 2, h / 2);
   addChild(outcome_, kResultZ);
