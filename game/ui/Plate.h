@@ -30,9 +30,8 @@ class Plate : public eng::Node {
   static Plate* of(const eng::Node* text);
 
   // The plate ends short of `other` where the two share a height, so that a
-  // text placed close beside this one is not covered (it stays centred on its
-  // text otherwise). `other` must outlive the plate or be watched by it: the
-  // plate holds it weakly.
+  // text placed close beside this one is not covered; it never ends short of
+  // its own text. The plate holds `other` weakly and forgets it once it is gone.
   void keepClearOf(eng::Node* other);
 
   const eng::Label* text() const { return text_.lock().get(); }
