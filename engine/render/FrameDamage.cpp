@@ -115,7 +115,9 @@ FrameDamage::Result FrameDamage::compare(const Frame& frame, const std::vector<G
       const float u1 = std::max({vb[0].u, vb[1].u, vb[2].u});
       const float v0 = std::min({vb[0].v, vb[1].v, vb[2].v});
       const float v1 = std::max({vb[0].v, vb[1].v, vb[2].v});
-      if (u0 <= w.u1 && w.u0 <= u1 && v0 <= w.v1 && w.v0 <= v1) return false;
+      // Filtering reads at most half a texel beyond the coordinates, and the
+      // writes are a texel wider each side: touching edges read nothing written.
+      if (u0 < w.u1 && w.u0 < u1 && v0 < w.v1 && w.v0 < v1) return false;
     }
     return true;
   };

@@ -978,3 +978,40 @@ INSTANTIATE_TEST_SUITE_P(Renderer, PartialFrameTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A label whose text changes to one of the same size gets its old place on
+// the text page: the quad drawing it is the same as before, only the texels
+// under it were written. The frame is still redrawn there, and only there.
+TEST_F(GlRendererTest, ATextRewrittenInItsOldPlaceIsDrawnAgain) {
+  auto& fonts = eng::Fonts::instance();
+  auto still = renderer_->textTexture(fonts.render("arial", true, 24, "Bid"));
+  auto counter = renderer_->textTexture(fonts.render("arial", true, 24, "12"));
+  auto draw = [&] {
+    begin({0, 0, 0, 255});
+    rect(10, 10, 10 + float(still->width()), 10 + float(still->height()), kWhite, still.get());
+    rect(120, 40, 120 + float(counter->width()), 40 + float(counter->height()), kWhite,
+         counter.get());
+    end();
+  };
+  draw();
+  const std::vector<uint8_t> twelve = pixels_;
+  const float u = static_cast<const eng::GlTexture*>(counter.get())->u(0);
+  counter.reset();
+  counter = renderer_->textTexture(fonts.render("arial", true, 24, "13"));
+  ASSERT_EQ(static_cast<const eng::GlTexture*>(counter.get())->u(0), u);  // the same place
+  draw();
+  const eng::GlRenderer::Damage damage = renderer_->lastDamage();
+  const std::vector<uint8_t> thirteen = pixels_;
+  renderer_->setReferenceFrames(true);
+  draw();
+  renderer_->setReferenceFrames(false);
+  EXPECT_NE(twelve, thirteen);
+  EXPECT_EQ(thirteen, pixels_);
+  EXPECT_FALSE(damage.whole);
+  EXPECT_EQ(damage.boxes, 1);
+  EXPECT_LE(damage.pixels, int64_t(counter->width() + 6) * (counter->height() + 6));
+}
+
+}  // namespace
