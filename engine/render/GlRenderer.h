@@ -111,6 +111,9 @@ class GlRenderer : public Renderer {
   bool build(Program& program, const char* fragment);
   // Builds the programs the frame's commands from `start` on need; false when one cannot be.
   bool buildNeeded(size_t start);
+  // The program solid colours are drawn with: the picture shader (sampling
+  // the white texel) until the solid-colour one is built.
+  const Program& solidProgram() const;
   void useProgram(const Program& p);
   void drawFullScreen();
 

@@ -118,6 +118,33 @@ TEST_F(GlRendererTest, ClipsToTheMaskAndRestoresAfterwards) {
   EXPECT_TRUE(isColor(at(10, 10), 0, 255, 0, 0));
 }
 
+// The launch frame draws solid colours through the picture shader (the white
+// texel), the frames after it through the solid-colour shader: the player
+// must not see the switch (the two round a gradient's steps apart by one
+// level at most).
+TEST_F(GlRendererTest, TheFirstFrameLooksLikeTheFramesAfterIt) {
+  auto draw = [&] {
+    begin({20, 40, 60, 255});
+    rect(0, 0, kW, kH, {250, 10, 90, 255}, {3, 200, 127, 255});  // a gradient, opaque
+    rect(30, 10, 170, 90, {255, 128, 0, 77}, {10, 20, 250, 201});  // blended
+    renderer_->beginClipMask();
+    rect(60, 20, 140, 80, kWhite);
+    renderer_->beginClipContent(true);
+    rect(0, 0, kW, kH, {90, 90, 255, 140});
+    renderer_->endClip();
+    end();
+  };
+  draw();
+  const std::vector<uint8_t> first = pixels_;
+  for (int frame = 2; frame <= 4; ++frame) {
+    draw();
+    ASSERT_EQ(pixels_.size(), first.size());
+    int most = 0;
+    for (size_t i = 0; i < first.size(); ++i) most = std::max(most, std::abs(pixels_[i] - first[i]));
+    EXPECT_LE(most, 1) << "frame " << frame;
+  }
+}
+
 // Nested and inverted clips: the left half as the outer clip, the top half as
 // the inner one; a red fill inside both, then green everywhere the outer clip
 // allows after the inner one has ended.
