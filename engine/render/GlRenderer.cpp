@@ -55,6 +55,24 @@ GlRenderer::GlRenderer()
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   textures_->setLargestTexture(maxSize);
+  warmUp();
+}
+
+void GlRenderer::warmUp() {
+  // The driver makes its code for a program and a state at their first draw,
+  // and the very first draw costs most (on Mesa's software driver 5-6 ms: its
+  // code generator starting). One triangle of no area, drawn the way frames
+  // draw with the state their first runs have (the picture shader over the
+  // white texel, no blending), has that happen while the game starts instead
+  // of in its first frame. It covers no pixel.
+  vertices_.assign(3, GpuVertex{});
+  projection_ = Mat4();
+  prepareReplay();
+  Replay replay;
+  bind(white_, replay);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  vertices_.clear();
+  stats_ = {};
 }
 
 GlRenderer::~GlRenderer() {
