@@ -170,11 +170,15 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
   viewportHeight_ = viewportHeight;
   projection_ = projection;
   inFrame_ = true;
-  // One shader not built yet a frame, once the first frame is out.
-  if (frameDrawn_ && program_ && !solid_.id)
-    build(solid_, kSolidFragmentShader);
-  else if (frameDrawn_ && program_ && !mask_.id)
+  // One shader not built yet a frame, once the first frame is out (not in a
+  // reference frame, which must draw as the frames presented so far did).
+  // Solid colours then round a level apart at most from the picture shader's:
+  // that frame is drawn whole, so no picture mixes the two.
+  if (frameDrawn_ && program_ && !solid_.id && !referenceFrames_) {
+    if (build(solid_, kSolidFragmentShader)) damage_.forget();
+  } else if (frameDrawn_ && program_ && !mask_.id && !referenceFrames_) {
     build(mask_, kMaskFragmentShader);
+  }
   // A frame drawn without the director's frame step (a screenshot) starts the
   // uploads itself.
   if (!prepared_) textures_->beginFrame();
