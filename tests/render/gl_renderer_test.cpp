@@ -1025,6 +1025,9 @@ TEST_P(PartialFrameTest, OnlyWhatChangedIsDrawnAgain) {
     renderer_->setBackBufferKept(onBackBuffer);
     frame(picture.get(), kRed, 0, c.clipped);
     EXPECT_TRUE(renderer_->lastDamage().whole);  // the first frame
+    // The renderer's second frame builds the solid-colour shader and is drawn
+    // whole; after that, frames are drawn in parts.
+    frame(picture.get(), kRed, 0, c.clipped);
     frame(picture.get(), c.colour, c.shift, c.clipped);
     const eng::GlRenderer::Damage damage = renderer_->lastDamage();
     const int drawCalls = renderer_->stats().drawCalls;
@@ -1083,6 +1086,7 @@ TEST_F(GlRendererTest, ATextRewrittenInItsOldPlaceIsDrawnAgain) {
     end();
   };
   draw();
+  draw();  // the second frame, which builds the solid-colour shader, is drawn whole
   const std::vector<uint8_t> twelve = pixels_;
   const float u = static_cast<const eng::GlTexture*>(counter.get())->u(0);
   counter.reset();
