@@ -12,6 +12,7 @@
 //   - a switch:  ui::switchScene(SceneId::X, SceneId::Y)  (the target comes from the scene
 //                registry, the transition from the table), or
 //                ui::switchScene(SceneId::X, SceneId::Y, Y::createScene()).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,7 +94,9 @@ struct Caption {
   eng::NodePtr node;
   eng::Label* label = nullptr;
 };
-Caption darkCaption(const std::string& text, float height, float maxWidth, eng::Color3B colour);
+// `stripAlpha` makes the strip darker where the text may lie over white.
+Caption darkCaption(const std::string& text, float height, float maxWidth, eng::Color3B colour,
+                    uint8_t stripAlpha = 170);
 
 // --- dialogs ---
 // Popup tags and z-orders of each scene: the z-order every dialog of the scene

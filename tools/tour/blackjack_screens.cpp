@@ -83,7 +83,8 @@ TOUR_SCREEN(blackjack_win) {
 }
 
 TOUR_SCREEN(blackjack_bust_result) {
-  untilPlayerTurn(game, startsWith({10, 6, 5, 10, 9}), 5);
+  // 24 against the dealer's 18, who stands.
+  untilPlayerTurn(game, startsWith({10, 10, 5, 8, 9}), 5);
   hit(game);
   stepUntil(game, [&] { return table(game)->phase() == Phase::Result; });
   game.h.advance(1.2);  // "bust" beside the loss at its largest

@@ -516,9 +516,11 @@ void blackJackScene::checkWhoWon() {
   const blackjack::OutcomeText word =
       blackjack::outcomeText(blackjack::outcomeOf(amount, playerSum));
   const float h = visibleSize3.height;
+  // The word takes the amount's colour; its strip is nearly opaque, since the
+  // result may lie over the dealer's white cards.
   const ui::Caption caption = ui::darkCaption(LocalizedString(word.key, word.english),
                                               h / 20 / resultScale_, 4 * h / resultScale_,
-                                              eng::colors::white);
+                                              eng::colors::white, 240);
   const eng::Size text = resultLabel_->getContentSize();
   caption.node->setPosition(text.width + 0.6f * caption.node->getContentSize().width,
                             text.height / 2);

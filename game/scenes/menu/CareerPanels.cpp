@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
@@ -279,6 +280,14 @@ void HelloWorld::openStats(eng::Node*) {
     ui::shrinkToWidth(stars.get(), cellW - ui::displayedWidth(number.get()) - 0.03f * w);
     number->setPosition(-cellW / 2 + ui::displayedWidth(number.get()) / 2, 0);
     stars->setPosition(cellW / 2 - 0.015f * w - ui::displayedWidth(stars.get()) / 2, 0);
+    // The stars stand on a dark strip: gold and grey alike would fade into the
+    // light panel.
+    const float halfW = ui::displayedWidth(stars.get()) / 2 + 0.2f * starSize;
+    const float halfH = 0.68f * ui::displayedHeight(stars.get());
+    auto strip = eng::DrawNode::create();
+    strip->drawSolidRect({stars->getPositionX() - halfW, -halfH},
+                         {stars->getPositionX() + halfW, halfH}, {0.1f, 0.08f, 0.14f, 0.9f});
+    cell->addChild(strip);
     cell->addChild(number);
     cell->addChild(stars, 0, kHanoiStarsTag);
     cell->setPosition((i % 3 - 1) * cellW, -(i / 3) * 0.85f * step);
