@@ -188,6 +188,55 @@ INSTANTIATE_TEST_SUITE_P(Screens, TourContrast,
 // dealt into shards so that the run spreads over several processes.
 constexpr int kShards = 6;
 
+// The GL renderer that leaves out the drawing while a screen is being set up
+// (hundreds of frames of scripted play nobody looks at); pictures still load
+// and go up as they would. Only the frames the test reads are drawn.
+class QuietUntilLooked : public eng::Renderer {
+ public:
+  QuietUntilLooked() : gl_(std::make_unique<eng::GlRenderer>()) {}
+  void look() { quiet_ = false; }
+
+  eng::TexturePtr texture(const std::string& picture) override { return gl_->texture(picture); }
+  eng::TexturePtr preloadPicture(const std::string& picture) override {
+    return gl_->preloadPicture(picture);
+  }
+  eng::TexturePtr textTexture(const eng::TextImage& image) override {
+    return gl_->textTexture(image);
+  }
+  size_t picturesInPreparation() const override { return gl_->picturesInPreparation(); }
+  void releaseUnusedTextures() override { gl_->releaseUnusedTextures(); }
+  void returnFreedMemory() override { gl_->returnFreedMemory(); }
+  size_t cachedTextureCount() const override { return gl_->cachedTextureCount(); }
+  bool prepareFrame() override { return gl_->prepareFrame(); }
+  void beginFrame(int width, int height, const eng::Mat4& projection, eng::Color4B clear) override {
+    if (!quiet_) gl_->beginFrame(width, height, projection, clear);
+  }
+  void drawTriangles(const eng::Texture* texture, const eng::Vertex* vertices,
+                     size_t count) override {
+    if (!quiet_) gl_->drawTriangles(texture, vertices, count);
+  }
+  void beginClipMask() override {
+    if (!quiet_) gl_->beginClipMask();
+  }
+  void beginClipContent(bool inverted) override {
+    if (!quiet_) gl_->beginClipContent(inverted);
+  }
+  void endClip() override {
+    if (!quiet_) gl_->endClip();
+  }
+  void endFrame() override {
+    if (!quiet_) gl_->endFrame();
+  }
+  eng::RenderStats stats() const override { return gl_->stats(); }
+  bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
+    return gl_->readPixels(rgba, width, height);
+  }
+
+ private:
+  std::unique_ptr<eng::GlRenderer> gl_;
+  bool quiet_ = true;
+};
+
 struct ScreensAtSize {
   eng::Size size;
   const char* language;
@@ -321,9 +370,12 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
     options.language = param.language;
     PurgeLocalizedStringCache();  // the texts of this language, not of the last one run
     GameSession game(options);
-    eng::Director::instance().setRenderer(std::make_unique<eng::GlRenderer>());
+    auto renderer = std::make_unique<QuietUntilLooked>();
+    QuietUntilLooked* looking = renderer.get();
+    eng::Director::instance().setRenderer(std::move(renderer));
     screen.setUp(game);
     game.h.step(2);
+    looking->look();
     // The screen as it is, once; then each text hidden in turn.
     Frame with;
     ASSERT_TRUE(draw(with));
