@@ -268,7 +268,9 @@ const Shown kMustShow[] = {
     {"hanoi_finished", "hanoi_moves_line", "moves: %i, fewest possible: %i"},
     {"hanoi_rules", "hanoi_stars_meaning",
      "5 stars for the fewest possible moves, fewer for every extra few"},
-    {"career_record", "stats_hanoi", "Tower of Hanoi, best stars"},
+    {"career_record_hanoi", "stats_hanoi", "Tower of Hanoi, best stars"},
+    {"career_record_hanoi", "hanoi_stars_meaning",
+     "5 stars for the fewest possible moves, fewer for every extra few"},
     {"specials", "specials_title", "your specials"},
     {"specials", "specials_tier_legend", "the digit left of a row: the tier that row gives, up to 5"},
     {"specials", "specials_count_legend", "the small number on a special: the copies you hold"},
@@ -427,7 +429,7 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
                               << " pixels reach " << m.low << ", median " << m.median;
     }
     const int stars = measureStars(game, with, param, screen.name);
-    if (screen.name == "hanoi_finished" || screen.name == "career_record") {
+    if (screen.name == "hanoi_finished" || screen.name == "career_record_hanoi") {
       EXPECT_GT(stars, 0) << "the rating stars were not measured";
     }
     for (const Shown& row : kMustShow) {
