@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/nodes/Sprite.h"
+#include "game/content/Pictures.h"
 #include "tools/tour/Tour.h"
 
 namespace {
@@ -100,16 +101,23 @@ const Stretched kStretched[] = {
     {"", "slotMachineFace.png",
      "the glass over the reel window: it stretches with the cabinet so that the two line up"},
     {"", "slot.jpg", "a reel's cell fills its third of the window, which stretches with the cabinet"},
-    // Still out of shape, not yet mended: the boxes and big items in the
-    // storage take the storage's two scales, and the reveal draws a box and a
-    // big item into a box of the screen's shape.
-    {"auction_", "boxes/", "not yet mended"},
-    {"auction_", "itemsBig/", "not yet mended"},
-    {"first_auction_", "boxes/", "not yet mended"},
-    {"first_auction_", "itemsBig/", "not yet mended"},
-    {"reveal_", "boxes/", "not yet mended"},
-    {"reveal_", "itemsBig/", "not yet mended"},
 };
+
+// Pictures stored narrower than the thing they show (the auction used to
+// stretch them): their true shape is this much wider than the file.
+struct Narrow {
+  const char* picture;  // the picture's name starts so
+  double widen;
+};
+
+const Narrow kDrawnNarrow[] = {{"boxes/", kWideArt}, {"itemsBig/", kWideArt}};
+
+double trueWidening(const std::string& picture) {
+  for (const Narrow& n : kDrawnNarrow) {
+    if (picture.rfind(n.picture, 0) == 0) return n.widen;
+  }
+  return 1;
+}
 
 bool stretchedOnPurpose(const std::string& screen, const std::string& picture) {
   for (const Stretched& s : kStretched) {
@@ -148,7 +156,8 @@ TEST_P(TourPictures, EveryPictureKeepsItsShape) {
       const double across = std::hypot(x.x - o.x, x.y - o.y);
       const double up = std::hypot(y.x - o.x, y.y - o.y);
       if (across < 1 || up < 1) continue;
-      const double ratio = (across / up) / (own.width / own.height);
+      const double ratio =
+          (across / up) / (own.width * trueWidening(sprite->picture()) / own.height);
       ++measured;
       if (stretchedOnPurpose(screen.name, sprite->picture())) continue;
       EXPECT_NEAR(ratio, 1.0, 0.1) << sprite->picture() << " drawn " << across << "x" << up;

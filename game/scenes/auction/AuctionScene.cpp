@@ -245,7 +245,11 @@ eng::NodePtr AuctionScene::placeThing(int n, const std::string& picture, int col
   if (!interior) return sprite;
   const lot::Placement p = lot::placeInStorage(slot, column, interior->getContentSize(),
                                                interior->getScaleX(), interior->getScaleY());
-  sprite->setScale(p.scale * scaleX4 * pictureScale, p.scale * scaleY4 * pictureScale);
+  // The slot's share of the screen's height, and across the picture widened back
+  // to its true shape (it is drawn narrow): a box stays a box on every screen,
+  // where the storage around it stretches.
+  const float scale = p.scale * scaleY4 * pictureScale;
+  sprite->setScale(scale * kWideArt, scale);
   sprite->setAnchorPoint(p.anchor);
   sprite->setPosition(convertToNodeSpace(interior->convertToWorldSpace(p.position)));
   addChild(sprite, p.z);

@@ -10,6 +10,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/store/SettingsStore.h"
+#include "game/content/Pictures.h"
 #include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/menu/HelloWorld.h"
@@ -78,11 +79,19 @@ void fitInto(eng::Node* node, float width, float height, float most = 1e9f) {
   node->setScale(std::min({width / size.width, height / size.height, most}));
 }
 
-// A picture of our own assets, fitted into a box and centred at (x, y).
+// A picture of our own assets, fitted into a box and centred at (x, y). The
+// auction's boxes and big items are drawn narrow: they are widened back to
+// their true shape.
 eng::NodePtr picture(const std::string& file, float x, float y, float width, float height) {
   auto sprite = eng::Sprite::create(file);
   sprite->setAnchorPoint({0.5f, 0.5f});
-  fitInto(sprite.get(), width, height);
+  const bool narrow = file.rfind("boxes/", 0) == 0 || file.rfind("itemsBig/", 0) == 0;
+  const float widen = narrow ? kWideArt : 1.0f;
+  const eng::Size size = sprite->getContentSize();
+  if (size.width > 0 && size.height > 0) {
+    const float scale = std::min(width / (size.width * widen), height / size.height);
+    sprite->setScale(scale * widen, scale);
+  }
   sprite->setPosition(x, y);
   return sprite;
 }
