@@ -136,8 +136,27 @@ void Plate::follow() {
   const float cap = kCap * scale;
   const float padX = std::max(kPadX * padded, kMinPadX * box.size.height);
   const float width = std::max(box.size.width + 2 * padX, 2 * cap);
-  const float middle = std::max(0.0f, width - 2 * cap);
-  const float x0 = box.midX() - (middle / 2 + cap), y = box.midY();
+  float x0 = box.midX() - width / 2, x1 = box.midX() + width / 2;
+  const float y = box.midY();
+  for (const std::weak_ptr<eng::Node>& weak : clearOf_) {
+    const std::shared_ptr<eng::Node> other = weak.lock();
+    if (!other || !other->isVisible() || !getParent()) continue;
+    const eng::Rect o = other->getWorldBoundingBox();
+    const eng::Vec2 a = getParent()->convertToNodeSpace({o.minX(), o.minY()});
+    const eng::Vec2 b = getParent()->convertToNodeSpace({o.maxX(), o.maxY()});
+    const float ox0 = std::min(a.x, b.x), ox1 = std::max(a.x, b.x);
+    const float oy0 = std::min(a.y, b.y), oy1 = std::max(a.y, b.y);
+    if (oy1 <= y - h / 2 || oy0 >= y + h / 2) continue;
+    // Never short of the text itself: where the two texts meet, there is no
+    // room to give, and the plate stays whole under its own text.
+    const float gap = 0.1f * box.size.height;
+    if ((ox0 + ox1) / 2 >= box.midX()) {
+      x1 = std::max(std::min(x1, ox0 - gap), box.maxX());
+    } else {
+      x0 = std::min(std::max(x0, ox1 + gap), box.minX());
+    }
+  }
+  const float middle = x1 - x0 - 2 * cap;
   left_->setScale(scale);
   left_->setPosition(x0, y);
   middle_->setScale(middle / (kPictureWidth - 2 * kCap), scale);
@@ -145,6 +164,10 @@ void Plate::follow() {
   middle_->setVisible(middle > 0);
   right_->setScale(scale);
   right_->setPosition(x0 + cap + middle, y);
+}
+
+void Plate::keepClearOf(eng::Node* other) {
+  if (other) clearOf_.push_back(other->self());
 }
 
 void Plate::visit(eng::Renderer& renderer, const eng::Mat4& parentToWorld) {

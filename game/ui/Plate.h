@@ -6,6 +6,7 @@
 // frame: size, place, scale, visibility, pressed look.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Node.h"
 
@@ -28,6 +29,11 @@ class Plate : public eng::Node {
   // The plate of a text button or label, or null.
   static Plate* of(const eng::Node* text);
 
+  // The plate ends short of `other` where the two share a height, so that a
+  // text placed close beside this one is not covered; it never ends short of
+  // its own text. The plate holds `other` weakly and forgets it once it is gone.
+  void keepClearOf(eng::Node* other);
+
   const eng::Label* text() const { return text_.lock().get(); }
   // The picture now shown ("plate.png", "plateDarkSel.png", ...).
   const std::string& picture() const { return picture_; }
@@ -37,6 +43,7 @@ class Plate : public eng::Node {
  private:
   void follow();
   std::weak_ptr<eng::Label> text_;
+  std::vector<std::weak_ptr<eng::Node>> clearOf_;
   eng::MenuItem* item_ = nullptr;  // the button it belongs to (its parent), if any
   std::shared_ptr<eng::Sprite> left_, middle_, right_;
   std::string picture_;

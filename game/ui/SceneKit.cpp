@@ -213,8 +213,7 @@ std::shared_ptr<eng::MenuItemLabel> textItem(const std::string& text, float heig
   return item;
 }
 
-Caption darkCaption(const std::string& text, float height, float maxWidth, eng::Color3B colour,
-                    uint8_t stripAlpha) {
+Caption darkCaption(const std::string& text, float height, float maxWidth, eng::Color3B colour) {
   Caption caption;
   caption.node = eng::Node::create();
   auto label = systemLabel(text);
@@ -223,7 +222,7 @@ Caption darkCaption(const std::string& text, float height, float maxWidth, eng::
   shrinkToWidth(label.get(), maxWidth);
   const float stripW = displayedWidth(label.get()) + height;
   const float stripH = 1.3f * displayedHeight(label.get());
-  auto strip = eng::LayerColor::create({0, 0, 0, stripAlpha}, eng::Size(stripW, stripH));
+  auto strip = eng::LayerColor::create({0, 0, 0, 170}, eng::Size(stripW, stripH));
   caption.node->setContentSize(eng::Size(stripW, stripH));
   caption.node->setAnchorPoint({0.5f, 0.5f});
   caption.node->addChild(strip);

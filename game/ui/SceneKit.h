@@ -12,7 +12,6 @@
 //   - a switch:  ui::switchScene(SceneId::X, SceneId::Y)  (the target comes from the scene
 //                registry, the transition from the table), or
 //                ui::switchScene(SceneId::X, SceneId::Y, Y::createScene()).
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,9 +93,7 @@ struct Caption {
   eng::NodePtr node;
   eng::Label* label = nullptr;
 };
-// `stripAlpha` makes the strip darker where the text may lie over white.
-Caption darkCaption(const std::string& text, float height, float maxWidth, eng::Color3B colour,
-                    uint8_t stripAlpha = 170);
+Caption darkCaption(const std::string& text, float height, float maxWidth, eng::Color3B colour);
 
 // --- dialogs ---
 // Popup tags and z-orders of each scene: the z-order every dialog of the scene

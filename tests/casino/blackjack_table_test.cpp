@@ -199,7 +199,7 @@ TEST(BlackJackTable, AGameLostTakesTheStakeAndLeavesOnlyTheOne) {
   ASSERT_TRUE(g.until(Phase::Result, 3));
   EXPECT_EQ(t->resultLabel()->getString(), "-5$");
   EXPECT_EQ(t->resultLabel()->getColor(), kRed);
-  EXPECT_NE(g.game.findTextIn(t->resultLabel(), "lose"), nullptr);
+  EXPECT_NE(g.game.findTextIn(t->outcome(), "lose"), nullptr);
   EXPECT_FALSE(g.h.isShown(t->stake())) << "the result takes the stake's place";
   EXPECT_EQ(g.moneyOnDisk(), 4);
   EXPECT_EQ(g.game.played("audio/coin2.wav"), 0);
@@ -272,7 +272,7 @@ TEST(BlackJackTable, APlayerBustIsAPushWhenTheDealerBustsToo) {
   EXPECT_EQ(t->dealerLabel()->getColor(), kRed);
   EXPECT_EQ(t->resultLabel()->getString(), "0$");
   EXPECT_EQ(t->resultLabel()->getColor(), kWhite);
-  EXPECT_NE(g.game.findTextIn(t->resultLabel(), "push"), nullptr);
+  EXPECT_NE(g.game.findTextIn(t->outcome(), "push"), nullptr);
   EXPECT_EQ(g.moneyOnDisk(), 20);
 }
 
@@ -312,7 +312,7 @@ TEST(BlackJackTable, TwentyOneWithFiveCardsStandsAtOnceAndPaysOnce) {
   EXPECT_EQ(t->playerLabel()->getString(), "21");
   ASSERT_TRUE(g.until(Phase::Result, 3));
   EXPECT_EQ(t->resultLabel()->getString(), "+1$");
-  EXPECT_NE(g.game.findTextIn(t->resultLabel(), "win"), nullptr);
+  EXPECT_NE(g.game.findTextIn(t->outcome(), "win"), nullptr);
   EXPECT_EQ(g.moneyOnDisk(), 101);
   ASSERT_EQ(t->playerHand().size(), 5u);
   for (const auto& card : t->playerHand()) {

@@ -101,3 +101,11 @@ TOUR_SCREEN(blackjack_wallet_panel) {
   enterTable(game);
   table(game)->describeWalletCallback(nullptr);
 }
+
+TOUR_SCREEN(blackjack_dealer_draws) {
+  // The dealer takes a third card to reach 17; the player's 19 wins.
+  untilPlayerTurn(game, startsWith({10, 10, 9, 4, 3}), 5);
+  table(game)->foldPlayerCard(nullptr);
+  stepUntil(game, [&] { return table(game)->phase() == Phase::Result; });
+  game.h.advance(1.2);  // the result label at its largest
+}

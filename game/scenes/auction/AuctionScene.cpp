@@ -139,12 +139,19 @@ bool AuctionScene::init() {
   bagazu = lot::drawStorageCount();
   currentBag = 1;
 
-  // The six bidders, retracted in their rows.
+  // The six bidders, retracted in their rows. A placard keeps its shape on a
+  // wide screen (one scale for both axes), and a leader's, shown whole at its
+  // edge, stands on the wall beside the door without reaching into the opening
+  // where the lot lies.
+  const eng::Node* opening = getChildByTag(21);
+  const float wall =
+      opening ? (W - opening->getContentSize().width * opening->getScaleX()) / 2 : W;
   for (int n = 1; n <= 6; ++n) {
     auto b = Opponent::create(n);
     if (!b) continue;
     b->setAnchorPoint({0.5f, 0.5f});
-    b->setScale(scaleY4);  // the portrait keeps its shape on a wide screen
+    const float width = b->getContentSize().width;
+    b->setScale(width > 0 ? std::min(scaleY4, wall / width) : scaleY4);
     const float h = b->getContentSize().height * b->getScaleY();
     const float rowY = n <= 2 ? H / 2 + 1.1f * h : (n <= 4 ? H / 2 : H / 2 - 1.1f * h);
     b->setPosition(b->retractedX(W), rowY);

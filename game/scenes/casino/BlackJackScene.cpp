@@ -46,7 +46,6 @@ constexpr const char* kShuffle = "audioCasino/SHUFFLE.WAV";
 constexpr const char* kCardFlip = "audioCasino/cardFlip.wav";
 
 constexpr eng::Color3B kBlue{0, 0, 255};
-constexpr int kOutcomeTag = 7;  // the word beside the result
 
 // Every card on the table is one: the lists hold them as nodes for the rules.
 blackjack::Card& cardOf(const eng::NodePtr& node) {
@@ -511,26 +510,32 @@ void blackJackScene::checkWhoWon() {
   resultLabel_->setColor(blackjack::resultColour(amount));
   resultLabel_->setString(blackjack::resultText(amount));
   if (stake_) stake_->setVisible(false);  // the result takes its place
-  // Beside the amount, the word for it; it grows and goes with the label.
-  resultLabel_->removeChildByTag(kOutcomeTag, true);
+  // The word for the amount, in the middle of the table between the two
+  // hands: the amount itself stands on the 5 chip, where a dealer's hand of
+  // three cards reaches up to it and no room is left beside it.
+  if (outcome_) outcome_->removeFromParent();
   const blackjack::OutcomeText word =
       blackjack::outcomeText(blackjack::outcomeOf(amount, playerSum));
-  const float h = visibleSize3.height;
-  // The word takes the amount's colour; its strip is nearly opaque, since the
-  // result may lie over the dealer's white cards.
-  const ui::Caption caption = ui::darkCaption(LocalizedString(word.key, word.english),
-                                              h / 20 / resultScale_, 4 * h / resultScale_,
-                                              eng::colors::white, 240);
-  const eng::Size text = resultLabel_->getContentSize();
-  caption.node->setPosition(text.width + 0.6f * caption.node->getContentSize().width,
-                            text.height / 2);
-  resultLabel_->addChild(caption.node, 0, kOutcomeTag);
+  const float w = visibleSize3.width, h = visibleSize3.height;
+  // As wide as the felt between the deck and its mirror on the right allows.
+  const float deckRight =
+      blackjack::stackPosition(0, visibleSize3).x +
+      (deck_.empty() ? 0.0f : ui::displayedWidth(deck_.back().get()) / 2);
+  const ui::Caption caption = ui::darkCaption(LocalizedString(word.key, word.english), h / 12,
+                                              2 * (w / 2 - deckRight - h / 40),
+                                              eng::colors::white);
+  outcome_ = caption.node;
+  outcome_->setPosition(w / 2, h / 2);
+  addChild(outcome_, kResultZ);
   resetMoney(false, amount > 0 ? 2 : 0);
   resultLabel_->setScale(resultScale_);
   resultLabel_->setVisible(true);
   resultLabel_->runAction(eng::sequence({eng::scaleTo(kResultGrow, kResultScale * resultScale_),
                                          eng::scaleTo(kResultGrow, resultScale_), eng::hide(),
-                                         eng::callFunc([this] { shuffleDeck(); })}));
+                                         eng::callFunc([this] {
+                                           if (outcome_) outcome_->setVisible(false);
+                                           shuffleDeck();
+                                         })}));
 }
 
 // --- buttons ---

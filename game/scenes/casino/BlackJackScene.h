@@ -90,6 +90,8 @@ class blackJackScene : public eng::LayerColor {
   eng::Label* resultLabel() const { return resultLabel_.get(); }
   // "tap a chip to place your bet", under the chips while they wait.
   eng::Node* betInvite() const { return betInvite_.get(); }
+  // The word for the last result ("win", "bust", "push"), shown with it.
+  eng::Node* outcome() const { return outcome_.get(); }
   // The chip staked and its amount, from the bet until the result; else null.
   eng::Node* stake() const { return stake_.get(); }
   eng::Label* countdownLabel() const { return countdownLabel_; }
@@ -131,6 +133,6 @@ class blackJackScene : public eng::LayerColor {
   std::shared_ptr<eng::MenuItemLabel> close_;
   std::shared_ptr<eng::Label> playerLabel_, dealerLabel_, resultLabel_;
   eng::Label* countdownLabel_ = nullptr;
-  eng::NodePtr betInvite_, stake_;
+  eng::NodePtr betInvite_, stake_, outcome_;
   float resultScale_ = 1;
 };

@@ -382,9 +382,30 @@ void HanoiScene::showStars(int stars) {
   panel->addChild(row, 1);
   line->setPosition(0, -height / 2 + H / 30 + ui::displayedHeight(line.get()) / 2);
   panel->addChild(line, 1);
-  panel->setPosition(W / 2, H / 2);
-  panel->setScale(0.6f);
-  panel->runAction(eng::scaleTo(0.15f, 1.0f));
+  // Beside the tower that holds the rings, in the wider of the two spaces it
+  // leaves, made smaller if that space is narrower than the strip.
+  float stackLeft = W, stackRight = 0;
+  for (int n = 1; n <= board_.rings(); ++n) {
+    if (const eng::Sprite* r = ring(n)) {
+      const eng::Rect box = r->getBoundingBox();
+      stackLeft = std::min(stackLeft, box.minX());
+      stackRight = std::max(stackRight, box.maxX());
+    }
+  }
+  float from = 0, to = W;
+  if (stackLeft < stackRight) {
+    if (stackLeft >= W - stackRight) {
+      to = stackLeft;
+    } else {
+      from = stackRight;
+    }
+  }
+  const float margin = H / 40;
+  const float room = std::max(to - from - 2 * margin, 0.0f);
+  const float fit = std::min(1.0f, room / width);
+  panel->setPosition((from + to) / 2, H / 2);
+  panel->setScale(0.6f * fit);
+  panel->runAction(eng::scaleTo(0.15f, fit));
   addChild(panel, kStarsZ, kStarsTag);
   stars_ = row.get();
 }

@@ -134,8 +134,12 @@ bool ItemsScene::init() {
   }
   // The coloured and grey texts stand on plates: no colour of theirs reads on
   // every part of the background and the pictures.
+  // "close" stands at the height of the lowest of them, close beside the large
+  // totals: neither plate reaches over the other's text.
+  ui::Plate* closePlate = ui::Plate::of(close_.get());
   for (eng::Label* label : {subDescription_.get(), itemValue_.get(), cost_.get(), storageValue_.get()}) {
-    ui::Plate::behind(label);
+    ui::Plate::behind(label)->keepClearOf(close_.get());
+    if (closePlate) closePlate->keepClearOf(label);
   }
   fitDescriptions();
 

@@ -72,7 +72,10 @@ def _wallet_body(fill, flap, stroke, coin=True):
 
 
 def wallet_icon(white=False):
-    w, h = 224, 180
+    # The wallet is drawn in the left 224 columns; the clear band on its right
+    # holds the round end of the balance's plate, which the game puts right of
+    # the icon's whole width.
+    w, h = 224 + 60, 180
     if white:
         body = _wallet_body("none", "none", "#ffffff")
         return svg(body.replace(hexc(GOLD), "none").replace(hexc(GOLD_DARK), "#ffffff"), w, h)
