@@ -8,7 +8,10 @@
 # the median of the per-round ratios to the floor.
 # Usage: bench/startup.sh FLOOR PROGRAM [PROGRAM ...]   (ROUNDS=11 by default)
 #   FLOOR is bench/floor/bare_context; each PROGRAM a crateloft binary, run as
-#   `PROGRAM --headless --frames 1` with a data folder of its own.
+#   `PROGRAM --headless --frames 1` with a data folder of its own, kept from
+#   round to round as a player's is (the warm-up run uses it too, so every
+#   round is a start after the first). FRESH=1 gives every run an empty data
+#   folder instead: the game's very first start.
 set -uo pipefail
 floor=$1
 shift
@@ -33,20 +36,32 @@ programs=("$floor" "$@")
 for p in "${programs[@]}"; do : >"$data/$(basename "$p").$(echo "$p" | md5sum | cut -c1-8)"; done
 key() { echo "$data/$(basename "$1").$(echo "$1" | md5sum | cut -c1-8)"; }
 
+# A folder for program n's run (an empty one each run with FRESH=1).
+folder() {
+  if [ "${FRESH:-0}" = 1 ]; then
+    rm -rf "$data/d$1"
+  fi
+  echo "$data/d$1"
+}
+
 # A warm-up of each, then the rounds.
 "$floor" >/dev/null 2>&1
-for p in "$@"; do "$p" --headless --frames 1 --data-dir "$data/warm" >/dev/null 2>&1; done
+n=0
+for p in "$@"; do
+  n=$((n + 1))
+  "$p" --headless --frames 1 --data-dir "$(folder $n)" >/dev/null 2>&1
+done
 for r in $(seq "$rounds"); do
   run_once "$floor" >>"$(key "$floor")"
   n=0
   for p in "$@"; do
     n=$((n + 1))
-    run_once "$p" --headless --frames 1 --data-dir "$data/d$n" >>"$(key "$p")"
+    run_once "$p" --headless --frames 1 --data-dir "$(folder $n)" >>"$(key "$p")"
   done
 done
 
 f=$(key "$floor")
-echo "== start-up and memory, $rounds paired rounds (floor: $floor)"
+echo "== start-up and memory, $rounds paired rounds (floor: $floor)$([ "${FRESH:-0}" = 1 ] && echo ", every run on an empty data folder")"
 printf "   %-40s first frame %7s ms  whole %7s ms  peak %6s MB\n" "floor" \
   "$(awk '{print $1}' "$f" | median)" "$(awk '{print $2}' "$f" | median)" \
   "$(awk '{print $3/1024}' "$f" | median)"

@@ -13,7 +13,9 @@
 // software rasteriser fills the pixels a phone's GPU would, are reported apart.
 // Printed: the game thread's CPU and wall time per frame (median, p99, max),
 // the whole frame's wall time with the rasteriser, the process CPU per frame
-// while bidding, peak memory, and last:
+// while bidding, peak memory, the frames whose game-thread CPU time alone is
+// over 16.7 ms (on a shared machine a frame's wall time also holds the time
+// other programs had its core), and last:
 //   frames over 16.7 ms: N of M
 //
 // Usage: bench_playthrough [--busy-disk] [--data-dir DIR]
@@ -111,7 +113,8 @@ class Session {
     if (input) input();
     h_.step(1);
     const double wall = clockMs(CLOCK_MONOTONIC) - wall0;
-    cpu_.v.push_back(clockMs(CLOCK_THREAD_CPUTIME_ID) - cpu0);
+    const double cpu = clockMs(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+    cpu_.v.push_back(cpu);
     gl_.present();
     const double whole = clockMs(CLOCK_MONOTONIC) - wall0;
     wall_.v.push_back(wall);
@@ -120,11 +123,13 @@ class Session {
     if (bidding_) processBidding_.v.push_back(clockMs(CLOCK_PROCESS_CPUTIME_ID) - process0);
     if (wall > kBudgetMs) {
       ++over_;
-      auto it = std::find_if(overAt_.begin(), overAt_.end(),
-                             [&](const Over& o) { return o.where == where_; });
-      if (it == overAt_.end()) it = overAt_.insert(it, {where_, 0, 0});
-      ++it->frames;
-      it->longest = std::max(it->longest, wall);
+      note(overAt_, wall, cpu);
+    }
+    // On a shared machine a frame's wall time also holds the time other
+    // programs had the core; its own CPU time does not.
+    if (cpu > kBudgetMs) {
+      ++overCpu_;
+      note(overCpuAt_, cpu, cpu);
     }
   }
   void frames(int n) {
@@ -151,7 +156,17 @@ class Session {
     std::string where;
     int frames;
     double longest;
+    double cpuOfLongest;  // the game thread's CPU time in the longest
   };
+  void note(std::vector<Over>& at, double ms, double cpu) {
+    auto it = std::find_if(at.begin(), at.end(), [&](const Over& o) { return o.where == where_; });
+    if (it == at.end()) it = at.insert(it, {where_, 0, 0, 0});
+    ++it->frames;
+    if (ms > it->longest) {
+      it->longest = ms;
+      it->cpuOfLongest = cpu;
+    }
+  }
 
   template <typename T>
   T* layer(SceneId scene) const {
@@ -172,8 +187,9 @@ class Session {
   Figures wall_, cpu_, whole_, processBidding_;
   int wholeOver_ = 0;  // frames over budget with the rasteriser's share
   bool bidding_ = false;
-  int over_ = 0;
-  std::vector<Over> overAt_;  // frames over budget by the step of the session
+  int over_ = 0, overCpu_ = 0;
+  std::vector<Over> overAt_;     // frames over budget by the step of the session
+  std::vector<Over> overCpuAt_;  // frames whose game-thread CPU is over budget
   std::string where_ = "launch";
 };
 
@@ -379,13 +395,17 @@ int main(int argc, char** argv) {
     s.whole_.print("  with the swap and the rasteriser, wall time");
     s.processBidding_.print("  whole frame, process CPU, while bidding");
     for (const auto& o : s.overAt_)
-      std::printf("  over 16.7 ms: %d frames at %s (longest %.1f ms)\n", o.frames, o.where.c_str(),
-                  o.longest);
+      std::printf("  over 16.7 ms: %d frames at %s (longest %.1f ms, of it %.1f ms CPU)\n",
+                  o.frames, o.where.c_str(), o.longest, o.cpuOfLongest);
+    for (const auto& o : s.overCpuAt_)
+      std::printf("  over 16.7 ms of game-thread CPU: %d frames at %s (longest %.1f ms)\n",
+                  o.frames, o.where.c_str(), o.longest);
     std::printf("peak memory: %.1f MB (maximum resident set)\n", peakResidentMegabytes());
     over = s.over_;
     total = s.wall_.v.size();
     std::printf("frames over 16.7 ms with the rasteriser's share: %d of %zu\n", s.wholeOver_,
                 total);
+    std::printf("frames over 16.7 ms of game-thread CPU: %d of %zu\n", s.overCpu_, total);
     game::setHostBridge(nullptr);
   }
   std::printf("frames over 16.7 ms: %d of %zu\n", over, total);

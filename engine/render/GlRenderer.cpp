@@ -31,8 +31,11 @@ constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
 GlRenderer::GlRenderer()
     : alive_(std::make_shared<bool>(true)), textures_(std::make_unique<GlTextures>(alive_)) {
   // The picture shader now, which tells whether the display can draw at all;
-  // the solid-colour and clip-mask shaders at their first use, or on the
-  // frames after the first, so start-up does not wait for them.
+  // the clip-mask shader at its first use, or on the frames after the first,
+  // so start-up does not wait for it. Until the solid-colour shader is built
+  // (on the frame after the first), solid colours go through the picture
+  // shader and the white texel, which gives the same pixels: the launch frame
+  // then makes the driver compile its variants for one program, not two.
   if (!build(draw_, kFragmentShader)) return;
   program_ = draw_.id;
   glGenBuffers(1, &vbo_);
@@ -52,6 +55,24 @@ GlRenderer::GlRenderer()
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   textures_->setLargestTexture(maxSize);
+  warmUp();
+}
+
+void GlRenderer::warmUp() {
+  // The driver makes its code for a program and a state at their first draw,
+  // and the very first draw costs most (on Mesa's software driver 5-6 ms: its
+  // code generator starting). One triangle of no area, drawn the way frames
+  // draw with the state their first runs have (the picture shader over the
+  // white texel, no blending), has that happen while the game starts instead
+  // of in its first frame. It covers no pixel.
+  vertices_.assign(3, GpuVertex{});
+  projection_ = Mat4();
+  prepareReplay();
+  Replay replay;
+  bind(white_, replay);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  vertices_.clear();
+  stats_ = {};
 }
 
 GlRenderer::~GlRenderer() {
@@ -77,14 +98,15 @@ bool GlRenderer::build(Program& program, const char* fragment) {
 }
 
 bool GlRenderer::buildNeeded(size_t start) {
-  bool solid = false, mask = false;
-  for (size_t i = start; i < commands_.size(); ++i) {
-    const Command& c = commands_[i];
-    solid = solid || c.op != Op::Draw || c.texture == white_;  // clips draw the full screen solid
-    mask = mask || c.op == Op::MaskBegin;
-  }
-  return (!solid || build(solid_, kSolidFragmentShader)) &&
-         (!mask || build(mask_, kMaskFragmentShader));
+  // Solid colours and the clips' full-screen passes can do with the picture
+  // shader; clip masks need their own.
+  const bool mask = std::any_of(commands_.begin() + ptrdiff_t(start), commands_.end(),
+                                [](const Command& c) { return c.op == Op::MaskBegin; });
+  return !mask || build(mask_, kMaskFragmentShader);
+}
+
+const GlRenderer::Program& GlRenderer::solidProgram() const {
+  return solid_.id ? solid_ : draw_;
 }
 
 TexturePtr GlRenderer::texture(const std::string& picture) {
@@ -362,11 +384,12 @@ void GlRenderer::drawFullScreen() {
   // The last six vertices of the frame's buffer cover the viewport in clip
   // space. Only the stencil is written, so neither blending nor discarding.
   static const Mat4 identity;
+  const Program& solid = solidProgram();
   glDisable(GL_BLEND);
-  useProgram(solid_);
-  glUniformMatrix4fv(solid_.mvp, 1, GL_FALSE, identity.m.data());
+  useProgram(solid);
+  glUniformMatrix4fv(solid.mvp, 1, GL_FALSE, identity.m.data());
   glDrawArrays(GL_TRIANGLES, GLint(vertices_.size() - 6), 6);
-  glUniformMatrix4fv(solid_.mvp, 1, GL_FALSE, projection_.m.data());
+  glUniformMatrix4fv(solid.mvp, 1, GL_FALSE, projection_.m.data());
   blending_ = false;
   ++stats_.drawCalls;
   stats_.triangles += 2;
@@ -487,7 +510,7 @@ void GlRenderer::replayDraw(const Command& c, size_t index, Replay& replay) {
     first = occluder_.vertex;
   }
   bind(c.texture, replay);
-  if (!replay.masking) useProgram(c.texture == white_ ? solid_ : draw_);
+  if (!replay.masking) useProgram(c.texture == white_ ? solidProgram() : draw_);
   const bool blend = c.blend && !replay.masking;
   if (blend != blending_) {
     if (blend)

@@ -107,10 +107,15 @@ class GlRenderer : public Renderer {
   // later, outside every clip, cover (also all before the full-screen
   // occluder); the frame's commands and vertices are rebuilt.
   void leaveOutCovered();
+  // Has the driver make its code for the first frame's first state now.
+  void warmUp();
   // Links a program unless it is built; false (and the renderer unusable) when it cannot be.
   bool build(Program& program, const char* fragment);
   // Builds the programs the frame's commands from `start` on need; false when one cannot be.
   bool buildNeeded(size_t start);
+  // The program solid colours are drawn with: the picture shader (sampling
+  // the white texel) until the solid-colour one is built.
+  const Program& solidProgram() const;
   void useProgram(const Program& p);
   void drawFullScreen();
 

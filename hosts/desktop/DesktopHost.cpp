@@ -28,6 +28,7 @@
 #include "engine/platform/Png.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/GlShaders.h"
 #include "engine/store/SettingsStore.h"
 #include "hosts/desktop/GlWindow.h"
 #include "hosts/desktop/Report.h"
@@ -415,6 +416,9 @@ int Host::start() {
            settingsFile.parent_path().c_str(), why.c_str());
   }
   if (options_.rememberWindow) windowFile_ = windowPlaceFile(settingsFile).string();
+  // Linked shader programs are kept beside the settings: every start after the
+  // first loads them instead of starting the driver's compiler.
+  eng::gl::setProgramCacheFolder(settingsFile.parent_path() / "shaders");
 
   // Headless wins over an SDL_VIDEODRIVER from the environment.
   if (options_.headless)

@@ -1,5 +1,6 @@
 // The GL renderer driven directly: clipping, blending, batching, the picture
 // cache and reading pixels back.
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,10 +20,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/GlShaders.h"
 #include "engine/render/PictureDecoder.h"
 #include "tests/render/GlContext.h"
 
@@ -116,6 +121,88 @@ TEST_F(GlRendererTest, ClipsToTheMaskAndRestoresAfterwards) {
   EXPECT_TRUE(isColor(at(40, 50), 0, 0, 255, 0));
   EXPECT_TRUE(isColor(at(100, 80), 0, 0, 255, 0));
   EXPECT_TRUE(isColor(at(10, 10), 0, 255, 0, 0));
+}
+
+// The launch frame draws solid colours through the picture shader (the white
+// texel), the frames after it through the solid-colour shader: the player
+// must not see the switch (the two round a gradient's steps apart by one
+// level at most).
+TEST_F(GlRendererTest, TheFirstFrameLooksLikeTheFramesAfterIt) {
+  auto draw = [&] {
+    begin({20, 40, 60, 255});
+    rect(0, 0, kW, kH, {250, 10, 90, 255}, {3, 200, 127, 255});  // a gradient, opaque
+    rect(30, 10, 170, 90, {255, 128, 0, 77}, {10, 20, 250, 201});  // blended
+    renderer_->beginClipMask();
+    rect(60, 20, 140, 80, kWhite);
+    renderer_->beginClipContent(true);
+    rect(0, 0, kW, kH, {90, 90, 255, 140});
+    renderer_->endClip();
+    end();
+  };
+  draw();
+  const std::vector<uint8_t> first = pixels_;
+  for (int frame = 2; frame <= 4; ++frame) {
+    draw();
+    ASSERT_EQ(pixels_.size(), first.size());
+    int most = 0;
+    for (size_t i = 0; i < first.size(); ++i) most = std::max(most, std::abs(pixels_[i] - first[i]));
+    EXPECT_LE(most, 1) << "frame " << frame;
+  }
+}
+
+// Linked programs kept on disk: the first renderer compiles and keeps its
+// picture program, the next loads it, and a damaged file is compiled again
+// and replaced. Each renderer must still draw right.
+TEST_F(GlRendererTest, AKeptProgramIsLoadedAtTheNextStartAndADamagedOneReplaced) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("crateloft-programs-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  eng::gl::setProgramCacheFolder(folder);
+  struct Reset {
+    fs::path folder;
+    ~Reset() {
+      eng::gl::setProgramCacheFolder({});
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } reset{folder};
+  auto keptFiles = [&] {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) files.push_back(e.path());
+    return files;
+  };
+  auto drawsRed = [&] {
+    begin();
+    rect(0, 0, kW, kH, {255, 0, 0, 128}, {255, 0, 0, 128});  // blended over the blue clear
+    end();
+    return isColor(at(100, 50), 128, 0, 127, 2);
+  };
+
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!extensions || !std::strstr(extensions, "GL_OES_get_program_binary"))
+    GTEST_SKIP() << "this driver hands out no linked programs";
+  renderer_ = std::make_unique<eng::GlRenderer>();
+  const std::vector<fs::path> kept = keptFiles();
+  ASSERT_EQ(kept.size(), 1u);
+  const auto size = fs::file_size(kept[0]);
+  EXPECT_TRUE(drawsRed());
+
+  const int loaded = eng::gl::programsLoadedFromCache();
+  renderer_ = std::make_unique<eng::GlRenderer>();
+  ASSERT_TRUE(renderer_->isUsable());
+  EXPECT_EQ(eng::gl::programsLoadedFromCache(), loaded + 1);
+  EXPECT_TRUE(drawsRed());
+
+  for (const std::string& damage : {std::string("\1\0\0\0 not a program", 19), std::string(size, 'x')}) {
+    std::ofstream(kept[0], std::ios::binary | std::ios::trunc) << damage;
+    renderer_ = std::make_unique<eng::GlRenderer>();
+    ASSERT_TRUE(renderer_->isUsable());
+    EXPECT_EQ(eng::gl::programsLoadedFromCache(), loaded + 1);
+    EXPECT_TRUE(drawsRed());
+    EXPECT_EQ(keptFiles().size(), 1u);
+    EXPECT_EQ(fs::file_size(kept[0]), size) << "the damaged file is replaced";
+  }
 }
 
 // Nested and inverted clips: the left half as the outer clip, the top half as
