@@ -311,6 +311,37 @@ TEST_P(TourClear, TheShoesPlaceLiesRoundTheDeckInItsOwnShape) {
   }
 }
 
+// The slot cabinet and its glass are stretched to the screen; their lamps are
+// pictures of their own, round at every shape, and the sign's nine lie on the glass.
+TEST_P(TourClear, TheSlotLampsStayRoundOnTheirCabinet) {
+  GameSession game(optionsFor(GetParam()));
+  setUp(game, "slot_idle");
+  const std::vector<eng::Node*> lamps = game.h.findAll([&](eng::Node* n) {
+    auto* sprite = dynamic_cast<eng::Sprite*>(n);
+    return sprite && sprite->picture() == "slotMachineLamp.png" && game.h.isShown(n);
+  });
+  const std::vector<eng::Node*> faces = game.h.findAll([&](eng::Node* n) {
+    auto* sprite = dynamic_cast<eng::Sprite*>(n);
+    return sprite && sprite->picture() == "slotMachineFace.png" && game.h.isShown(n);
+  });
+  ASSERT_EQ(lamps.size(), 24u);
+  ASSERT_EQ(faces.size(), 1u);
+  const eng::Rect face = faces[0]->getWorldBoundingBox();
+  const eng::Size screen = eng::Director::instance().visibleSize();
+  int onTheGlass = 0;
+  for (eng::Node* lamp : lamps) {
+    const eng::Rect box = lamp->getWorldBoundingBox();
+    EXPECT_NEAR(box.size.width / box.size.height, 1.0, 0.1) << show(box);
+    EXPECT_TRUE(box.minX() > 0 && box.maxX() < screen.width && box.minY() > 0 &&
+                box.maxY() < screen.height)
+        << show(box);
+    if (face.minX() < box.minX() && box.maxX() < face.maxX() && face.minY() < box.minY() &&
+        box.maxY() < face.maxY())
+      ++onTheGlass;
+  }
+  EXPECT_GE(onTheGlass, 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TourClear,
                          ::testing::Values(Shape{{1920, 1080}, "de"}, Shape{{1920, 1080}, "ja"},
                                            Shape{{1024, 768}, "de"}, Shape{{1024, 768}, "ja"},
