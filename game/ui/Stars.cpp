@@ -52,8 +52,8 @@ std::shared_ptr<StarRow> StarRow::create(int earned, int total, float size) {
   row->setContentSize(eng::Size(width, size));
   row->setAnchorPoint({0.5f, 0.5f});
   auto draw = eng::DrawNode::create();
-  const eng::Color4F gold{1.0f, 0.8f, 0.15f, 1.0f}, goldEdge{0.55f, 0.35f, 0.0f, 1.0f};
-  const eng::Color4F grey{0.55f, 0.55f, 0.58f, 1.0f}, greyEdge{0.3f, 0.3f, 0.33f, 1.0f};
+  const eng::Color4F gold = kGold, goldEdge{0.55f, 0.35f, 0.0f, 1.0f};
+  const eng::Color4F grey = kGrey, greyEdge{0.3f, 0.3f, 0.33f, 1.0f};
   for (int i = 0; i < total; ++i) {
     const bool lit = i < row->earned_;
     drawStar(*draw, {size / 2 + i * step, size / 2}, size / 2, lit ? gold : grey,

@@ -13,6 +13,9 @@ class StarRow : public eng::Node {
   // the node's content is the whole row, anchored at its middle.
   static std::shared_ptr<StarRow> create(int earned, int total, float size);
   int earned() const { return earned_; }
+  // The fill of an earned star and of one still to earn.
+  static constexpr eng::Color4F kGold{1.0f, 0.8f, 0.15f, 1.0f};
+  static constexpr eng::Color4F kGrey{0.55f, 0.55f, 0.58f, 1.0f};
   int total() const { return total_; }
   std::string typeName() const override { return "StarRow"; }
 

@@ -83,6 +83,20 @@ bool dialogShows(GameSession& game, const std::string& text) {
   return game.findTextIn(game.menuDialog(), text) != nullptr;
 }
 
+// The same for a text the dialog may have wrapped into lines.
+bool dialogShowsWrapped(GameSession& game, const std::string& text) {
+  eng::Node* dialog = game.menuDialog();
+  for (eng::Node* n : game.h.findAll([&](eng::Node* n) { return game.h.isShown(n); })) {
+    std::string words = n->displayedText();
+    for (char& c : words)
+      if (c == '\n') c = ' ';
+    if (words != text) continue;
+    for (eng::Node* p = n; p; p = p->getParent())
+      if (p == dialog) return true;
+  }
+  return false;
+}
+
 bool overlap(const eng::Rect& a, const eng::Rect& b) {
   return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
@@ -278,40 +292,39 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
   ASSERT_TRUE(game.h.tap(menu->statsButton()));
   ASSERT_NE(game.menuDialog(), nullptr);
   EXPECT_FALSE(menu->menu()->isEnabled());
-  EXPECT_EQ(hanoiStars(game), (std::vector<int>{5, -1, 0, -1, -1, -1}));
-  for (const char* text : {"career record",
-                           "7",
-                           "11",
-                           "640$",
-                           "915$",
-                           "+275$",
-                           "230$",
-                           "4",
-                           "13",
-                           "14",
-                           "15",
-                           "16",
-                           "18$",
-                           "45$",
-                           "slot stakes",
-                           "slot winnings",
-                           "auctions entered",
-                           "storages bought",
-                           "total paid",
-                           "total value found",
-                           "profit",
-                           "best find",
-                           "specials found"}) {
-    EXPECT_TRUE(dialogShows(game, text)) << text;
-  }
-  // Each of the slot's values on its own row, and its return: 45$ back of 18$.
+  // The first page: the auctions and the best find.
+  EXPECT_TRUE(dialogShows(game, "1/3"));
+  EXPECT_EQ(valueBeside(game, "auctions entered"), "7");
+  EXPECT_EQ(valueBeside(game, "storages bought"), "11");
+  EXPECT_EQ(valueBeside(game, "total paid"), "640$");
+  EXPECT_EQ(valueBeside(game, "total value found"), "915$");
+  EXPECT_EQ(valueBeside(game, "profit"), "+275$");
+  EXPECT_EQ(valueBeside(game, "specials found"), "4");
+  EXPECT_EQ(valueBeside(game, "best find"), "230$");
+  EXPECT_TRUE(dialogShows(game, "career record"));
+  auto* best = dynamic_cast<eng::Sprite*>(inDialog(game, HelloWorld::kBestFindTag));
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->picture(), "itemsBig/12.png");
+  // The second, turned to with ">": the casino. Each of the slot's values on
+  // its own row, and its return: 45$ back of 18$.
+  ASSERT_TRUE(game.h.tap(inDialog(game, HelloWorld::kStatsNextTag)));
+  EXPECT_TRUE(dialogShows(game, "2/3"));
+  EXPECT_EQ(valueBeside(game, "blackjack won"), "13");
+  EXPECT_EQ(valueBeside(game, "blackjack lost"), "14");
+  EXPECT_EQ(valueBeside(game, "blackjack pushes"), "15");
   EXPECT_EQ(valueBeside(game, "slot spins"), "16");
   EXPECT_EQ(valueBeside(game, "slot stakes"), "18$");
   EXPECT_EQ(valueBeside(game, "slot winnings"), "45$");
   EXPECT_EQ(valueBeside(game, "slot return"), "250%");
-  auto* best = dynamic_cast<eng::Sprite*>(inDialog(game, HelloWorld::kBestFindTag));
-  ASSERT_NE(best, nullptr);
-  EXPECT_EQ(best->picture(), "itemsBig/12.png");
+  // The third: the puzzle's best stars and what they mean; "<" goes back.
+  ASSERT_TRUE(game.h.tap(inDialog(game, HelloWorld::kStatsNextTag)));
+  EXPECT_TRUE(dialogShows(game, "3/3"));
+  EXPECT_EQ(hanoiStars(game), (std::vector<int>{5, -1, 0, -1, -1, -1}));
+  EXPECT_TRUE(
+      dialogShowsWrapped(game, "5 stars for the fewest possible moves, fewer for every extra few"));
+  EXPECT_EQ(inDialog(game, HelloWorld::kStatsNextTag), nullptr) << "no page after the last";
+  ASSERT_TRUE(game.h.tap(inDialog(game, HelloWorld::kStatsPreviousTag)));
+  EXPECT_TRUE(dialogShows(game, "2/3"));
 
   game.h.pressBack();
   EXPECT_EQ(game.menuDialog(), nullptr);
@@ -322,16 +335,22 @@ TEST(CareerRecord, ThePanelShowsAScriptedCareerAndClosesWithTheBackKey) {
   GameSession fresh;
   fresh.launch();
   ASSERT_TRUE(fresh.h.tap(fresh.mainMenu()->statsButton()));
-  // Paid, found, profit, best find, slot stakes and slot winnings.
+  // Paid, found, profit and best find on the first page, slot stakes and slot
+  // winnings on the second.
   eng::Node* dialog = fresh.menuDialog();
   size_t zeros = 0;
   for (eng::Node* n : fresh.h.findAll([](eng::Node* n) { return n->displayedText() == "0$"; })) {
     for (eng::Node* p = n; p; p = p->getParent()) zeros += p == dialog && fresh.h.isShown(n);
   }
-  EXPECT_EQ(zeros, 6u);
-  EXPECT_EQ(hanoiStars(fresh), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
-  EXPECT_EQ(valueBeside(fresh, "slot return"), "-") << "no return before the first stake";
   EXPECT_EQ(inDialog(fresh, HelloWorld::kBestFindTag), nullptr);
+  fresh.mainMenu()->showStatsPage(1);
+  for (eng::Node* n : fresh.h.findAll([](eng::Node* n) { return n->displayedText() == "0$"; })) {
+    for (eng::Node* p = n; p; p = p->getParent()) zeros += p == fresh.menuDialog() && fresh.h.isShown(n);
+  }
+  EXPECT_EQ(zeros, 6u);
+  EXPECT_EQ(valueBeside(fresh, "slot return"), "-") << "no return before the first stake";
+  fresh.mainMenu()->showStatsPage(2);
+  EXPECT_EQ(hanoiStars(fresh), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
   ASSERT_TRUE(fresh.h.tap(fresh.findTextIn(fresh.menuDialog(), "close")));
   EXPECT_EQ(fresh.menuDialog(), nullptr);
 }
@@ -473,7 +492,24 @@ TEST(CareerTexts, EveryLanguageFitsTheHelpAndTheRecord) {
       }
       menu->closeLayer(nullptr);
       menu->openStats(nullptr);
-      check("record");
+      for (int page = 0; page < HelloWorld::statsPageCount(); ++page) {
+        menu->showStatsPage(page);
+        check("record page " + std::to_string(page + 1));
+        // Every line of the record about 40 pixels on a 1080-line screen: a
+        // long name takes a second line, it does not shrink.
+        for (eng::Node* n : game.h.findAll([&](eng::Node* n) {
+               return dynamic_cast<eng::Label*>(n) && !n->displayedText().empty() &&
+                      game.h.isShown(n) && !dynamic_cast<eng::MenuItem*>(n->getParent());
+             })) {
+          bool inside = false;
+          for (eng::Node* p = n; p && !inside; p = p->getParent()) inside = p == game.menuDialog();
+          if (!inside) continue;
+          const std::string shown = n->displayedText();
+          const float lines = float(1 + std::count(shown.begin(), shown.end(), '\n'));
+          EXPECT_GE(n->getWorldBoundingBox().size.height / lines, size.height / 28)
+              << "record page " << page + 1 << ": " << shown;
+        }
+      }
     }
   }
   PurgeLocalizedStringCache();

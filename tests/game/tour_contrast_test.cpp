@@ -21,6 +21,8 @@
 #include "game/scenes/reveal/ItemsScene.h"
 #include "game/ui/SceneKit.h"
 #include "game/ui/Plate.h"
+#include "game/ui/Stars.h"
+#include "game/i18n/LocalizedString.h"
 #include "tests/render/GlContext.h"
 #include "tools/tour/Tour.h"
 
@@ -186,12 +188,173 @@ INSTANTIATE_TEST_SUITE_P(Screens, TourContrast,
 // dealt into shards so that the run spreads over several processes.
 constexpr int kShards = 6;
 
+// The GL renderer that leaves out the drawing while a screen is being set up
+// (hundreds of frames of scripted play nobody looks at); pictures still load
+// and go up as they would. Only the frames the test reads are drawn.
+class QuietUntilLooked : public eng::Renderer {
+ public:
+  QuietUntilLooked() : gl_(std::make_unique<eng::GlRenderer>()) {}
+  void look() { quiet_ = false; }
+
+  eng::TexturePtr texture(const std::string& picture) override { return gl_->texture(picture); }
+  eng::TexturePtr preloadPicture(const std::string& picture) override {
+    return gl_->preloadPicture(picture);
+  }
+  eng::TexturePtr textTexture(const eng::TextImage& image) override {
+    return gl_->textTexture(image);
+  }
+  size_t picturesInPreparation() const override { return gl_->picturesInPreparation(); }
+  void releaseUnusedTextures() override { gl_->releaseUnusedTextures(); }
+  void returnFreedMemory() override { gl_->returnFreedMemory(); }
+  size_t cachedTextureCount() const override { return gl_->cachedTextureCount(); }
+  bool prepareFrame() override { return gl_->prepareFrame(); }
+  void beginFrame(int width, int height, const eng::Mat4& projection, eng::Color4B clear) override {
+    if (!quiet_) gl_->beginFrame(width, height, projection, clear);
+  }
+  void drawTriangles(const eng::Texture* texture, const eng::Vertex* vertices,
+                     size_t count) override {
+    if (!quiet_) gl_->drawTriangles(texture, vertices, count);
+  }
+  void beginClipMask() override {
+    if (!quiet_) gl_->beginClipMask();
+  }
+  void beginClipContent(bool inverted) override {
+    if (!quiet_) gl_->beginClipContent(inverted);
+  }
+  void endClip() override {
+    if (!quiet_) gl_->endClip();
+  }
+  void endFrame() override {
+    if (!quiet_) gl_->endFrame();
+  }
+  eng::RenderStats stats() const override { return gl_->stats(); }
+  bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
+    return gl_->readPixels(rgba, width, height);
+  }
+
+ private:
+  std::unique_ptr<eng::GlRenderer> gl_;
+  bool quiet_ = true;
+};
+
 struct ScreensAtSize {
   eng::Size size;
+  const char* language;
   int shard;
 };
 
 class TourTexts : public ::testing::TestWithParam<ScreensAtSize> {};
+
+// Texts that tell the player what just happened, and the screens of the tour
+// that must show them (and so have them measured) in every language. A row
+// with a key is the string file's text up to its first number; the one
+// without is the slot's win: "+ N$" over the reels and "N$" in the window.
+struct Shown {
+  const char* screen;
+  const char* key;
+  const char* english;
+};
+
+const Shown kMustShow[] = {
+    {"auction_sold_to_you", "sold_to_you", "SOLD TO YOU"},
+    {"auction_sold_to_you", "opened_at_the_end", "opened when the auction ends"},
+    {"auction_bidding_player_leads", "your_bid", "your bid"},
+    {"blackjack_betting", "place_your_bet", "tap a chip to place your bet"},
+    {"blackjack_mid_deal", "stake", "stake"},
+    {"blackjack_win", "result_win", "win"},
+    {"blackjack_bust_result", "result_bust", "bust"},
+    {"blackjack_push", "result_push", "push"},
+    {"slot_win_label", nullptr, "the amount won, in the \"pays in\" window"},
+    {"hanoi_finished", "hanoi_moves_line", "moves: %i, fewest possible: %i"},
+    {"hanoi_rules", "hanoi_stars_meaning",
+     "5 stars for the fewest possible moves, fewer for every extra few"},
+    {"career_record_hanoi", "stats_hanoi", "Tower of Hanoi, best stars"},
+    {"career_record_hanoi", "hanoi_stars_meaning",
+     "5 stars for the fewest possible moves, fewer for every extra few"},
+    {"specials", "specials_title", "your specials"},
+    {"specials", "specials_tier_legend", "the digit left of a row: the tier that row gives, up to 5"},
+    {"specials", "specials_count_legend", "the small number on a special: the copies you hold"},
+    {"specials_popup_sell", "special_item", "special item"},
+    {"wallet_dialog", "wallet_title", "your wallet"},
+    {"money_shop", "money_shop_title", "more money"},
+    {"auction_wait_dialog", "auction_wait_title", "the auction is not ready"},
+    {"casino_chooser", "casino_title", "casino"},
+    {"hanoi_chooser_3", "hanoi_title", "Tower of Hanoi"},
+    {"auction_pause_panel", "pause_title", "auction paused"},
+    {"reveal_exit_panel", "reveal_exit_title", "leave the reveal?"},
+    {"hanoi_rules", "hanoi_rules_title", "rules"},
+    {"desktop_best_balances", "best_balances_title", "your best balances"},
+    {"desktop_privacy_policy", "privacy_title", "privacy policy"},
+    {"desktop_privacy_policy", "privacy_text", "Crateloft collects no personal data"},
+    {"desktop_more_apps", "more_apps_title", "more games"},
+    {"desktop_more_apps", "more_apps_text", "Crateloft is our only game so far."},
+};
+
+// Without spaces and line breaks, which wrapping moves about.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\n') out += c;
+  }
+  return out;
+}
+
+bool shows(const std::vector<std::string>& measured, const Shown& row) {
+  if (!row.key) {
+    return std::any_of(measured.begin(), measured.end(), [&](const std::string& text) {
+      return text.size() > 2 && text[0] == '+' && text.back() == '$' &&
+             std::find(measured.begin(), measured.end(), text.substr(1)) != measured.end();
+    });
+  }
+  std::string wanted = LocalizedString(row.key, row.english);
+  wanted = squeezed(wanted.substr(0, wanted.find('%')));
+  if (wanted.empty()) return false;
+  return std::any_of(measured.begin(), measured.end(), [&](const std::string& text) {
+    return text.find(wanted) != std::string::npos;
+  });
+}
+
+// The rating stars (shapes, not text) are measured one star at a time against
+// what is behind them, at 3:1 as a picture that carries meaning.
+int measureStars(game::testing::GameSession& game, const Frame& with, const ScreensAtSize& param,
+                 const std::string& screen) {
+  int measured = 0;
+  for (eng::Node* node : game.h.findAll([&](eng::Node* n) {
+         return dynamic_cast<game::ui::StarRow*>(n) && game.h.isShown(n);
+       })) {
+    auto* row = static_cast<game::ui::StarRow*>(node);
+    Frame without;
+    row->setVisible(false);
+    if (!draw(without)) {
+      ADD_FAILURE() << "no picture";
+      return measured;
+    }
+    row->setVisible(true);
+    const eng::Size size = row->getContentSize();
+    const float star = size.height, step = row->total() > 1
+                                               ? (size.width - star) / float(row->total() - 1)
+                                               : 0;
+    for (int i = 0; i < row->total(); ++i) {
+      const bool lit = i < row->earned();
+      const eng::Color4F c = lit ? game::ui::StarRow::kGold : game::ui::StarRow::kGrey;
+      const uint8_t colour[3] = {uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255)};
+      const eng::Vec2 a = row->convertToWorldSpace({i * step, 0});
+      const eng::Vec2 b = row->convertToWorldSpace({i * step + star, star});
+      const eng::Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                          std::abs(b.y - a.y)};
+      const Measure m = measure(with, without, box, colour);
+      if (m.pixels < 20) continue;
+      ++measured;
+      std::printf("%dx%d %s %-30s star %d (%s)              95%% of %6zu pixels >= %5.2f, median "
+                  "%5.2f (needs 3.0)\n",
+                  int(param.size.width), int(param.size.height), param.language, screen.c_str(),
+                  i + 1, lit ? "gold" : "grey", m.pixels, m.low, m.median);
+      EXPECT_GE(m.low, 3.0) << "star " << i + 1 << (lit ? " (gold)" : " (grey)") << ": 95% of "
+                            << m.pixels << " pixels reach " << m.low;
+    }
+  }
+  return measured;
+}
 
 TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
   const ScreensAtSize param = GetParam();
@@ -206,10 +369,18 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
     SCOPED_TRACE(screen.name);
     eng::Harness::Options options;
     options.frameSize = param.size;
+    options.language = param.language;
+    PurgeLocalizedStringCache();  // the texts of this language, not of the last one run
     GameSession game(options);
-    eng::Director::instance().setRenderer(std::make_unique<eng::GlRenderer>());
+    auto renderer = std::make_unique<QuietUntilLooked>();
+    QuietUntilLooked* looking = renderer.get();
+    eng::Director::instance().setRenderer(std::move(renderer));
     screen.setUp(game);
     game.h.step(2);
+    looking->look();
+    // The screen as it is, once; then each text hidden in turn.
+    Frame with;
+    ASSERT_TRUE(draw(with));
     const std::vector<eng::Node*> labels = game.h.findAll([&](eng::Node* n) {
       auto* label = dynamic_cast<eng::Label*>(n);
       return label && !label->getString().empty() && label->getOpacity() > 0 && game.h.isShown(n);
@@ -233,11 +404,11 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
       }
       return false;
     };
+    std::vector<std::string> shown;
     for (eng::Node* node : labels) {
       if (underADialog(node)) continue;
       auto* label = static_cast<eng::Label*>(node);
-      Frame with, without;
-      ASSERT_TRUE(draw(with));
+      Frame without;
       const uint8_t opacity = label->getOpacity();
       label->setOpacity(0);
       ASSERT_TRUE(draw(without));
@@ -249,12 +420,22 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
       if (m.pixels < 20) continue;  // off screen, or under something else
       const double least = box.size.height >= 28 ? 3.0 : 4.5;
       ++measured;
-      std::printf("%dx%d %-30s %-24.24s 95%% of %6zu pixels >= %5.2f, median %5.2f (needs %.1f)\n",
-                  int(param.size.width), int(param.size.height), screen.name.c_str(),
+      shown.push_back(squeezed(label->getString()));
+      std::printf("%dx%d %s %-30s %-24.24s 95%% of %6zu pixels >= %5.2f, median %5.2f (needs %.1f)\n",
+                  int(param.size.width), int(param.size.height), param.language, screen.name.c_str(),
                   label->getString().c_str(), m.pixels, m.low, m.median, least);
       EXPECT_GE(m.low, least) << "\"" << label->getString() << "\" colour " << int(drawn.r) << ","
                               << int(drawn.g) << "," << int(drawn.b) << ": 95% of " << m.pixels
                               << " pixels reach " << m.low << ", median " << m.median;
+    }
+    const int stars = measureStars(game, with, param, screen.name);
+    if (screen.name == "hanoi_finished" || screen.name == "career_record_hanoi") {
+      EXPECT_GT(stars, 0) << "the rating stars were not measured";
+    }
+    for (const Shown& row : kMustShow) {
+      if (screen.name == row.screen) {
+        EXPECT_TRUE(shows(shown, row)) << "\"" << row.english << "\" is not shown and measured";
+      }
     }
     eng::Director::instance().reset();
   }
@@ -264,7 +445,9 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
 std::vector<ScreensAtSize> shards() {
   std::vector<ScreensAtSize> all;
   for (eng::Size size : {eng::Size{2048, 1536}, eng::Size{1920, 1080}, eng::Size{2400, 1080}}) {
-    for (int k = 0; k < kShards; ++k) all.push_back({size, k});
+    for (const char* language : {"en", "de", "lt", "ru", "ja"}) {
+      for (int k = 0; k < kShards; ++k) all.push_back({size, language, k});
+    }
   }
   return all;
 }
@@ -273,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, TourTexts, ::testing::ValuesIn(shards()),
                          [](const auto& info) {
                            return std::to_string(int(info.param.size.width)) + "x" +
                                   std::to_string(int(info.param.size.height)) + "_" +
-                                  std::to_string(info.param.shard);
+                                  info.param.language + "_" + std::to_string(info.param.shard);
                          });
 
 }  // namespace

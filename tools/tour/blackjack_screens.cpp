@@ -1,5 +1,5 @@
-// The blackjack table: betting, the deal, the player's turn, a bust, a win and
-// the wallet panel.
+// The blackjack table: betting, the deal, the player's turn, a bust, a win, a
+// push and the wallet panel.
 #include "game/scenes/casino/BlackJackScene.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "tests/casino/Deal.h"
@@ -80,6 +80,21 @@ TOUR_SCREEN(blackjack_win) {
   table(game)->foldPlayerCard(nullptr);
   stepUntil(game, [&] { return table(game)->phase() == Phase::Result; });
   game.h.advance(1.2);  // the result label at its largest
+}
+
+TOUR_SCREEN(blackjack_bust_result) {
+  // 24 against the dealer's 18, who stands.
+  untilPlayerTurn(game, startsWith({10, 10, 5, 8, 9}), 5);
+  hit(game);
+  stepUntil(game, [&] { return table(game)->phase() == Phase::Result; });
+  game.h.advance(1.2);  // "bust" beside the loss at its largest
+}
+
+TOUR_SCREEN(blackjack_push) {
+  untilPlayerTurn(game, startsWith({10, 10, 9, 9}), 5);
+  table(game)->foldPlayerCard(nullptr);
+  stepUntil(game, [&] { return table(game)->phase() == Phase::Result; });
+  game.h.advance(1.2);  // 19 against 19: "push"
 }
 
 TOUR_SCREEN(blackjack_wallet_panel) {

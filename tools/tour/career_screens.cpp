@@ -46,8 +46,9 @@ TOUR_SCREEN(first_auction_bid_hint) {
     game.h.step();
 }
 
-// A career of a few weeks: auctions, finds, the casino and the puzzle.
-TOUR_SCREEN(career_record) {
+// A career of a few weeks: auctions, finds, the casino and the puzzle, one
+// page of the record.
+void careerRecord(GameSession& game, int page) {
   game.install({{"statsAuctions", 23},
                 {"statsStoragesBought", 41},
                 {"statsTotalPaid", 6870},
@@ -70,4 +71,15 @@ TOUR_SCREEN(career_record) {
                {{"statsBestFindBig", true}});
   game.launch();
   game.mainMenu()->openStats(nullptr);
+  game.mainMenu()->showStatsPage(page);
+}
+
+TOUR_SCREEN(career_record) {
+  careerRecord(game, 0);
+}
+TOUR_SCREEN(career_record_casino) {
+  careerRecord(game, 1);
+}
+TOUR_SCREEN(career_record_hanoi) {
+  careerRecord(game, 2);
 }

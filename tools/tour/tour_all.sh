@@ -3,7 +3,8 @@
 # into OUT/<size>-<lang>/<screen>.png. One tour process per size and language, run
 # side by side.
 #     tools/tour/tour_all.sh TOUR_BINARY OUT [JOBS]
-# SIZES and LANGS in the environment narrow the set, e.g. SIZES=1920x1080 LANGS="en ja".
+# SIZES and LANGS in the environment narrow the set, e.g. SIZES=1920x1080 LANGS="en ja"
+# (or LANGS=en,ja).
 set -euo pipefail
 
 tour=${1:?usage: tour_all.sh TOUR_BINARY OUT [JOBS]}
@@ -14,6 +15,9 @@ jobs=${3:-$(nproc 2>/dev/null || echo 2)}
 # finish are the quick ones.
 sizes=${SIZES:-2048x1536 2400x1080 1920x1080 1024x768}
 langs=${LANGS:-en de lt ru ja}
+# Commas separate as well as spaces: SIZES=1920x1080,1024x768 LANGS=ru,ja.
+sizes=${sizes//,/ }
+langs=${langs//,/ }
 
 mkdir -p "$out"
 logs=$(mktemp -d)

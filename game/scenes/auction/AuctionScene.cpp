@@ -252,7 +252,11 @@ eng::NodePtr AuctionScene::placeThing(int n, const std::string& picture, int col
   if (!interior) return sprite;
   const lot::Placement p = lot::placeInStorage(slot, column, interior->getContentSize(),
                                                interior->getScaleX(), interior->getScaleY());
-  sprite->setScale(p.scale * scaleX4 * pictureScale, p.scale * scaleY4 * pictureScale);
+  // The slot's share of the screen's height, and across the picture widened back
+  // to its true shape (it is drawn narrow): a box stays a box on every screen,
+  // where the storage around it stretches.
+  const float scale = p.scale * scaleY4 * pictureScale;
+  sprite->setScale(scale * kWideArt, scale);
   sprite->setAnchorPoint(p.anchor);
   sprite->setPosition(convertToNodeSpace(interior->convertToWorldSpace(p.position)));
   addChild(sprite, p.z);
@@ -313,16 +317,32 @@ void AuctionScene::showBidHint() {
   auto triangle = eng::DrawNode::create();
   triangle->drawPolygon({{0, 0}, {arrow, arrow * 0.7f}, {arrow, -arrow * 0.7f}}, ink, 0, ink);
   hint->addChild(triangle);
-  // A long wording takes a second line in the band rather than shrinking.
+  // A long wording takes more lines in the band rather than shrinking: of one,
+  // two or three lines, the one that shows the words largest. Never taller than
+  // the light band, though: below it lies the dark wall, where the red would not read.
   const float room = right - left - 1.5f * arrow;
+  const float band = 0.95f * H / 10;
   const std::string text = LocalizedString("tap_to_bid", "tap to bid");
-  const std::string wrapped = ui::wrapText(text, H / 20, room);
-  const bool twoLines = wrapped.find('\n') != std::string::npos;
-  auto words = ui::systemLabel(twoLines ? ui::wrapText(text, H / 24, room) : text);
+  std::string best = ui::wrapText(text, band / 3, room);
+  float bestLine = 0;
+  for (int lines = 1; lines <= 3; ++lines) {
+    const float line = std::min(H / 20, band / float(lines));
+    const std::string wrapped = ui::wrapText(text, line, room);
+    if (1 + std::count(wrapped.begin(), wrapped.end(), '\n') > lines) continue;
+    auto probe = ui::systemLabel(wrapped);
+    ui::scaleToHeight(probe.get(), line * float(lines));
+    ui::shrinkToWidth(probe.get(), room);
+    const float shown = ui::displayedHeight(probe.get()) / float(lines);
+    if (shown > bestLine + 0.5f) {
+      best = wrapped;
+      bestLine = shown;
+    }
+  }
+  auto words = ui::systemLabel(best);
   words->setColor({150, 32, 40});
   words->setAnchorPoint({0, 0.5f});
-  const int lines = 1 + int(std::count(words->getString().begin(), words->getString().end(), '\n'));
-  ui::scaleToHeight(words.get(), lines > 1 ? lines * H / 24 : H / 20);
+  const int lines = 1 + int(std::count(best.begin(), best.end(), '\n'));
+  ui::scaleToHeight(words.get(), std::min(H / 20, band / float(lines)) * float(lines));
   ui::shrinkToWidth(words.get(), room);
   words->setPosition(1.5f * arrow, 0);
   hint->addChild(words);

@@ -46,6 +46,7 @@ constexpr int kHandleOrder = 3;  // within the menu
 
 constexpr float kHandleSeconds = 0.2f;  // down, then up again
 constexpr float kPullToSpin = 0.4f;     // of the handle's travel: a pull that far spins
+constexpr float kTrackTop = 293;        // the track's top, in rows of the cabinet picture
 constexpr float kTapSlop = 0.02f;       // of the screen height: a finger that moved less tapped
 // The "pays in" window under the reels, in fractions of the screen (the cabinet is stretched to it).
 constexpr float kPaysInY = 0.2077f;
@@ -130,8 +131,16 @@ bool slotMachineScene::init() {
                                            "slotMachineHandle.png",
                                            [this](eng::Node* sender) { spin(sender); });
   handle->setAnchorPoint({0.5f, 0.5f});
-  handle->setScale(scaleX, scaleY);
+  // One scale, the height's, so that the handle keeps its shape on any screen.
+  handle->setScale(scaleY);
   handle->setPosition(w - ui::displayedWidth(handle.get()) / 2, h / 2 + faceHeight / 4);
+  // Its track behind it, at the same scale and middle; it starts where the
+  // cabinet picture leaves room for it near the top.
+  auto track = eng::Sprite::create("slotMachineHandleTrack.png");
+  track->setAnchorPoint({0.5f, 1});
+  track->setScale(scaleY);
+  track->setPosition(handle->getPositionX(), h - kTrackTop * scaleY);
+  addChild(track, kBackgroundZ);
   handleTravel_ = faceHeight / 2;
   handleRest_ = handle->getPosition();
   handle_ = handle.get();

@@ -1,14 +1,16 @@
 // The main menu's two ways in for a player: the paged "how to play" help and
-// the career record. Both are ordinary main-menu dialogs (tag 2), so "close"
+// the paged career record. Both are ordinary main-menu dialogs (tag 2), so "close"
 // and the back key shut them like every other one.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/store/SettingsStore.h"
+#include "game/content/Pictures.h"
 #include "game/economy/Career.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/scenes/menu/HelloWorld.h"
@@ -77,11 +79,19 @@ void fitInto(eng::Node* node, float width, float height, float most = 1e9f) {
   node->setScale(std::min({width / size.width, height / size.height, most}));
 }
 
-// A picture of our own assets, fitted into a box and centred at (x, y).
+// A picture of our own assets, fitted into a box and centred at (x, y). The
+// auction's boxes and big items are drawn narrow: they are widened back to
+// their true shape.
 eng::NodePtr picture(const std::string& file, float x, float y, float width, float height) {
   auto sprite = eng::Sprite::create(file);
   sprite->setAnchorPoint({0.5f, 0.5f});
-  fitInto(sprite.get(), width, height);
+  const bool narrow = file.rfind("boxes/", 0) == 0 || file.rfind("itemsBig/", 0) == 0;
+  const float widen = narrow ? kWideArt : 1.0f;
+  const eng::Size size = sprite->getContentSize();
+  if (size.width > 0 && size.height > 0) {
+    const float scale = std::min(width / (size.width * widen), height / size.height);
+    sprite->setScale(scale * widen, scale);
+  }
   sprite->setPosition(x, y);
   return sprite;
 }
@@ -201,7 +211,18 @@ void HelloWorld::showHelpPage(int page) {
 }
 
 void HelloWorld::openStats(eng::Node*) {
+  showStatsPage(0);
+}
+
+int HelloWorld::statsPageCount() {
+  return 3;
+}
+
+void HelloWorld::showStatsPage(int page) {
+  page = std::clamp(page, 0, statsPageCount() - 1);
+  const bool backwards = getChildByTag(kDialogTag) && page < statsPage_;
   if (getChildByTag(kDialogTag)) removeChildByTag(kDialogTag, true);
+  statsPage_ = page;
   const career::Record r = career::readRecord(eng::settings());
   ui::Popup popup = ui::Popup::create(ui::Dialog::Career);
   const float w = popup.size().width, h = popup.size().height;
@@ -209,88 +230,140 @@ void HelloWorld::openStats(eng::Node*) {
 
   addTitle(popup, "career_record", "career record", H, 0.9f * h);
 
-  // Two columns of rows: a name on the left of its column, its value on the right.
-  const float rowHeight = H / 26;
-  const float top = 0.78f * h, step = 0.0717f * h;  // nine rows down to the Hanoi line
-  auto row = [&](int column, int index, const std::string& name, const std::string& value) {
-    const float left = column == 0 ? 0.05f * w : 0.53f * w;
-    const float right = column == 0 ? 0.47f * w : 0.95f * w;
-    const float y = top - index * step;
+  // One column of rows across the panel: a name on the left, its value on the
+  // right. Lines are about 40 pixels on a 1080-line screen in every language;
+  // a name too long for its room takes another line rather than shrinking.
+  const float line = H / 26, gap = 0.3f * line;
+  // The first page keeps its right side for the picture of the best find.
+  const float left = 0.07f * w, right = page == 0 ? 0.68f * w : 0.93f * w;
+  float y = 0.82f * h;  // the top of the next row
+  auto row = [&](const std::string& name, const std::string& value) {
     auto valueLabel = ui::systemLabel(value);
     valueLabel->setAnchorPoint({1, 0.5f});
-    ui::scaleToHeight(valueLabel.get(), rowHeight);
-    ui::shrinkToWidth(valueLabel.get(), 0.4f * (right - left));
-    valueLabel->setPosition(right, y);
-    auto nameLabel = ui::systemLabel(name);
+    ui::scaleToHeight(valueLabel.get(), line);
+    ui::shrinkToWidth(valueLabel.get(), 0.3f * (right - left));
+    const float room = right - left - ui::displayedWidth(valueLabel.get()) - 0.04f * w;
+    const std::string wrapped = ui::wrapText(name, line, room);
+    const int lines = 1 + int(std::count(wrapped.begin(), wrapped.end(), '\n'));
+    auto nameLabel = ui::systemLabel(wrapped);
     nameLabel->setAnchorPoint({0, 0.5f});
-    ui::scaleToHeight(nameLabel.get(), rowHeight);
-    ui::shrinkToWidth(nameLabel.get(),
-                      right - left - ui::displayedWidth(valueLabel.get()) - 0.02f * w);
-    nameLabel->setPosition(left, y);
+    ui::scaleToHeight(nameLabel.get(), line * float(lines));
+    ui::shrinkToWidth(nameLabel.get(), room);
+    const float middle = y - line * float(lines) / 2;
+    nameLabel->setPosition(left, middle);
+    valueLabel->setPosition(right, middle);
     popup.addLabel(nameLabel);
     popup.addLabel(valueLabel);
+    y -= line * float(lines) + gap;
   };
   auto count = [](int64_t n) { return std::to_string(n); };
+  // The foot of the room the rows and pictures may take: above the page's buttons.
+  const float foot = h / 7 + H / 24;
 
-  row(0, 0, LocalizedString("stats_auctions", "auctions entered"), count(r.auctions));
-  row(0, 1, LocalizedString("stats_bought", "storages bought"), count(r.storagesBought));
-  row(0, 2, LocalizedString("stats_paid", "total paid"), dollars(r.totalPaid));
-  row(0, 3, LocalizedString("stats_found", "total value found"), dollars(r.totalFound));
-  row(0, 4, LocalizedString("stats_profit", "profit"), signedDollars(r.profit()));
-  row(0, 5, LocalizedString("stats_specials", "specials found"), count(r.specials));
-  row(0, 6, LocalizedString("stats_best_find", "best find"), dollars(r.bestFindValue));
-  if (r.bestFindPicture > 0) {
-    char file[32];
-    std::snprintf(file, sizeof file, r.bestFindBig ? "itemsBig/%i.png" : "items/%i.jpeg",
-                  r.bestFindPicture);
-    // Under its row, as big as the space down to the panel's foot allows.
-    const float foot = 0.04f * h, roof = top - 6.5f * step;
-    auto find = picture(file, 0.26f * w, (foot + roof) / 2, 0.3f * w, roof - foot);
-    find->setTag(kBestFindTag);
-    popup.addLabel(find);
+  if (page == 0) {
+    row(LocalizedString("stats_auctions", "auctions entered"), count(r.auctions));
+    row(LocalizedString("stats_bought", "storages bought"), count(r.storagesBought));
+    row(LocalizedString("stats_paid", "total paid"), dollars(r.totalPaid));
+    row(LocalizedString("stats_found", "total value found"), dollars(r.totalFound));
+    row(LocalizedString("stats_profit", "profit"), signedDollars(r.profit()));
+    row(LocalizedString("stats_specials", "specials found"), count(r.specials));
+    row(LocalizedString("stats_best_find", "best find"), dollars(r.bestFindValue));
+    if (r.bestFindPicture > 0) {
+      char file[32];
+      std::snprintf(file, sizeof file, r.bestFindBig ? "itemsBig/%i.png" : "items/%i.jpeg",
+                    r.bestFindPicture);
+      // Beside the rows, as big as the room down to the buttons allows.
+      const float top = 0.82f * h;
+      auto find = picture(file, 0.835f * w, (foot + top) / 2, 0.24f * w, top - foot);
+      find->setTag(kBestFindTag);
+      popup.addLabel(find);
+    }
+  } else if (page == 1) {
+    row(LocalizedString("stats_blackjack_won", "blackjack won"), count(r.blackJackWon));
+    row(LocalizedString("stats_blackjack_lost", "blackjack lost"), count(r.blackJackLost));
+    row(LocalizedString("stats_blackjack_pushed", "blackjack pushes"), count(r.blackJackPushed));
+    row(LocalizedString("stats_slot_spins", "slot spins"), count(r.slotSpins));
+    row(LocalizedString("stats_slot_staked", "slot stakes"), dollars(r.slotStaked));
+    row(LocalizedString("stats_slot_paid", "slot winnings"), dollars(r.slotPaid));
+    // What the machine paid back of what went in.
+    const int64_t percent = r.slotReturnPercent();
+    row(LocalizedString("stats_slot_return", "slot return"),
+        percent < 0 ? "-" : std::to_string(percent) + "%");
+  } else {
+    row(LocalizedString("stats_hanoi", "Tower of Hanoi, best stars"), "");
+    // For each count of rings its number and its best stars of five, in two
+    // lines of three; a count never finished shows grey stars, its number dimmed.
+    auto hanoi = eng::Node::create();
+    hanoi->setTag(kHanoiLineTag);
+    const float cellW = (right - left) / 3, starSize = 0.9f * line;
+    const float cellStep = 1.8f * line;
+    for (int rings = career::kHanoiFirstRings; rings <= career::kHanoiLastRings; ++rings) {
+      const int i = rings - career::kHanoiFirstRings;
+      const bool played = r.hanoiGames[i] > 0;
+      auto cell = eng::Node::create();
+      cell->setTag(rings);
+      auto number = ui::systemLabel(std::to_string(rings));
+      ui::scaleToHeight(number.get(), line);
+      if (!played) number->setOpacity(110);
+      auto stars = ui::StarRow::create(played ? r.hanoiBest[i] : 0, 5, starSize);
+      ui::shrinkToWidth(stars.get(), cellW - ui::displayedWidth(number.get()) - 0.05f * w);
+      number->setPosition(-cellW / 2 + 0.01f * w + ui::displayedWidth(number.get()) / 2, 0);
+      stars->setPosition(cellW / 2 - 0.025f * w - ui::displayedWidth(stars.get()) / 2, 0);
+      // The stars stand on a dark strip: gold and grey alike would fade into
+      // the light panel.
+      const float halfW = ui::displayedWidth(stars.get()) / 2 + 0.2f * starSize;
+      const float halfH = 0.68f * ui::displayedHeight(stars.get());
+      auto strip = eng::DrawNode::create();
+      strip->drawSolidRect({stars->getPositionX() - halfW, -halfH},
+                           {stars->getPositionX() + halfW, halfH}, {0.1f, 0.08f, 0.14f, 0.9f});
+      cell->addChild(strip);
+      cell->addChild(number);
+      cell->addChild(stars, 0, kHanoiStarsTag);
+      cell->setPosition((float(i % 3) - 1) * cellW, -float(i / 3) * cellStep);
+      hanoi->addChild(cell);
+    }
+    hanoi->setPosition(0.5f * w, y - 0.6f * line);
+    popup.addLabel(hanoi);
+    y -= 0.6f * line + cellStep + line + 2 * gap;
+    // What the stars mean, under them.
+    const std::string meaning =
+        LocalizedString("hanoi_stars_meaning",
+                        "5 stars for the fewest possible moves, fewer for every extra few");
+    const std::string wrapped = ui::wrapText(meaning, line, right - left);
+    const int lines = 1 + int(std::count(wrapped.begin(), wrapped.end(), '\n'));
+    auto text = ui::systemLabel(wrapped);
+    ui::scaleToHeight(text.get(), line * float(lines));
+    ui::shrinkToWidth(text.get(), right - left);
+    text->setPosition(0.5f * w, y - line * float(lines) / 2);
+    popup.addLabel(text);
   }
 
-  row(1, 0, LocalizedString("stats_blackjack_won", "blackjack won"), count(r.blackJackWon));
-  row(1, 1, LocalizedString("stats_blackjack_lost", "blackjack lost"), count(r.blackJackLost));
-  row(1, 2, LocalizedString("stats_blackjack_pushed", "blackjack pushes"),
-      count(r.blackJackPushed));
-  row(1, 3, LocalizedString("stats_slot_spins", "slot spins"), count(r.slotSpins));
-  row(1, 4, LocalizedString("stats_slot_staked", "slot stakes"), dollars(r.slotStaked));
-  row(1, 5, LocalizedString("stats_slot_paid", "slot winnings"), dollars(r.slotPaid));
-  // What the machine paid back of what went in.
-  const int64_t percent = r.slotReturnPercent();
-  row(1, 6, LocalizedString("stats_slot_return", "slot return"),
-      percent < 0 ? "-" : std::to_string(percent) + "%");
-  row(1, 7, LocalizedString("stats_hanoi", "Tower of Hanoi, best stars"), "");
-  // Under it, for each count of rings its number and its best stars of five,
-  // in two lines of three; a count never finished shows grey stars, its number dimmed.
-  auto hanoi = eng::Node::create();
-  hanoi->setTag(kHanoiLineTag);
-  const float cellW = 0.42f * w / 3, starSize = 0.75f * rowHeight;
-  for (int rings = career::kHanoiFirstRings; rings <= career::kHanoiLastRings; ++rings) {
-    const int i = rings - career::kHanoiFirstRings;
-    const bool played = r.hanoiGames[i] > 0;
-    auto cell = eng::Node::create();
-    cell->setTag(rings);
-    auto number = ui::systemLabel(std::to_string(rings));
-    ui::scaleToHeight(number.get(), rowHeight);
-    if (!played) number->setOpacity(110);
-    auto stars = ui::StarRow::create(played ? r.hanoiBest[i] : 0, 5, starSize);
-    ui::shrinkToWidth(stars.get(), cellW - ui::displayedWidth(number.get()) - 0.03f * w);
-    number->setPosition(-cellW / 2 + ui::displayedWidth(number.get()) / 2, 0);
-    stars->setPosition(cellW / 2 - 0.015f * w - ui::displayedWidth(stars.get()) / 2, 0);
-    cell->addChild(number);
-    cell->addChild(stars, 0, kHanoiStarsTag);
-    cell->setPosition((i % 3 - 1) * cellW, -(i / 3) * 0.85f * step);
-    hanoi->addChild(cell);
-  }
-  hanoi->setPosition(0.74f * w, top - 8 * step);
-  popup.addLabel(hanoi);
+  char number[16];
+  std::snprintf(number, sizeof number, "%i/%i", page + 1, statsPageCount());
+  auto pageLabel = ui::systemLabel(number);
+  ui::scaleToHeight(pageLabel.get(), H / 22);
+  pageLabel->setPosition(w / 2, h / 7);
+  popup.addLabel(pageLabel);
 
+  auto previous = ui::textItem("<", H / 12, [this](eng::Node*) { showStatsPage(statsPage_ - 1); });
+  previous->setPosition(w / 2 - w / 8, h / 7);
+  previous->setVisible(page > 0);
+  previous->setTag(kStatsPreviousTag);
+  auto next = ui::textItem(">", H / 12, [this](eng::Node*) { showStatsPage(statsPage_ + 1); });
+  next->setPosition(w / 2 + w / 8, h / 7);
+  next->setVisible(page + 1 < statsPageCount());
+  next->setTag(kStatsNextTag);
   auto close = ui::textItem(LocalizedString("close", "close"), H / 18,
                             [this](eng::Node* s) { closeLayer(s); });
   ui::shrinkToWidth(close.get(), w / 4);
-  close->setPosition(w * 4 / 5, 0.06f * h);
+  close->setPosition(w * 6 / 7, h / 7);
+  popup.addItem(previous);
+  popup.addItem(next);
   popup.addItem(close);
+  if (backwards) {
+    popup.menu()->setFirstFocus({previous, next, close});
+  } else {
+    popup.menu()->setFirstFocus({next, close});
+  }
   popup.show(this, menu_.get(), SceneId::MainMenu, kDialogTag);
 }

@@ -69,6 +69,10 @@ class HelloWorld : public eng::LayerGradient {
   int helpPage() const { return helpPage_; }
   // The career record, read from the settings store each time it opens.
   void openStats(eng::Node* sender);
+  // The career record, in pages: the auctions, the casino, the Tower of Hanoi.
+  void showStatsPage(int page);
+  static int statsPageCount();
+  int statsPage() const { return statsPage_; }
   // Tags inside the help and record panels.
   static constexpr int kHelpTextTag = 41;
   static constexpr int kHelpPreviousTag = 42;
@@ -76,6 +80,8 @@ class HelloWorld : public eng::LayerGradient {
   static constexpr int kBestFindTag = 44;
   static constexpr int kHanoiLineTag = 45;   // its cells are tagged by ring count
   static constexpr int kHanoiStarsTag = 47;  // a cell's stars
+  static constexpr int kStatsPreviousTag = 48;
+  static constexpr int kStatsNextTag = 49;
   static constexpr int kShopPictureTag = 46;  // the money shop's picture
   static constexpr int kHostPanelLineTag = 60;  // the desktop panels' lines: 60, 61, ...
   // The desktop's own panel for the leaderboard, the privacy policy or more apps.
@@ -137,6 +143,7 @@ class HelloWorld : public eng::LayerGradient {
   eng::MenuItemImage* helpButton_ = nullptr;
   eng::MenuItemImage* statsButton_ = nullptr;
   int helpPage_ = 0;
+  int statsPage_ = 0;
   RingCountChooser rings_;  // the Tower of Hanoi's ring-count chooser
   eng::MenuItemToggle* soundSwitch_ = nullptr;
   eng::Label* countdownLabel_ = nullptr;

@@ -64,11 +64,10 @@ def background():
     for y in range(0, h, 120):
         for x in range((y // 120) % 2 * 60, w, 120):
             body += f'<path d="M{x} {y - 20} L{x + 14} {y} L{x} {y + 20} L{x - 14} {y} Z" fill="#f2c94c" opacity="0.12"/>'
-    # The handle's track at the right edge and the arm that joins it to the
-    # cabinet. The track ends just under the arm: below it, at a fifth of the
-    # height, stands the scene's "close".
-    body += (f'<rect x="{w - 120}" y="300" width="80" height="{y1 + 90 - 300}" rx="40" fill="#1a1016" stroke="url(#chrome)" stroke-width="14"/>'
-             f'<rect x="1640" y="{y1 - 10}" width="{w - 1680}" height="70" rx="20" fill="url(#chrome)" stroke="{INKC}" stroke-width="6"/>')
+    # The arm that joins the handle's track to the cabinet. The track is a
+    # picture of its own (the scene keeps it in shape beside the handle); the
+    # arm runs on under it to near the right edge.
+    body += f'<rect x="1640" y="{y1 - 10}" width="{w - 1680}" height="70" rx="20" fill="url(#chrome)" stroke="{INKC}" stroke-width="6"/>'
     # Cabinet, marquee and coin tray.
     body += (f'<rect x="380" y="300" width="1288" height="1180" rx="80" fill="url(#cab)" stroke="{INKC}" stroke-width="12"/>'
              f'<rect x="410" y="330" width="1228" height="1120" rx="60" fill="none" stroke="url(#gold)" stroke-width="14"/>'
@@ -134,6 +133,21 @@ def handle():
     return svg(body, w, h, defs=defs)
 
 
+# The handle's track: as wide as the handle's picture, so that the two share
+# their middle; it reaches from TRACK_TOP of the screen picture down to just
+# under the arm. Below it, at a fifth of the height, stands the scene's "close".
+TRACK_TOP = 300
+
+
+def track():
+    w = HANDLE[0]
+    length = WINDOW[3] + 90 - TRACK_TOP
+    defs = lin("chrome", [(0, (240, 244, 250)), (0.5, (160, 168, 180)), (1, (230, 234, 240))], x2=1, y2=0)
+    body = (f'<rect x="{w / 2 - 40}" y="7" width="80" height="{length}" rx="40" fill="#1a1016" '
+            f'stroke="url(#chrome)" stroke-width="14"/>')
+    return svg(body, w, length + 14, defs=defs)
+
+
 def paytable(symbol_pictures):
     """Rows of three symbols and what they pay, highest first, then the cherries."""
     pw, ph = 1700, 1000
@@ -193,6 +207,7 @@ def build_rest():
     yield "slotMachineFace.png", face()
     yield "slotMachineLamp.png", lamp()
     yield "slotMachineHandle.png", handle()
+    yield "slotMachineHandleTrack.png", track()
     pics = {"7": s7, "cherry": ch}
     for code in (11, 12, 13, 14, 21, 22, 23, 24, 33, 34):
         pics[code] = medallion(code)
