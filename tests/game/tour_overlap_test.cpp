@@ -273,6 +273,75 @@ TEST_P(TourClear, TheBalancePlateKeepsClearOfTheWallet) {
   }
 }
 
+// The table is stretched to the screen; the shoe's place and the printed suits
+// lie on it as pictures of their own, so they keep their shape, and the shoe's
+// place still lies round the whole deck.
+TEST_P(TourClear, TheShoesPlaceLiesRoundTheDeckInItsOwnShape) {
+  GameSession game(optionsFor(GetParam()));
+  setUp(game, "blackjack_betting");
+  auto shown = [&](const char* picture) {
+    return game.h.findAll([&](eng::Node* n) {
+      auto* sprite = dynamic_cast<eng::Sprite*>(n);
+      return sprite && sprite->picture() == picture && game.h.isShown(n);
+    });
+  };
+  for (const char* picture : {"blackJackShoe.png", "blackJackSuits.png"}) {
+    SCOPED_TRACE(picture);
+    const std::vector<eng::Node*> found = shown(picture);
+    ASSERT_EQ(found.size(), 1u);
+    const eng::Size own = found[0]->getContentSize();
+    const eng::Rect box = found[0]->getWorldBoundingBox();
+    ASSERT_GT(own.height, 0);
+    ASSERT_GT(box.size.height, 0);
+    EXPECT_NEAR((box.size.width / box.size.height) / (own.width / own.height), 1.0, 0.1)
+        << show(box);
+  }
+  const eng::Rect shoe = shown("blackJackShoe.png").at(0)->getWorldBoundingBox();
+  // Before the first bet every card lies on the deck.
+  const std::vector<eng::Node*> cards = game.h.findAll([&](eng::Node* n) {
+    auto* sprite = dynamic_cast<eng::Sprite*>(n);
+    return sprite && sprite->picture().rfind("cards/", 0) == 0 && game.h.isShown(n);
+  });
+  ASSERT_FALSE(cards.empty());
+  for (eng::Node* card : cards) {
+    const eng::Rect c = card->getWorldBoundingBox();
+    EXPECT_TRUE(shoe.minX() < c.minX() && c.maxX() < shoe.maxX() && shoe.minY() < c.minY() &&
+                c.maxY() < shoe.maxY())
+        << "a card " << show(c) << " reaches out of the shoe's place " << show(shoe);
+  }
+}
+
+// The slot cabinet and its glass are stretched to the screen; their lamps are
+// pictures of their own, round at every shape, and the sign's nine lie on the glass.
+TEST_P(TourClear, TheSlotLampsStayRoundOnTheirCabinet) {
+  GameSession game(optionsFor(GetParam()));
+  setUp(game, "slot_idle");
+  const std::vector<eng::Node*> lamps = game.h.findAll([&](eng::Node* n) {
+    auto* sprite = dynamic_cast<eng::Sprite*>(n);
+    return sprite && sprite->picture() == "slotMachineLamp.png" && game.h.isShown(n);
+  });
+  const std::vector<eng::Node*> faces = game.h.findAll([&](eng::Node* n) {
+    auto* sprite = dynamic_cast<eng::Sprite*>(n);
+    return sprite && sprite->picture() == "slotMachineFace.png" && game.h.isShown(n);
+  });
+  ASSERT_EQ(lamps.size(), 24u);
+  ASSERT_EQ(faces.size(), 1u);
+  const eng::Rect face = faces[0]->getWorldBoundingBox();
+  const eng::Size screen = eng::Director::instance().visibleSize();
+  int onTheGlass = 0;
+  for (eng::Node* lamp : lamps) {
+    const eng::Rect box = lamp->getWorldBoundingBox();
+    EXPECT_NEAR(box.size.width / box.size.height, 1.0, 0.1) << show(box);
+    EXPECT_TRUE(box.minX() > 0 && box.maxX() < screen.width && box.minY() > 0 &&
+                box.maxY() < screen.height)
+        << show(box);
+    if (face.minX() < box.minX() && box.maxX() < face.maxX() && face.minY() < box.minY() &&
+        box.maxY() < face.maxY())
+      ++onTheGlass;
+  }
+  EXPECT_GE(onTheGlass, 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TourClear,
                          ::testing::Values(Shape{{1920, 1080}, "de"}, Shape{{1920, 1080}, "ja"},
                                            Shape{{1024, 768}, "de"}, Shape{{1024, 768}, "ja"},

@@ -2,6 +2,7 @@
 // dialogs and the back key, leaderboard and privacy buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/platform/Platform.h"
+#include "game/i18n/LocalizedString.h"
 #include "game/scenes/menu/HelloWorld.h"
 #include "game/ui/SceneKit.h"
 #include "tests/game/GameSession.h"
@@ -295,7 +297,10 @@ TEST(DesktopPanels, LeaderboardPrivacyAndMoreAppsAnswerWithAPanel) {
     if (!dialog) return out;
     eng::Node* panel = dialog->getChildren().front().get();
     for (int tag = HelloWorld::kHostPanelLineTag; panel->getChildByTag(tag); ++tag) {
-      out.push_back(panel->getChildByTag(tag)->displayedText());
+      // A text wrapped to the panel, read as one line.
+      std::string text = panel->getChildByTag(tag)->displayedText();
+      std::replace(text.begin(), text.end(), '\n', ' ');
+      out.push_back(text);
     }
     return out;
   };
@@ -338,4 +343,48 @@ TEST(DesktopPanels, LeaderboardPrivacyAndMoreAppsAnswerWithAPanel) {
   game.h.pressBack();
   EXPECT_EQ(game.menuDialog(), nullptr);
   game::setHostBridge(nullptr);
+}
+
+// The privacy policy and the more-games text are wrapped to their panel rather
+// than shrunk to it: on a 4:3 and a 20:9 screen, in long-word languages and in
+// Japanese, their lines stay about 40 pixels high at 1080 lines or more, inside
+// the panel and clear of its title and "close".
+TEST(DesktopPanels, TheirTextsWrapToThePanelAndStayReadable) {
+  for (const char* language : {"en", "de", "lt", "ru", "ja"}) {
+    for (const eng::Size frame : {eng::Size{1024, 768}, eng::Size{2400, 1080}}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(int(frame.width)) + "x" +
+                   std::to_string(int(frame.height)));
+      PurgeLocalizedStringCache();
+      eng::Harness::Options options;
+      options.frameSize = frame;
+      options.language = language;
+      GameSession game(options);
+      game::setHostBridge(game::makeDesktopBridge());
+      game.launch();
+      for (const bool privacy : {true, false}) {
+        SCOPED_TRACE(privacy ? "privacy" : "more games");
+        HelloWorld* menu = game.mainMenu();
+        ASSERT_TRUE(game.h.tap(privacy ? menu->privacyButton() : menu->moreAppsButton()));
+        eng::Node* dialog = game.menuDialog();
+        ASSERT_NE(dialog, nullptr);
+        eng::Node* panel = dialog->getChildren().front().get();
+        const eng::Node* text = panel->getChildByTag(HelloWorld::kHostPanelLineTag);
+        const eng::Node* close = game.findTextIn(dialog, LocalizedString("close", "close"));
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(close, nullptr);
+        const std::string shown = text->displayedText();
+        const float lines = 1.0f + float(std::count(shown.begin(), shown.end(), '\n'));
+        const eng::Rect box = text->getWorldBoundingBox(), room = panel->getWorldBoundingBox();
+        EXPECT_GE(box.size.height / lines, frame.height / 28) << shown;
+        EXPECT_GE(box.minX(), room.minX());
+        EXPECT_LE(box.maxX(), room.maxX());
+        EXPECT_GT(box.minY(), close->getWorldBoundingBox().maxY());
+        EXPECT_LT(box.maxY(), room.minY() + 0.9f * room.size.height);  // under the title
+        game.h.pressBack();
+        ASSERT_EQ(game.menuDialog(), nullptr);
+      }
+      game::setHostBridge(nullptr);
+    }
+  }
+  PurgeLocalizedStringCache();
 }

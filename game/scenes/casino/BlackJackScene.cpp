@@ -91,6 +91,18 @@ bool blackJackScene::init() {
   background->setScale(scaleX1, scaleY1);
   background->setPosition(w / 2, h / 2);
   addChild(background, kBackgroundZ);
+  // On the table, at its height scale on both axes so that they keep their shape
+  // where the table is stretched: the shoe's place under the deck, and the suits
+  // printed along the player's edge (their middle 116 of the table's 1536 lines
+  // above its foot).
+  auto shoe = eng::Sprite::create("blackJackShoe.png");
+  shoe->setScale(scaleY1);
+  shoe->setPosition(blackjack::stackPosition(0, visibleSize3));
+  addChild(shoe, kBackgroundZ);
+  auto suits = eng::Sprite::create("blackJackSuits.png");
+  suits->setScale(scaleY1);
+  suits->setPosition(w / 2, 116 * scaleY1);
+  addChild(suits, kBackgroundZ);
 
   // Top bar, right: the auction icon and the countdown left of it.
   auto icon = eng::Sprite::create(economy::countdownRow(kScene).icon);

@@ -114,6 +114,19 @@ bool slotMachineScene::init() {
   addChild(face, kFaceZ);
   const float faceHeight = ui::displayedHeight(face.get());
 
+  // The lamps over the window and on the sign stay round where the cabinet and
+  // its glass are stretched: each is a picture of its own at the height scale,
+  // placed where the cabinet (2048 x 1536) and the glass (1200 x 760) keep room
+  // for it, counted from their top left.
+  auto addLamp = [&](float x, float y, int z) {
+    auto lamp = eng::Sprite::create("slotMachineLamp.png");
+    lamp->setScale(scaleY);
+    lamp->setPosition(x, y);
+    addChild(lamp, z);
+  };
+  for (int i = 0; i < 15; ++i) addLamp((470.0f + 79.0f * float(i)) * scaleX, h - 378 * scaleY, kBackgroundZ);
+  for (int k = -4; k <= 4; ++k) addLamp(w / 2 + 48.0f * float(k) * scaleX, h / 2 + (380 - 42) * scaleY, kFaceZ);
+
   auto handle = eng::MenuItemImage::create("slotMachineHandle.png", "slotMachineHandle.png",
                                            "slotMachineHandle.png",
                                            [this](eng::Node* sender) { spin(sender); });

@@ -331,7 +331,27 @@ void HelloWorld::showHostPanel(game::HostPanel panel, const std::vector<int32_t>
   const float top = 0.8f * h, step = 1.25f * (lines.size() > 1 ? lineHeight : 0);
   for (size_t i = 0; i < lines.size(); ++i) {
     auto label = ui::systemLabel(lines[i]);
-    ui::scaleToHeight(label.get(), lineHeight);
+    if (lines.size() == 1) {
+      // A block is wrapped again to the panel's width rather than shrunk to it
+      // (on a narrow screen and in long-word languages it would be too small to
+      // read): the largest lines that, wrapped, still fit between the title and
+      // "close".
+      const float room = top - 0.3f * h;
+      const int ownLines = 1 + static_cast<int>(std::count(lines[i].begin(), lines[i].end(), '\n'));
+      float line = lineHeight / static_cast<float>(ownLines);
+      std::string wrapped = ui::wrapText(lines[i], line, 0.9f * w);
+      for (;;) {
+        const int count = 1 + static_cast<int>(std::count(wrapped.begin(), wrapped.end(), '\n'));
+        if (static_cast<float>(count) * line <= room || line < H / 40) break;
+        line *= 0.95f;
+        wrapped = ui::wrapText(lines[i], line, 0.9f * w);
+      }
+      label->setString(wrapped);
+      ui::scaleToHeight(label.get(),
+                        line * static_cast<float>(1 + std::count(wrapped.begin(), wrapped.end(), '\n')));
+    } else {
+      ui::scaleToHeight(label.get(), lineHeight);
+    }
     ui::shrinkToWidth(label.get(), 0.9f * w);
     const float y = lines.size() > 1 ? top - static_cast<float>(i) * step
                                      : 0.3f * h + (top - 0.3f * h) / 2;

@@ -40,12 +40,28 @@ def table():
             f'<rect x="20" y="20" width="{w - 40}" height="{h - 40}" rx="60" fill="none" stroke="url(#wood)" stroke-width="40"/>'
             f'<rect x="42" y="42" width="{w - 84}" height="{h - 84}" rx="44" fill="none" stroke="{INKC}" stroke-width="5" opacity="0.5"/>'
             # Printed line and lettering along the player's edge, below the player's cards.
-            f'<path d="M{cx - 760} 1330 Q{cx} 1400 {cx + 760} 1330" fill="none" stroke="#f2d27a" stroke-width="6" opacity="0.7"/>'
-            + _suits_row(cx, 1420))
-    # The shoe's place at the left, where the deck stands.
-    body += (f'<rect x="{w / 5 - 140}" y="{h / 2 - 190}" width="280" height="380" rx="26" fill="#000000" opacity="0.18"/>')
+            # (the suits under it are a picture of their own, see suits()).
+            f'<path d="M{cx - 760} 1330 Q{cx} 1400 {cx + 760} 1330" fill="none" stroke="#f2d27a" stroke-width="6" opacity="0.7"/>')
     img = svg(body, w, h, defs=defs)
     return grain(img, "felt", 8, 1).convert("RGB")
+
+
+# The table is stretched to the screen, so what must keep its shape lies on it
+# as pictures of their own, drawn at the table's height scale on both axes.
+SUITS_SIZE = (480, 80)
+SHOE_SIZE = (280, 380)
+
+
+def suits():
+    """The four suits printed along the player's edge, at y 1420 of the table."""
+    w, h = SUITS_SIZE
+    return svg(_suits_row(w / 2, h / 2), w, h)
+
+
+def shoe():
+    """The shoe's place at the left, where the deck stands (w/5, h/2 of the table)."""
+    w, h = SHOE_SIZE
+    return svg(f'<rect width="{w}" height="{h}" rx="26" fill="#000000" opacity="0.18"/>', w, h)
 
 
 CHIPS = {1: (40, 110, 210), 5: (214, 50, 60), 10: (30, 150, 80)}
@@ -92,6 +108,8 @@ def jobs():
 
 def build_table():
     yield "blackJackBackground.jpg", table()
+    yield "blackJackSuits.png", suits()
+    yield "blackJackShoe.png", shoe()
 
 
 def build_buttons():

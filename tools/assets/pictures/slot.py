@@ -75,9 +75,9 @@ def background():
              f'stroke="url(#gold)" stroke-width="16"/>'
              f'<rect x="620" y="{y1 + 110}" width="808" height="200" rx="40" fill="#2a1a20" stroke="url(#chrome)" stroke-width="16"/>'
              f'<rect x="680" y="{y1 + 150}" width="688" height="40" rx="20" fill="#000000"/>')
-    for i in range(15):
-        x = 470 + i * 79
-        body += f'<circle cx="{x}" cy="{y0 - 110}" r="14" fill="#fff2b0" stroke="{INKC}" stroke-width="4"/>'
+    # The row of lamps over the window is drawn by the scene, one "slotMachineLamp.png"
+    # each, so that they stay round where the cabinet is stretched: 15 lamps at
+    # x = 470 + 79 i, y = 378 of this picture.
     img = svg(body, w, h, defs=defs)
     a = img.getchannel("A")
     a.paste(0, (x0, y0, x1, y1))
@@ -108,11 +108,18 @@ def face():
                  f'stroke="{INKC}" stroke-width="6" stroke-linejoin="round"/>')
     body += (f'<rect x="{fw / 2 - 230}" y="{wy0 - 96}" width="460" height="76" rx="38" fill="#1a1016" '
              f'stroke="#f2c94c" stroke-width="8"/>')
-    # The sign over the window: a row of lamps, no word.
-    for k in range(-4, 5):
-        body += (f'<circle cx="{fw / 2 + k * 48}" cy="{wy0 - 58}" r="15" fill="#fff2b0" stroke="#f2c94c" '
-                 f'stroke-width="4"/>')
+    # The sign over the window: a row of lamps, no word; the scene lays nine
+    # "slotMachineLamp.png" on it, at x = 600 + 48 k (k from -4 to 4), y = 42 of
+    # this picture.
     return svg(body, fw, fh, defs=defs)
+
+
+LAMP = 40
+
+
+def lamp():
+    """One lamp of the cabinet's rows, round at every screen shape."""
+    return svg(f'<circle cx="20" cy="20" r="15" fill="#fff2b0" stroke="{INKC}" stroke-width="4"/>', LAMP, LAMP)
 
 
 def handle():
@@ -198,6 +205,7 @@ def build_rest():
     yield "cherry.png", ch
     yield "slot.jpg", cell()
     yield "slotMachineFace.png", face()
+    yield "slotMachineLamp.png", lamp()
     yield "slotMachineHandle.png", handle()
     yield "slotMachineHandleTrack.png", track()
     pics = {"7": s7, "cherry": ch}
