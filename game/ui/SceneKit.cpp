@@ -145,25 +145,56 @@ float lineWidth(const std::string& line, float height) {
   return size.height > 0 ? size.width * height / size.height : 0;
 }
 
+// A line made of its pieces; the space a piece brings along is dropped at the
+// start of a line.
+std::string joinLine(const std::vector<std::string>& pieces) {
+  std::string line;
+  for (const std::string& piece : pieces)
+    line += line.empty() && !piece.empty() && piece.front() == ' ' ? piece.substr(1) : piece;
+  return line;
+}
+
+// Characters other than spaces (UTF-8 lead bytes).
+int characters(const std::string& line) {
+  int n = 0;
+  for (char c : line)
+    if (c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 }  // namespace
 
 std::string wrapText(const std::string& text, float height, float maxWidth) {
+  // A last line of fewer characters than this takes some from the line above
+  // ("ます。" rather than a lone "す。"), where they fit.
+  constexpr int kShortestLastLine = 3;
   std::string out;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string current;
+    std::vector<std::vector<std::string>> lines(1);
     for (const std::string& piece : breakPieces(text.substr(start, end - start))) {
-      const std::string longer = current + piece;
-      if (!current.empty() && lineWidth(longer, height) > maxWidth) {
-        out += current + "\n";
-        current = piece.front() == ' ' ? piece.substr(1) : piece;
+      std::vector<std::string> longer = lines.back();
+      longer.push_back(piece);
+      if (!lines.back().empty() && lineWidth(joinLine(longer), height) > maxWidth) {
+        lines.push_back({piece});
       } else {
-        current = longer;
+        lines.back() = std::move(longer);
       }
     }
-    out += current;
+    if (lines.size() >= 2) {
+      std::vector<std::string>& above = lines[lines.size() - 2];
+      std::vector<std::string>& last = lines.back();
+      while (characters(joinLine(last)) < kShortestLastLine && above.size() > 1) {
+        std::vector<std::string> moved = last;
+        moved.insert(moved.begin(), above.back());
+        if (lineWidth(joinLine(moved), height) > maxWidth) break;
+        last = std::move(moved);
+        above.pop_back();
+      }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + joinLine(lines[i]);
     if (end == text.size()) break;
     out += "\n";
     start = end + 1;

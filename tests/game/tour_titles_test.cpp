@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "game/i18n/LocalizedString.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "game/ui/SceneKit.h"
@@ -86,6 +87,7 @@ TEST_P(DialogTitles, StayLargeInsideTheirPanelAndClearOfItsContent) {
     eng::Harness::Options options;
     options.frameSize = GetParam().size;
     options.language = GetParam().language;
+    PurgeLocalizedStringCache();  // the texts of this language, not of the last one run
     GameSession game(options);
     const tour::Screen* screen = tour::findScreen(name);
     ASSERT_NE(screen, nullptr);
