@@ -9,6 +9,7 @@
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
+#include "engine/nodes/Sprite.h"
 #include "game/i18n/LocalizedString.h"
 #include "game/ui/Plate.h"
 #include "game/ui/SaveNotice.h"
@@ -144,25 +145,56 @@ float lineWidth(const std::string& line, float height) {
   return size.height > 0 ? size.width * height / size.height : 0;
 }
 
+// A line made of its pieces; the space a piece brings along is dropped at the
+// start of a line.
+std::string joinLine(const std::vector<std::string>& pieces) {
+  std::string line;
+  for (const std::string& piece : pieces)
+    line += line.empty() && !piece.empty() && piece.front() == ' ' ? piece.substr(1) : piece;
+  return line;
+}
+
+// Characters other than spaces (UTF-8 lead bytes).
+int characters(const std::string& line) {
+  int n = 0;
+  for (char c : line)
+    if (c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 }  // namespace
 
 std::string wrapText(const std::string& text, float height, float maxWidth) {
+  // A last line of fewer characters than this takes some from the line above
+  // ("ます。" rather than a lone "す。"), where they fit.
+  constexpr int kShortestLastLine = 3;
   std::string out;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string current;
+    std::vector<std::vector<std::string>> lines(1);
     for (const std::string& piece : breakPieces(text.substr(start, end - start))) {
-      const std::string longer = current + piece;
-      if (!current.empty() && lineWidth(longer, height) > maxWidth) {
-        out += current + "\n";
-        current = piece.front() == ' ' ? piece.substr(1) : piece;
+      std::vector<std::string> longer = lines.back();
+      longer.push_back(piece);
+      if (!lines.back().empty() && lineWidth(joinLine(longer), height) > maxWidth) {
+        lines.push_back({piece});
       } else {
-        current = longer;
+        lines.back() = std::move(longer);
       }
     }
-    out += current;
+    if (lines.size() >= 2) {
+      std::vector<std::string>& above = lines[lines.size() - 2];
+      std::vector<std::string>& last = lines.back();
+      while (characters(joinLine(last)) < kShortestLastLine && above.size() > 1) {
+        std::vector<std::string> moved = last;
+        moved.insert(moved.begin(), above.back());
+        if (lineWidth(joinLine(moved), height) > maxWidth) break;
+        last = std::move(moved);
+        above.pop_back();
+      }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + joinLine(lines[i]);
     if (end == text.size()) break;
     out += "\n";
     start = end + 1;
@@ -250,8 +282,10 @@ Popup Popup::create(Dialog dialog) {
     // Along the top of the panel, clear of its rounded corners and of the
     // dialog's own texts below it.
     p.title_ = systemLabel(LocalizedString(row.titleKey, row.titleEnglish));
+    // The corners are 60 round, so the title may reach to 0.86 of the width
+    // at its height before it has to shrink.
     scaleToHeight(p.title_.get(), visible.height / 22);
-    shrinkToWidth(p.title_.get(), 0.7f * p.size_.width);
+    shrinkToWidth(p.title_.get(), 0.86f * p.size_.width);
     p.title_->setPosition(p.size_.width / 2, 0.945f * p.size_.height);
     p.panel_->addChild(p.title_, 1, kPopupTitleTag);
   }
@@ -266,7 +300,83 @@ void Popup::addItem(std::shared_ptr<eng::MenuItem> item) {
   menu_->addItem(std::move(item));
 }
 
+namespace {
+
+// What a node draws, in its parent's space: its own box where it draws itself
+// (a picture, a text, a colour), and its shown children's. A button's own box
+// can be larger than the picture it shows.
+bool drawnBox(const eng::Node* node, const eng::Mat4& toSpace, eng::Rect& out) {
+  if (!node->isVisible()) return false;
+  const eng::Mat4 m = toSpace * node->nodeToParentTransform();
+  bool any = false;
+  auto add = [&](const eng::Rect& r) {
+    if (r.size.width <= 0 || r.size.height <= 0) return;
+    if (!any) {
+      out = r;
+      any = true;
+      return;
+    }
+    const float x0 = std::min(out.minX(), r.minX()), y0 = std::min(out.minY(), r.minY());
+    const float x1 = std::max(out.maxX(), r.maxX()), y1 = std::max(out.maxY(), r.maxY());
+    out = {x0, y0, x1 - x0, y1 - y0};
+  };
+  if (dynamic_cast<const eng::Sprite*>(node) || dynamic_cast<const eng::Label*>(node) ||
+      dynamic_cast<const eng::LayerColor*>(node)) {
+    const eng::Size s = node->getContentSize();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (eng::Vec2 c : {eng::Vec2{0, 0}, eng::Vec2{s.width, 0}, eng::Vec2{0, s.height},
+                        eng::Vec2{s.width, s.height}}) {
+      const eng::Vec3 q = m.transformPoint({c.x, c.y, 0});
+      x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+    }
+    add({x0, y0, x1 - x0, y1 - y0});
+  }
+  for (const eng::NodePtr& child : node->getChildren()) {
+    eng::Rect r;
+    if (drawnBox(child.get(), m, r)) add(r);
+  }
+  return any;
+}
+
+}  // namespace
+
+// A panel whose own content reaches up under the title (the pause panel's
+// sound switch) keeps its title in the band above that content, as large as
+// the band allows and never larger than it was made.
+void Popup::fitTitleAboveContent() {
+  if (!title_) return;
+  const float h = size_.height;
+  const float gap = 0.006f * h;
+  const float half = displayedWidth(title_.get()) / 2, mid = size_.width / 2;
+  float top = h;  // the highest content under the title's width
+  bool under = false;
+  for (const eng::NodePtr& child : panel_->getChildren()) {
+    if (child.get() == title_.get()) continue;
+    std::vector<const eng::Node*> nodes;
+    if (child.get() == menu_.get()) {
+      for (const eng::NodePtr& item : menu_->getChildren()) nodes.push_back(item.get());
+    } else {
+      nodes.push_back(child.get());
+    }
+    for (const eng::Node* node : nodes) {
+      eng::Rect r;
+      const eng::Mat4 toPanel = node == child.get() ? eng::Mat4() : menu_->nodeToParentTransform();
+      if (!drawnBox(node, toPanel, r)) continue;
+      if (r.maxX() <= mid - half || r.minX() >= mid + half) continue;
+      if (!under || r.maxY() > top) top = r.maxY();
+      under = true;
+    }
+  }
+  const float titleBottom = title_->getPositionY() - displayedHeight(title_.get()) / 2;
+  if (!under || top + gap <= titleBottom) return;
+  const float band = h - gap - (top + gap);
+  if (band <= 0) return;
+  if (displayedHeight(title_.get()) > band) title_->setScale(title_->getScale() * band / displayedHeight(title_.get()));
+  title_->setPosition(mid, top + gap + band / 2);
+}
+
 void Popup::show(eng::Node* layer, eng::Menu* sceneMenu, SceneId scene, int tag) {
+  fitTitleAboveContent();
   const eng::Size visible = eng::Director::instance().visibleSize();
   clip_->setPosition(visible.width / 6, visible.height / 6);
   layer->addChild(clip_, popupRow(scene).z, tag);

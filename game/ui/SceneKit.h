@@ -166,6 +166,7 @@ class Popup {
   void show(eng::Node* layer, eng::Menu* sceneMenu, SceneId scene, int tag);
 
  private:
+  void fitTitleAboveContent();
   eng::Size size_;
   std::shared_ptr<PopupPanel> clip_;
   std::shared_ptr<eng::Label> title_;

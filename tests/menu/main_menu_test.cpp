@@ -388,3 +388,40 @@ TEST(DesktopPanels, TheirTextsWrapToThePanelAndStayReadable) {
   }
   PurgeLocalizedStringCache();
 }
+
+// A wrapped text keeps every character, no line wider than the room, and no
+// last line of one or two characters ("す。" alone under a Japanese sentence).
+TEST(WrapText, KeepsTheTextAndLeavesNoLoneCharactersOnTheLastLine) {
+  GameSession game;
+  const float height = 40;
+  auto width = [&](const std::string& line) {
+    auto probe = game::ui::systemLabel(line);
+    return probe->getContentSize().width * height / probe->getContentSize().height;
+  };
+  struct Case {
+    const char* text;
+    const char* joint;  // what a line break stands for
+  };
+  const Case cases[] = {{"進行状況はこのコンピューターのファイルに残ります。", ""},
+                        {"今のところCrateloftが唯一のゲームです。", ""},
+                        {"Your progress stays in a file on this computer, a b", " "}};
+  for (const Case& c : cases) {
+    const float full = width(c.text);
+    for (float room = 0.3f * full; room < full; room += 0.01f * full) {
+      const std::string wrapped = game::ui::wrapText(c.text, height, room);
+      SCOPED_TRACE(wrapped);
+      std::vector<std::string> lines;
+      std::stringstream in(wrapped);
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      ASSERT_GE(lines.size(), 2u);
+      std::string joined = lines[0];
+      for (size_t i = 1; i < lines.size(); ++i) joined += c.joint + lines[i];
+      EXPECT_EQ(joined, c.text);
+      for (const std::string& line : lines) EXPECT_LE(width(line), room + 0.5f) << line;
+      int last = 0;  // characters, not bytes
+      for (char ch : lines.back())
+        if (ch != ' ' && (static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++last;
+      EXPECT_GE(last, 3) << lines.back();
+    }
+  }
+}
