@@ -194,7 +194,10 @@ std::string wrapText(const std::string& text, float height, float maxWidth) {
         above.pop_back();
       }
     }
-    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + joinLine(lines[i]);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i) out += '\n';
+      out += joinLine(lines[i]);
+    }
     if (end == text.size()) break;
     out += "\n";
     start = end + 1;
