@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by the whole engine: points, sizes, rectangles,
 // colours and the 4x4 matrix that carries a node's transform.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -48,8 +49,19 @@ struct Rect {
   bool intersectsRect(const Rect& r) const {
     return !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() || r.maxY() < minY());
   }
+  // The smallest rectangle that holds both.
+  Rect unionWith(const Rect& r) const {
+    const float x0 = std::min(minX(), r.minX()), y0 = std::min(minY(), r.minY());
+    const float x1 = std::max(maxX(), r.maxX()), y1 = std::max(maxY(), r.maxY());
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
   constexpr bool operator==(const Rect&) const = default;
 };
+
+// Whether two rectangles share some area (touching edges do not count).
+inline bool overlaps(const Rect& a, const Rect& b) {
+  return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
 
 struct Color3B {
   uint8_t r = 255, g = 255, b = 255;

@@ -319,9 +319,7 @@ bool drawnBox(const eng::Node* node, const eng::Mat4& toSpace, eng::Rect& out) {
       any = true;
       return;
     }
-    const float x0 = std::min(out.minX(), r.minX()), y0 = std::min(out.minY(), r.minY());
-    const float x1 = std::max(out.maxX(), r.maxX()), y1 = std::max(out.maxY(), r.maxY());
-    out = {x0, y0, x1 - x0, y1 - y0};
+    out = out.unionWith(r);
   };
   if (dynamic_cast<const eng::Sprite*>(node) || dynamic_cast<const eng::Label*>(node) ||
       dynamic_cast<const eng::LayerColor*>(node)) {

@@ -97,10 +97,6 @@ bool dialogShowsWrapped(GameSession& game, const std::string& text) {
   return false;
 }
 
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-  return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
-}
-
 // The text shown on the record's row named `name`: the label right of it at its height.
 std::string valueBeside(GameSession& game, const std::string& name) {
   eng::Node* dialog = game.menuDialog();
@@ -221,11 +217,11 @@ TEST(FirstAuctionHint, ShowsInTheFirstAuctionUntilTheFirstBidAndNeverAgain) {
   for (eng::Node* item : game.h.findAll([&](eng::Node* n) {
          return dynamic_cast<eng::MenuItem*>(n) && n->getParent() == a->menu();
        })) {
-    EXPECT_FALSE(overlap(hint, item->getWorldBoundingBox()));
+    EXPECT_FALSE(eng::overlaps(hint, item->getWorldBoundingBox()));
     ++items;
   }
   EXPECT_EQ(items, 4) << "wallet, money, bet and pause";
-  EXPECT_FALSE(overlap(hint, a->clockFace()->getWorldBoundingBox()));
+  EXPECT_FALSE(eng::overlaps(hint, a->clockFace()->getWorldBoundingBox()));
   for (int n = 1; n <= 6; ++n) {
     ASSERT_NE(a->bidder(n), nullptr);
     EXPECT_LT(a->bidder(n)->getWorldBoundingBox().maxY(), hint.minY()) << "bidder " << n;
@@ -433,8 +429,8 @@ TEST(MainMenu, HelpAndRecordButtonsStandInTheBottomBandClearOfEveryOtherButton) 
                                             game.h.findText("enter casino")};
     for (const eng::Node* other : others) {
       ASSERT_NE(other, nullptr);
-      EXPECT_FALSE(overlap(help, other->getWorldBoundingBox())) << other->typeName();
-      EXPECT_FALSE(overlap(stats, other->getWorldBoundingBox())) << other->typeName();
+      EXPECT_FALSE(eng::overlaps(help, other->getWorldBoundingBox())) << other->typeName();
+      EXPECT_FALSE(eng::overlaps(stats, other->getWorldBoundingBox())) << other->typeName();
     }
   }
 }
@@ -474,7 +470,7 @@ TEST(CareerTexts, EveryLanguageFitsTheHelpAndTheRecord) {
                       a.minY() >= panel.minY() && a.maxY() <= panel.maxY())
               << what << ": " << texts[i]->displayedText();
           for (size_t j = i + 1; j < texts.size(); ++j) {
-            EXPECT_FALSE(overlap(a, texts[j]->getWorldBoundingBox()))
+            EXPECT_FALSE(eng::overlaps(a, texts[j]->getWorldBoundingBox()))
                 << what << ": " << texts[i]->displayedText() << " / " << texts[j]->displayedText();
           }
         }

@@ -397,10 +397,8 @@ TEST_P(TourTexts, EveryTextStandsOutFromWhatIsBehindIt) {
         bool inside = false;
         for (eng::Node* p = label; p && !inside; p = p->getParent()) inside = p == dialog;
         if (!inside && dynamic_cast<game::ui::PopupPanel*>(dialog)) return true;
-        const eng::Rect a = label->getWorldBoundingBox(), b = dialog->getWorldBoundingBox();
-        const bool covered = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
-                             b.minY() < a.maxY();
-        if (!inside && covered) return true;
+        if (!inside && eng::overlaps(label->getWorldBoundingBox(), dialog->getWorldBoundingBox()))
+          return true;
       }
       return false;
     };

@@ -54,15 +54,9 @@ eng::Rect screenBox(const eng::Node* node) {
       empty = false;
       continue;
     }
-    const float x0 = std::min(box.minX(), c.minX()), y0 = std::min(box.minY(), c.minY());
-    const float x1 = std::max(box.maxX(), c.maxX()), y1 = std::max(box.maxY(), c.maxY());
-    box = {x0, y0, x1 - x0, y1 - y0};
+    box = box.unionWith(c);
   }
   return box;
-}
-
-bool meet(const eng::Rect& a, const eng::Rect& b) {
-  return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
 // A text's own box and, when it stands on one, its plate's.
@@ -218,12 +212,12 @@ TEST_P(TourClear, OurPicturesKeepClearOfFixedTexts) {
     for (const Box& text : texts)
       for (const Box& picture : pictures) {
         if (text.owner && text.owner == picture.owner) continue;
-        if (picture.text.size.width > 0 && meet(text.rect, picture.text)) {
+        if (picture.text.size.width > 0 && eng::overlaps(text.rect, picture.text)) {
           std::printf("%s %s meets %s's text %s: their places are fixed\n", text.what.c_str(),
                       show(text.rect).c_str(), picture.what.c_str(), show(picture.text).c_str());
           continue;
         }
-        EXPECT_FALSE(meet(text.rect, picture.rect))
+        EXPECT_FALSE(eng::overlaps(text.rect, picture.rect))
             << text.what << " " << show(text.rect) << " meets " << picture.what << " "
             << show(picture.rect);
       }
@@ -268,7 +262,7 @@ TEST_P(TourClear, TheBalancePlateKeepsClearOfTheWallet) {
     });
     ASSERT_EQ(plates.size(), 1u);
     const eng::Rect plate = screenBox(plates[0]);
-    EXPECT_FALSE(meet(plate, icon)) << "the balance's plate " << show(plate)
+    EXPECT_FALSE(eng::overlaps(plate, icon)) << "the balance's plate " << show(plate)
                                     << " meets the wallet " << show(icon);
   }
 }

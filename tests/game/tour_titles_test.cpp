@@ -55,15 +55,9 @@ eng::Rect screenBox(const eng::Node* node) {
       empty = false;
       continue;
     }
-    const float x0 = std::min(box.minX(), c.minX()), y0 = std::min(box.minY(), c.minY());
-    const float x1 = std::max(box.maxX(), c.maxX()), y1 = std::max(box.maxY(), c.maxY());
-    box = {x0, y0, x1 - x0, y1 - y0};
+    box = box.unionWith(c);
   }
   return box;
-}
-
-bool meet(const eng::Rect& a, const eng::Rect& b) {
-  return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
 std::string show(const eng::Rect& r) {
@@ -129,7 +123,7 @@ TEST_P(DialogTitles, StayLargeInsideTheirPanelAndClearOfItsContent) {
       const eng::Rect o = screenBox(other);
       std::string what = other->typeName();
       if (auto* label = dynamic_cast<const eng::Label*>(other)) what += " \"" + label->getString() + "\"";
-      EXPECT_FALSE(meet(box, o)) << "\"" << text << "\" " << show(box) << " meets " << what << " "
+      EXPECT_FALSE(eng::overlaps(box, o)) << "\"" << text << "\" " << show(box) << " meets " << what << " "
                                  << show(o);
     }
   }

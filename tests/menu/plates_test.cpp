@@ -79,10 +79,6 @@ TEST(Plates, TheLighterOrDarkerPlateWhicheverSetsTheTextOffMore) {
   }
 }
 
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-  return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
-}
-
 TEST(Captions, EveryIconOfTheMenuShowsItsNameOnItsEdgeClearOfTheOthers) {
   const struct {
     const char* language;
@@ -131,7 +127,7 @@ TEST(Captions, EveryIconOfTheMenuShowsItsNameOnItsEdgeClearOfTheOthers) {
         for (size_t j = i + 1; j < plates.size(); ++j) {
           const auto* a = static_cast<Plate*>(plates[i])->text();
           const auto* b = static_cast<Plate*>(plates[j])->text();
-          EXPECT_FALSE(overlap(a->getWorldBoundingBox(), b->getWorldBoundingBox()))
+          EXPECT_FALSE(eng::overlaps(a->getWorldBoundingBox(), b->getWorldBoundingBox()))
               << a->getString() << " / " << b->getString();
         }
       }
