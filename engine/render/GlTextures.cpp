@@ -89,16 +89,21 @@ GlTextures::~GlTextures() {
   cache_.clear();
 }
 
-unsigned GlTextures::upload(int width, int height, const void* pixels, bool smooth) {
+unsigned gl::newTexture(bool smooth) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+unsigned GlTextures::upload(int width, int height, const void* pixels, bool smooth) {
+  const unsigned id = gl::newTexture(smooth);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   noteWrite(id, width, height, 0, 0, width, height);
   return id;
 }
@@ -300,14 +305,9 @@ TexturePtr GlTextures::textTexture(const TextImage& image) {
     page->size = small ? std::min(pageSize_, kFirstTextPage) : pageSize_;
     ++pagesMade_;
     page->alive = alive_;
-    glGenTextures(1, &page->id);
-    glBindTexture(GL_TEXTURE_2D, page->id);
+    page->id = gl::newTexture(true);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page->size, page->size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     noteWrite(page->id, page->size, page->size, 0, 0, page->size, page->size);
     page_ = page;
   }

@@ -94,6 +94,12 @@ class GlTexture : public Texture {
   float u0_ = 0, v0_ = 0, du_ = 1, dv_ = 1;
 };
 
+namespace gl {
+// A new texture name, bound, sampled linearly (`smooth`) or by nearest texel,
+// clamped at its edges; its pixels are the caller's to give.
+unsigned newTexture(bool smooth);
+}  // namespace gl
+
 class GlTextures {
  public:
   // `alive` turns false when the renderer and its context go; textures handed

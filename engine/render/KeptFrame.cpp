@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/render/GlTextures.h"
+
 namespace eng {
 
 KeptFrame::~KeptFrame() {
@@ -20,12 +22,7 @@ bool KeptFrame::take(int width, int height, const std::vector<PixelBox>* boxes) 
   }
   if (!holds(width, height)) {
     release();
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture_ = gl::newTexture(false);
     GLint alpha = 0;
     glGetIntegerv(GL_ALPHA_BITS, &alpha);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, alpha > 0 ? GL_RGBA : GL_RGB, 0, 0, width, height, 0);
