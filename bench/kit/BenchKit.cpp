@@ -159,9 +159,7 @@ BenchGame::BenchGame(const GameSetUp& setUp)
   } else {
     // The offscreen window is an EGL pbuffer, as the desktop program finds it:
     // its swap keeps the picture, so changes are drawn straight on it.
-    auto gl = std::make_unique<eng::GlRenderer>();
-    gl->setBackBufferKept(true);
-    d.setRenderer(std::move(gl));
+    d.setRenderer(std::make_unique<eng::GlRenderer>(true));
   }
   const eng::Size frame(setUp.width, setUp.height);
   eng::View::setHeadlessFrameSize(frame);

@@ -30,8 +30,10 @@ constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
 
 }  // namespace
 
-GlRenderer::GlRenderer()
-    : alive_(std::make_shared<bool>(true)), textures_(std::make_unique<GlTextures>(alive_)) {
+GlRenderer::GlRenderer(bool backBufferKept)
+    : alive_(std::make_shared<bool>(true)),
+      textures_(std::make_unique<GlTextures>(alive_)),
+      backBufferKept_(backBufferKept) {
   // The picture shader now, which tells whether the display can draw at all;
   // the clip-mask shader at its first use, or on the frames after the first,
   // so start-up does not wait for it. Until the solid-colour shader is built
@@ -53,6 +55,7 @@ GlRenderer::GlRenderer()
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   textures_->setLargestTexture(maxSize);
   warmUp();
+  if (!backBufferKept_) warmUpCopy();
 }
 
 void GlRenderer::warmUp() {
@@ -70,6 +73,23 @@ void GlRenderer::warmUp() {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   vertices_.clear();
   stats_ = {};
+}
+
+void GlRenderer::warmUpCopy() {
+  // The first copy of the back buffer into a texture has a software driver
+  // make the code of its copy (on Mesa's about 14 ms); one texel copied now,
+  // into a texture made for it and dropped, has that happen while the game
+  // starts instead of in a frame. The back buffer is only read.
+  if (copyReady_ || !program_) return;
+  copyReady_ = true;
+  const unsigned texture = gl::newTexture(false);
+  GLint alpha = 0;
+  glGetIntegerv(GL_ALPHA_BITS, &alpha);
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, alpha > 0 ? GL_RGBA : GL_RGB, 0, 0, 1, 1, 0);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1);
+  glDeleteTextures(1, &texture);
+  while (glGetError() != GL_NO_ERROR) {
+  }
 }
 
 GlRenderer::~GlRenderer() {
@@ -326,6 +346,7 @@ void GlRenderer::putBackKept() {
 
 void GlRenderer::setBackBufferKept(bool on) {
   backBufferKept_ = on;
+  if (!on) warmUpCopy();
   kept_.release();
   damage_.forget();
 }
@@ -420,6 +441,15 @@ void GlRenderer::endFrame() {
   if (damaged.whole) lastDamage_.pixels = int64_t(viewportWidth_) * viewportHeight_;
   if (referenceFrames_ || !partialFrames_) return;
 
+  // The next frame drawn is drawn whole when it brings in the solid-colour
+  // shader: this frame's picture would never be put back, and copying it
+  // would have the launch frame wait for the rasteriser to finish it.
+  if (!backBufferKept_ && !solid_.id) {
+    kept_.release();
+    damage_.forget();
+    textures_->forgetWrites();
+    return;
+  }
   // This frame's picture and commands are what the next one is compared with.
   if (!backBufferKept_ &&
       !kept_.take(viewportWidth_, viewportHeight_, damaged.whole ? nullptr : &damaged.boxes)) {

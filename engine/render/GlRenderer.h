@@ -39,7 +39,10 @@ struct OpacityMap;
 
 class GlRenderer : public Renderer {
  public:
-  GlRenderer();
+  // `backBufferKept`: see setBackBufferKept. Known at creation, the renderer
+  // readies what the other way needs (its first copy into the kept picture)
+  // while the game starts rather than in a frame.
+  explicit GlRenderer(bool backBufferKept = false);
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -130,6 +133,8 @@ class GlRenderer : public Renderer {
   void dropHidden();
   // Has the driver make its code for the first frame's first state now.
   void warmUp();
+  // The same for copying the back buffer into a texture (once).
+  void warmUpCopy();
   // Links a program unless it is built; false (and the renderer unusable) when it cannot be.
   bool build(Program& program, const char* fragment);
   // Builds the programs the frame's commands from `start` on need; false when one cannot be.
@@ -185,6 +190,7 @@ class GlRenderer : public Renderer {
   FrameDamage damage_;
   KeptFrame kept_;
   bool partialFrames_ = true, referenceFrames_ = false, backBufferKept_ = false;
+  bool copyReady_ = false;  // warmUpCopy() ran
   Damage lastDamage_;
   // The last frame equals the one before: nothing was drawn, and the back
   // buffer gets the kept picture only if it is read.

@@ -464,15 +464,14 @@ int Host::start() {
   audio_ = audio.get();
   eng::setAudio(std::move(audio));
   eng::setSettings(std::make_unique<eng::SettingsStore>(settingsFile));
-  auto renderer = std::make_unique<eng::GlRenderer>();
+  // On SDL's offscreen driver the window is an EGL pbuffer, whose swap does
+  // nothing: the last frame is still there to draw the next one's changes on.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  auto renderer = std::make_unique<eng::GlRenderer>(driver && std::string(driver) == "offscreen");
   if (!renderer->isUsable()) {
     report("the GL ES 2 shader cannot be built on this display");
     return 1;
   }
-  // On SDL's offscreen driver the window is an EGL pbuffer, whose swap does
-  // nothing: the last frame is still there to draw the next one's changes on.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  renderer->setBackBufferKept(driver && std::string(driver) == "offscreen");
   auto& director = eng::Director::instance();
   director.setRenderer(std::move(renderer));
   SDL_Window* window = window_;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -1051,6 +1052,24 @@ TEST_P(PartialFrameTest, OnlyWhatChangedIsDrawnAgain) {
     if (c.clipped) {
       EXPECT_TRUE(isColor(at(110, 55), 0, 0, 255, 0));  // outside the clip: the clear colour
     }
+  }
+}
+
+// Where the last picture is kept in a texture, the first frame's is not
+// copied: the frame after it brings in the solid-colour shader and is drawn
+// whole anyway, and the copy would have the launch frame wait for the
+// rasteriser. From the second frame on, pictures are kept and frames drawn
+// in parts.
+TEST_F(GlRendererTest, TheFirstFrameIsNotKeptTheFramesAfterItAre) {
+  const size_t whole = size_t(kW) * kH * 4;
+  for (auto [shift, keptAfter, drawnWhole] :
+       {std::tuple{0, size_t(0), true}, {0, whole, true}, {10, whole, false}}) {
+    begin();
+    rect(20 + float(shift), 20, 60 + float(shift), 60, kRed);
+    end();
+    EXPECT_EQ(renderer_->keptFrameBytes(), keptAfter) << shift;
+    EXPECT_EQ(renderer_->lastDamage().whole, drawnWhole) << shift;
+    EXPECT_TRUE(isColor(at(50 + shift, 40), 255, 0, 0, 0)) << shift;
   }
 }
 
