@@ -30,7 +30,7 @@ constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
 
 }  // namespace
 
-GlRenderer::GlRenderer(bool backBufferKept)
+GlRenderer::GlRenderer(bool backBufferKept, WarmUp when)
     : alive_(std::make_shared<bool>(true)),
       textures_(std::make_unique<GlTextures>(alive_)),
       backBufferKept_(backBufferKept) {
@@ -54,11 +54,17 @@ GlRenderer::GlRenderer(bool backBufferKept)
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   textures_->setLargestTexture(maxSize);
-  warmUp();
-  if (!backBufferKept_) warmUpCopy();
+  if (when == WarmUp::Now) warmUp();
 }
 
 void GlRenderer::warmUp() {
+  if (warmedUp_ || !program_) return;
+  warmedUp_ = true;
+  warmUpDraw();
+  if (!backBufferKept_) warmUpCopy();
+}
+
+void GlRenderer::warmUpDraw() {
   // The driver makes its code for a program and a state at their first draw,
   // and the very first draw costs most (on Mesa's software driver 5-6 ms: its
   // code generator starting). One triangle of no area, drawn the way frames
@@ -80,7 +86,7 @@ void GlRenderer::warmUpCopy() {
   // make the code of its copy (on Mesa's about 14 ms); one texel copied now,
   // into a texture made for it and dropped, has that happen while the game
   // starts instead of in a frame. The back buffer is only read.
-  if (copyReady_ || !program_) return;
+  if (copyReady_) return;
   copyReady_ = true;
   const unsigned texture = gl::newTexture(false);
   GLint alpha = 0;
@@ -177,6 +183,7 @@ bool GlRenderer::prepareFrame() {
 
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
                             Color4B clear) {
+  warmUp();  // when the host did not
   vertices_.clear();
   commands_.clear();
   clipDepth_ = refusedClips_ = 0;
@@ -346,7 +353,7 @@ void GlRenderer::putBackKept() {
 
 void GlRenderer::setBackBufferKept(bool on) {
   backBufferKept_ = on;
-  if (!on) warmUpCopy();
+  if (!on && warmedUp_) warmUpCopy();
   kept_.release();
   damage_.forget();
 }

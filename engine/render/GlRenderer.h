@@ -41,14 +41,23 @@ class GlRenderer : public Renderer {
  public:
   // `backBufferKept`: see setBackBufferKept. Known at creation, the renderer
   // readies what the other way needs (its first copy into the kept picture)
-  // while the game starts rather than in a frame.
-  explicit GlRenderer(bool backBufferKept = false);
+  // while the game starts rather than in a frame. With WarmUp::Later the
+  // host calls warmUp() itself (see there).
+  enum class WarmUp { Now, Later };
+  explicit GlRenderer(bool backBufferKept = false, WarmUp when = WarmUp::Now);
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // False when the shader could not be built (the renderer then draws nothing).
   bool isUsable() const { return program_ != 0; }
+
+  // Has the driver make the code the first frame needs now (once): its first
+  // draw, which on a software driver starts the code generator (several ms),
+  // and its first copy into the kept picture where there is one. A host that
+  // builds its first scene before calling it has that scene's pictures decode
+  // on their threads meanwhile. The first frame calls it if no one did.
+  void warmUp();
 
   TexturePtr texture(const std::string& picture) override;
   TexturePtr preloadPicture(const std::string& picture) override;
@@ -131,8 +140,8 @@ class GlRenderer : public Renderer {
   bool splitOverCells(const OpacityMap& map, unsigned id, size_t first);
   // Drops what the full-screen occluder hides (the commands before it).
   void dropHidden();
-  // Has the driver make its code for the first frame's first state now.
-  void warmUp();
+  // Has the driver make its code for the first frame's first state.
+  void warmUpDraw();
   // The same for copying the back buffer into a texture (once).
   void warmUpCopy();
   // Links a program unless it is built; false (and the renderer unusable) when it cannot be.
@@ -190,6 +199,7 @@ class GlRenderer : public Renderer {
   FrameDamage damage_;
   KeptFrame kept_;
   bool partialFrames_ = true, referenceFrames_ = false, backBufferKept_ = false;
+  bool warmedUp_ = false;   // warmUp() ran
   bool copyReady_ = false;  // warmUpCopy() ran
   Damage lastDamage_;
   // The last frame equals the one before: nothing was drawn, and the back

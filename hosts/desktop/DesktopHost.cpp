@@ -467,11 +467,15 @@ int Host::start() {
   // On SDL's offscreen driver the window is an EGL pbuffer, whose swap does
   // nothing: the last frame is still there to draw the next one's changes on.
   const char* driver = SDL_GetCurrentVideoDriver();
-  auto renderer = std::make_unique<eng::GlRenderer>(driver && std::string(driver) == "offscreen");
+  // The driver's first code generation waits until the main menu is built:
+  // the pictures it asks for decode on their threads meanwhile.
+  auto renderer = std::make_unique<eng::GlRenderer>(driver && std::string(driver) == "offscreen",
+                                                    eng::GlRenderer::WarmUp::Later);
   if (!renderer->isUsable()) {
     report("the GL ES 2 shader cannot be built on this display");
     return 1;
   }
+  eng::GlRenderer* gl = renderer.get();
   auto& director = eng::Director::instance();
   director.setRenderer(std::move(renderer));
   SDL_Window* window = window_;
@@ -485,6 +489,7 @@ int Host::start() {
     report("the game did not start");
     return 1;
   }
+  gl->warmUp();
   return 0;
 }
 

@@ -149,6 +149,15 @@ TEST_F(GlRendererTest, TheFirstFrameLooksLikeTheFramesAfterIt) {
     for (size_t i = 0; i < first.size(); ++i) most = std::max(most, std::abs(pixels_[i] - first[i]));
     EXPECT_LE(most, 1) << "frame " << frame;
   }
+  // A renderer whose driver warms up after the first scene is built (its
+  // texts already sent up), or at the first frame, draws that frame alike.
+  for (bool hostWarmsUp : {true, false}) {
+    renderer_ = std::make_unique<eng::GlRenderer>(false, eng::GlRenderer::WarmUp::Later);
+    auto text = renderer_->textTexture(eng::Fonts::instance().render("arial", true, 24, "Bid"));
+    if (hostWarmsUp) renderer_->warmUp();
+    draw();
+    EXPECT_EQ(pixels_, first) << hostWarmsUp;
+  }
 }
 
 // Linked programs kept on disk: the first renderer compiles and keeps its
