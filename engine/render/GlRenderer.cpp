@@ -140,6 +140,10 @@ TexturePtr GlRenderer::preloadPicture(const std::string& picture) {
   return textures_->texture(picture);
 }
 
+TexturePtr GlRenderer::pictureShownLater(const std::string& picture) {
+  return textures_->texture(picture, true);
+}
+
 size_t GlRenderer::picturesInPreparation() const {
   return textures_->picturesInPreparation();
 }

@@ -61,6 +61,7 @@ class GlRenderer : public Renderer {
 
   TexturePtr texture(const std::string& picture) override;
   TexturePtr preloadPicture(const std::string& picture) override;
+  TexturePtr pictureShownLater(const std::string& picture) override;
   size_t picturesInPreparation() const override;
   TexturePtr textTexture(const TextImage& image) override;
   void releaseUnusedTextures() override;

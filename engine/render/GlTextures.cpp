@@ -133,9 +133,13 @@ TexturePtr GlTextures::placeholderFor(const std::string& picture, const std::str
   return textureFromPixels(picture, kPlaceholderSize, kPlaceholderSize, pixels.data(), true);
 }
 
-TexturePtr GlTextures::texture(const std::string& picture) {
+TexturePtr GlTextures::texture(const std::string& picture, bool later) {
   auto it = cache_.find(picture);
-  if (it != cache_.end()) return it->second;
+  if (it != cache_.end()) {
+    auto* t = static_cast<GlTexture*>(it->second.get());
+    if (!later && t->pending_) decoder_->hurry(t->pending_);
+    return it->second;
+  }
 
   // The size comes from the file's header now; the pixels from the decoder.
   TexturePtr result;
@@ -153,7 +157,7 @@ TexturePtr GlTextures::texture(const std::string& picture) {
                                          std::to_string(maxTextureSize_) + ")");
   } else {
     auto t = std::make_shared<GlTexture>(picture, w, h, false, 0, alive_);
-    t->pending_ = decoder_->request(path);
+    t->pending_ = decoder_->request(path, later);
     pending_.push_back(t);
     result = std::move(t);
   }

@@ -118,7 +118,9 @@ class GlTextures {
   // Pictures whose header declares more texels a side are refused (0: no limit).
   void setLargestTexture(int texels) { maxTextureSize_ = texels; }
 
-  TexturePtr texture(const std::string& picture);
+  // `later`: decoded after the pictures asked for without it (see
+  // Renderer::pictureShownLater); asked for again without it, it is not.
+  TexturePtr texture(const std::string& picture, bool later = false);
   size_t picturesInPreparation() const;
   TexturePtr textTexture(const TextImage& image);
   // A texture from raw straight-alpha RGBA8 pixels, rows from the top (not cached).

@@ -500,6 +500,24 @@ TEST_F(FetchedPictureTest, PicturesThatAreWholeAreNotFetched) {
   EXPECT_TRUE(released_.empty());
 }
 
+// Pictures for later (a button's pressed look) are decoded after every
+// picture asked for to be shown, whenever each was asked for; asked for to
+// be shown after all, such a picture goes back among those.
+TEST(PictureDecoderTest, PicturesForLaterWaitBehindThoseShownNow) {
+  eng::PictureDecoder decoder(0);  // no workers: the queue stays as it is
+  using Paths = std::vector<std::string>;
+  auto pressedA = decoder.request("a_pressed.png", true);
+  auto shownA = decoder.request("a.png");
+  auto pressedB = decoder.request("b_pressed.png", true);
+  auto shownB = decoder.request("b.png");
+  EXPECT_EQ(decoder.queued(), (Paths{"a.png", "b.png", "a_pressed.png", "b_pressed.png"}));
+  decoder.hurry(pressedB);
+  EXPECT_EQ(decoder.queued(), (Paths{"a.png", "b.png", "b_pressed.png", "a_pressed.png"}));
+  // A job taken before any worker started it is decoded by the taker.
+  EXPECT_FALSE(decoder.take(shownA).error.empty());  // there is no such file
+  EXPECT_EQ(decoder.queued(), (Paths{"b.png", "b_pressed.png", "a_pressed.png"}));
+}
+
 TEST_F(PictureTest, ReleasingDropsOnlyPicturesNoOneHolds) {
   auto kept = renderer_->texture("two.png");
   renderer_->texture("nowhere/none.png");
