@@ -3,10 +3,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Clock.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/app/SceneRegistry.h"
 #include "game/app/Scenes.h"
+#include "game/content/PictureScale.h"
 
 namespace game {
 
@@ -33,6 +35,13 @@ bool GameLifecycle::launch() {
   director.setFrameInterval(1.0 / 60);
   // One layout unit is one device pixel.
   director.setDesignResolution(director.view()->frameSize(), eng::FitPolicy::FillAndCrop);
+  // Pictures keep the texels the screen shows of them, for the screen's size
+  // when they are asked for.
+  if (director.hasRenderer())
+    director.renderer().setPictureScale([](const std::string& picture, int w, int h) {
+      const eng::View* view = eng::Director::instance().view();
+      return view ? content::pictureScale(picture, w, h, view->frameSize()) : 1.0f;
+    });
   // The defaults and the main menu's first updates (offline credit, tiers, the
   // countdown) reach the disk as one write.
   eng::SettingsStore::Batch oneWrite(eng::settings());
