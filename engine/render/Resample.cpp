@@ -47,36 +47,32 @@ void shrinkPixels(const uint8_t* src, int sw, int sh, size_t pitch, int channels
                   int dw, int dh) {
   if (!src || !dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
   const Taps across = tapsFor(sw, dw), down = tapsFor(sh, dh);
-  std::vector<float> row(size_t(dw) * 4), sum(size_t(dw) * 4);
-  // One stored row made narrow: four channels a texel.
-  auto narrow = [&](int y) {
-    const uint8_t* line = src + size_t(y) * pitch;
-    const float* w = across.weight.data();
-    for (int x = 0; x < dw; ++x) {
-      float r = 0, g = 0, b = 0, a = 0;
-      const uint8_t* p = line + size_t(across.first[size_t(x)]) * size_t(channels);
-      for (int k = 0; k < across.count[size_t(x)]; ++k, p += channels) {
-        const float f = *w++;
-        r += f * p[0];
-        g += f * p[1];
-        b += f * p[2];
-        a += channels == 4 ? f * p[3] : f * 255.0f;
-      }
-      float* out = &row[size_t(x) * 4];
-      out[0] = r, out[1] = g, out[2] = b, out[3] = a;
-    }
-  };
-  const float* w = down.weight.data();
+  // Each output row: the stored rows under it added up first (long runs of
+  // bytes, which the compiler turns into vector code), then that one row made
+  // narrow.
+  const size_t values = size_t(sw) * size_t(channels);
+  std::vector<float> tall(values);
+  const float* wy = down.weight.data();
   for (int y = 0; y < dh; ++y) {
-    std::fill(sum.begin(), sum.end(), 0.0f);
+    std::fill(tall.begin(), tall.end(), 0.0f);
     for (int k = 0; k < down.count[size_t(y)]; ++k) {
-      narrow(down.first[size_t(y)] + k);
-      const float f = *w++;
-      for (size_t i = 0; i < sum.size(); ++i) sum[i] += f * row[i];
+      const uint8_t* line = src + size_t(down.first[size_t(y)] + k) * pitch;
+      const float f = *wy++;
+      float* t = tall.data();
+      for (size_t i = 0; i < values; ++i) t[i] += f * float(line[i]);
     }
     uint8_t* out = dst + size_t(y) * size_t(dw) * 4;
-    for (size_t i = 0; i < sum.size(); ++i)
-      out[i] = uint8_t(std::clamp(std::lround(sum[i]), 0L, 255L));
+    const float* wx = across.weight.data();
+    for (int x = 0; x < dw; ++x, out += 4) {
+      float sum[4] = {0, 0, 0, 0};
+      const float* p = &tall[size_t(across.first[size_t(x)]) * size_t(channels)];
+      for (int k = 0; k < across.count[size_t(x)]; ++k, p += channels) {
+        const float f = *wx++;
+        for (int c = 0; c < 3; ++c) sum[c] += f * p[c];
+        sum[3] += f * (channels == 4 ? p[3] : 255.0f);
+      }
+      for (int c = 0; c < 4; ++c) out[c] = uint8_t(std::clamp(sum[c], 0.0f, 255.0f) + 0.5f);
+    }
   }
 }
 
