@@ -3,7 +3,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Clock.h"
-#include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
 #include "game/app/SceneRegistry.h"
@@ -37,11 +36,7 @@ bool GameLifecycle::launch() {
   director.setDesignResolution(director.view()->frameSize(), eng::FitPolicy::FillAndCrop);
   // Pictures keep the texels the screen shows of them, for the screen's size
   // when they are asked for.
-  if (director.hasRenderer())
-    director.renderer().setPictureScale([](const std::string& picture, int w, int h) {
-      const eng::View* view = eng::Director::instance().view();
-      return view ? content::pictureScale(picture, w, h, view->frameSize()) : 1.0f;
-    });
+  if (director.hasRenderer()) content::usePictureScale(director.renderer());
   // The defaults and the main menu's first updates (offline credit, tiers, the
   // countdown) reach the disk as one write.
   eng::SettingsStore::Batch oneWrite(eng::settings());

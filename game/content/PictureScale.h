@@ -8,10 +8,18 @@
 
 #include "engine/math/Geometry.h"
 
+namespace eng {
+class Renderer;
+}
+
 namespace game::content {
 
 // The share of its stored size (at most 1) that `picture`, stored `width` x
 // `height`, keeps on a screen of `frame` pixels.
 float pictureScale(const std::string& picture, int width, int height, eng::Size frame);
+
+// Has `renderer` keep the game's pictures so, for the size the director's
+// view has when each is asked for.
+void usePictureScale(eng::Renderer& renderer);
 
 }  // namespace game::content

@@ -28,6 +28,7 @@ TEST(PictureScale, FollowsTheLargerOfTheScreensTwoScalesAndNeverGrows) {
            Case{"items/3.jpeg", 512, 512, {1280, 720}, 1},  // small: kept whole
            Case{"gate.png", 1440, 1000, {1024, 768}, 0.8f},  // drawn larger as it opens
            Case{"gate.png", 1440, 1000, {1280, 720}, 1},
+           Case{"opponent_3.png", 800, 280, {1280, 720}, 0.3125f},  // small, but drawn smaller
            Case{"tires.png", 960, 990, {1024, 768}, 1},  // parts of many sizes
        })
     EXPECT_NEAR(pictureScale(c.picture, c.w, c.h, c.screen), c.scale, 1e-3)
