@@ -41,6 +41,21 @@ Taps tapsFor(int stored, int kept) {
   return taps;
 }
 
+// One row of summed stored pixels made narrow into dw texels of RGBA.
+template <int kChannels>
+void narrow(const float* row, const Taps& across, uint8_t* out, int dw) {
+  const float* w = across.weight.data();
+  for (int x = 0; x < dw; ++x, out += 4) {
+    float sum[4] = {0, 0, 0, kChannels == 4 ? 0.0f : 255.0f};
+    const float* p = row + size_t(across.first[size_t(x)]) * kChannels;
+    for (int k = 0; k < across.count[size_t(x)]; ++k, p += kChannels) {
+      const float f = *w++;
+      for (int c = 0; c < kChannels; ++c) sum[c] += f * p[c];
+    }
+    for (int c = 0; c < 4; ++c) out[c] = uint8_t(std::clamp(sum[c], 0.0f, 255.0f) + 0.5f);
+  }
+}
+
 }  // namespace
 
 void shrinkPixels(const uint8_t* src, int sw, int sh, size_t pitch, int channels, uint8_t* dst,
@@ -62,17 +77,10 @@ void shrinkPixels(const uint8_t* src, int sw, int sh, size_t pitch, int channels
       for (size_t i = 0; i < values; ++i) t[i] += f * float(line[i]);
     }
     uint8_t* out = dst + size_t(y) * size_t(dw) * 4;
-    const float* wx = across.weight.data();
-    for (int x = 0; x < dw; ++x, out += 4) {
-      float sum[4] = {0, 0, 0, 0};
-      const float* p = &tall[size_t(across.first[size_t(x)]) * size_t(channels)];
-      for (int k = 0; k < across.count[size_t(x)]; ++k, p += channels) {
-        const float f = *wx++;
-        for (int c = 0; c < 3; ++c) sum[c] += f * p[c];
-        sum[3] += f * (channels == 4 ? p[3] : 255.0f);
-      }
-      for (int c = 0; c < 4; ++c) out[c] = uint8_t(std::clamp(sum[c], 0.0f, 255.0f) + 0.5f);
-    }
+    if (channels == 4)
+      narrow<4>(tall.data(), across, out, dw);
+    else
+      narrow<3>(tall.data(), across, out, dw);
   }
 }
 
