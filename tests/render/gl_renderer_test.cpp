@@ -1004,28 +1004,32 @@ TEST_F(PictureTest, APictureKeptSmallerDrawsAsTheStoredOneAndKeepsItsSize) {
 }
 
 // The screen changed: those who ask for a picture from then on get it at the
-// new scale; a texture handed out keeps its texels.
+// new scale; a texture handed out keeps its texels. A JPEG (three bytes a
+// pixel, rows padded) made smaller stays opaque.
 TEST_F(PictureTest, APictureAskedForAtAnotherScaleIsMadeAgain) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 66, 32, 24, SDL_PIXELFORMAT_RGB24);
   ASSERT_NE(s, nullptr);
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
-  ASSERT_EQ(IMG_SavePNG(s, (dir_ / "wide.png").c_str()), 0);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 10, 200, 30));
+  ASSERT_EQ(IMG_SaveJPG(s, (dir_ / "wide.jpeg").c_str(), 95), 0);
   SDL_FreeSurface(s);
   float scale = 0.25f;
   renderer_->setPictureScale([&](const std::string&, int, int) { return scale; });
-  auto quarter = renderer_->texture("wide.png");
-  EXPECT_EQ(renderer_->texture("wide.png"), quarter);
+  auto quarter = renderer_->texture("wide.jpeg");
+  EXPECT_EQ(renderer_->texture("wide.jpeg"), quarter);
   scale = 1;
-  auto whole = renderer_->texture("wide.png");
+  auto whole = renderer_->texture("wide.jpeg");
   ASSERT_NE(whole, quarter);
-  EXPECT_EQ(renderer_->texture("wide.png"), whole);
-  for (const auto& [t, texels] : {std::pair{quarter, 16}, std::pair{whole, 64}}) {
-    EXPECT_EQ(t->width(), 64);
-    EXPECT_EQ(static_cast<const eng::GlTexture&>(*t).texelWidth(), texels);
+  EXPECT_EQ(renderer_->texture("wide.jpeg"), whole);
+  for (const auto& [t, texels] : {std::pair{quarter, 17}, std::pair{whole, 66}}) {
+    EXPECT_EQ(t->width(), 66);
+    const auto& gl = static_cast<const eng::GlTexture&>(*t);
+    EXPECT_EQ(gl.texelWidth(), texels);
     begin();
     rect(0, 0, kW, kH, kWhite, t.get());
     end();
-    EXPECT_TRUE(isColor(at(kW / 2, kH / 2), 10, 200, 30, 0)) << texels;
+    EXPECT_FALSE(gl.isPlaceholder());
+    EXPECT_TRUE(gl.isOpaque()) << texels;
+    EXPECT_TRUE(isColor(at(kW / 2, kH / 2), 10, 200, 30, 4)) << texels;
   }
 }
 
