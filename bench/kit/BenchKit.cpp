@@ -18,6 +18,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
+#include "game/content/PictureScale.h"
 #include "game/platform/HostBridge.h"
 #include "game/ui/SceneKit.h"
 #include "hosts/desktop/GlWindow.h"
@@ -159,7 +160,9 @@ BenchGame::BenchGame(const GameSetUp& setUp)
   } else {
     // The offscreen window is an EGL pbuffer, as the desktop program finds it:
     // its swap keeps the picture, so changes are drawn straight on it.
-    d.setRenderer(std::make_unique<eng::GlRenderer>(true));
+    auto gl = std::make_unique<eng::GlRenderer>(true);
+    game::content::usePictureScale(*gl);  // as the game's launch does
+    d.setRenderer(std::move(gl));
   }
   const eng::Size frame(setUp.width, setUp.height);
   eng::View::setHeadlessFrameSize(frame);
