@@ -369,7 +369,11 @@ FrameDamage::Result GlRenderer::damage(const FrameDamage::Frame& frame) {
   if (!partialFrames_ || referenceFrames_ || !writes) return {};
   // (Without a kept picture to put back, the comparison still tells when
   // frames change in parts again: the texture is taken back then.)
-  if (puttingBack() && !build(copy_, kCopyFragmentShader)) return {};
+  // The copy program is built when there is a picture to put back (not for
+  // the launch frame).
+  if (puttingBack() && kept_.holds(frame.width, frame.height) &&
+      !build(copy_, kCopyFragmentShader))
+    return {};
   return damage_.compare(frame, commands_, vertices_, *writes);
 }
 
