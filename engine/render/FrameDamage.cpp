@@ -205,8 +205,7 @@ void FrameDamage::presented(const Result& damage) {
   if (presented_.size() > kMostAge - 1) presented_.resize(kMostAge - 1);
 }
 
-FrameDamage::Result FrameDamage::sinceAge(const Result& own, int age, int width,
-                                          int height) const {
+FrameDamage::Result FrameDamage::sinceAge(const Result& own, int age, int width, int height) const {
   Result whole;
   if (own.whole || age <= 0 || size_t(age - 1) > presented_.size()) return whole;
   Result result = own;

@@ -51,7 +51,8 @@ const Egl& egl() {
 
 bool hasExtension(const char* list, const char* name) {
   const size_t n = std::strlen(name);
-  for (const char* at = list ? std::strstr(list, name) : nullptr; at; at = std::strstr(at + 1, name))
+  for (const char* at = list ? std::strstr(list, name) : nullptr; at;
+       at = std::strstr(at + 1, name))
     if ((at == list || at[-1] == ' ') && (at[n] == ' ' || at[n] == '\0')) return true;
   return false;
 }

@@ -285,13 +285,13 @@ void Host::handle(const SDL_Event& e) {
           // What the window showed is gone (uncovered, or the compositor
           // lost it): the next frame is drawn again.
           eng::markPictureLost();
-          followBackBuffer();
+          if (!options_.headless) followBackBuffer();  // (a pbuffer never changes)
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
           eng::markPictureLost();
-          followBackBuffer();
+          if (!options_.headless) followBackBuffer();  // (a pbuffer never changes)
           if (background_) {
             background_ = false;
             app_->enterForeground();
@@ -299,7 +299,7 @@ void Host::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           eng::markPictureLost();
-          followBackBuffer();
+          if (!options_.headless) followBackBuffer();  // (a pbuffer never changes)
           followDrawableSize();
           noteWindowedPlace();
           break;

@@ -92,7 +92,9 @@ class SwapChain {
     ++next_;
     bindBack();
   }
-  void bindBack() { glBindFramebuffer(GL_FRAMEBUFFER, buffers_[size_t(order_[next_ % order_.size()])].fbo); }
+  void bindBack() {
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers_[size_t(order_[next_ % order_.size()])].fbo);
+  }
   // The picture on screen, read (rows from the bottom); empty before the first present.
   std::vector<uint8_t> front() const {
     std::vector<uint8_t> pixels;
