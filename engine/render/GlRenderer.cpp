@@ -391,7 +391,7 @@ void GlRenderer::endFrame() {
   frameDrawn_ = true;
   stats_ = {};
   lastDamage_ = {};
-  unchanged_ = backBufferStale_ = false;
+  unchanged_ = backBufferStale_ = backBufferOlder_ = false;
   const Color4B k = clear_;
   glClearColor(k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f);
   glClearStencil(0);
@@ -426,6 +426,7 @@ void GlRenderer::endFrame() {
     lastDamage_.whole = false;
     unchanged_ = true;
     backBufferStale_ = puttingBack();
+    backBufferOlder_ = !backBufferKept_ && backBufferAge_ >= 0;
     return;
   }
   // What this back buffer lacks: the frame's own changes, and on an older
@@ -630,6 +631,22 @@ bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     prepareReplay();
     putBackKept(viewportAt_, 6);
     backBufferStale_ = false;
+  } else if (backBufferOlder_) {
+    // A frame equal to the last on a back buffer of an older picture: drawn
+    // whole on it now. (The buffer then holds more than its age tells, which
+    // the next frame's redraw covers anyway.)
+    const Color4B k = clear_;
+    glClearColor(k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f);
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    prepareReplay();
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    replay(nullptr);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    backBufferOlder_ = false;
   }
   width = viewportWidth_;
   height = viewportHeight_;

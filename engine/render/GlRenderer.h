@@ -206,6 +206,9 @@ class GlRenderer : public Renderer {
   // The last frame equals the one before: nothing was drawn, and the back
   // buffer gets the kept picture only if it is read.
   bool unchanged_ = false, backBufferStale_ = false;
+  // The last frame equals the one before and the back buffer holds an older
+  // picture (its age told): reading it draws the frame whole first.
+  bool backBufferOlder_ = false;
   bool inFrame_ = false;
   bool frameDrawn_ = false;
   bool prepared_ = false;  // prepareFrame() ran for the frame that begins next

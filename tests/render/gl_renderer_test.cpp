@@ -1217,3 +1217,48 @@ TEST_F(GlRendererTest, AKeptPictureIsLetGoWhileFramesChangeWholeAndTakenBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two back buffers in turn, their age told: every frame presented is the
+// frame drawn whole, and a frame equal to the last, read back (a
+// screenshot), is its picture, not the older one its buffer held.
+TEST_F(GlRendererTest, BackBuffersOfAnAgeShowEveryFrameAsDrawnWhole) {
+  testing_gl::SwapChain chain(kW, kH, {0, 1});
+  ASSERT_TRUE(chain.ok());
+  auto frame = [&](float x, Color4B colour) {
+    renderer_->setBackBufferAge(chain.age());
+    begin();
+    rect(10, 10, 50, 50, kWhite);
+    rect(x, 30, x + 40, 70, colour);
+    end();
+  };
+  auto reference = [&](float x, Color4B colour) {
+    chain.bindAside();
+    renderer_->setReferenceFrames(true);
+    frame(x, colour);
+    renderer_->setReferenceFrames(false);
+    chain.bindBack();
+    return pixels_;
+  };
+  const struct {
+    float x;
+    Color4B colour;
+  } steps[] = {{100, kRed}, {100, kRed}, {110, kRed}, {120, kRed}, {120, kGreen},
+               {130, kGreen}, {130, kGreen}, {60, kRed}, {60, kRed}};
+  int partial = 0;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    frame(steps[i].x, steps[i].colour);
+    const std::vector<uint8_t> shown = pixels_;
+    const bool changed = renderer_->lastFrameChanged();
+    if (changed) {
+      partial += renderer_->lastDamage().whole ? 0 : 1;
+      chain.present();
+    }
+    EXPECT_EQ(shown, reference(steps[i].x, steps[i].colour));
+  }
+  EXPECT_GE(partial, 4);  // drawn in parts from the third frame on, on buffers of age 2
+}
+
+}  // namespace
