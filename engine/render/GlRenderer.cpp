@@ -367,10 +367,9 @@ void GlRenderer::setPartialFrames(bool on) {
 FrameDamage::Result GlRenderer::damage(const FrameDamage::Frame& frame) {
   const std::vector<TextureWrite>* writes = textures_->writes();
   if (!partialFrames_ || referenceFrames_ || !writes) return {};
-  // (Without a kept picture to put back, the comparison still tells when
-  // frames change in parts again: the texture is taken back then.)
-  // The copy program is built when there is a picture to put back (not for
-  // the launch frame).
+  // Without a kept picture to put back the comparison still tells when
+  // frames change in parts again (the texture is taken back then); the copy
+  // program is built once there is a picture to put back, not at the launch.
   if (puttingBack() && kept_.holds(frame.width, frame.height) &&
       !build(copy_, kCopyFragmentShader))
     return {};

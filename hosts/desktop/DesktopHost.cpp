@@ -237,13 +237,16 @@ bool Host::createWindow(const eng::ContextAttributes& a) {
   const GlAttributes asked{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.samples, true};
   // On X11 through EGL rather than GLX: an EGL window can be asked to keep
   // its picture at a swap, so that a frame draws only what changed on it.
-  // Where EGL cannot open the window, GLX does.
+  // Where EGL cannot open the window, GLX does (SDL settles which one a
+  // window takes for as long as its video subsystem runs: it starts again).
   if (!options_.headless) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   GlWindow gl = openGlWindow("Crateloft", SDL_Rect{x, y, w, h}, flags, asked);
   if (!gl.context && !options_.headless) {
     closeGlWindow(gl);
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-    gl = openGlWindow("Crateloft", SDL_Rect{x, y, w, h}, flags, asked);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+      gl = openGlWindow("Crateloft", SDL_Rect{x, y, w, h}, flags, asked);
   }
   window_ = gl.window;
   context_ = gl.context;
