@@ -1120,6 +1120,7 @@ TEST(FrameDamageTest, OutsideTheBoxesIsCoveredOnceAndTheBoxesNotAtAll) {
       {{0, 0, 40, 30}},
       {{0, 0, 10, 30}, {30, 0, 40, 30}},
       {{5, 5, 20, 20}, {10, 10, 30, 25}, {2, 22, 8, 29}, {35, 0, 45, 5}},  // overlapping, one past the edge
+      {{5, 5, 35, 25}, {10, 10, 20, 15}},  // one inside another
   };
   for (const auto& boxes : cases) {
     std::vector<eng::PixelBox> pieces;
