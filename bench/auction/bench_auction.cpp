@@ -40,6 +40,7 @@
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/GlTextures.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/scenes/auction/AuctionScene.h"
@@ -92,11 +93,15 @@ void sampleResident() {
   }
 }
 
-// The distinct pictures sprites show in a tree, and their pixels in MB (four bytes a pixel).
+// The distinct pictures sprites show in a tree, and their texels in MB (four
+// bytes a texel; a picture kept smaller than it is stored counts what it keeps).
 void collectPictures(eng::Node* node, std::map<std::string, double>& out) {
   if (auto* sprite = dynamic_cast<eng::Sprite*>(node); sprite && !sprite->picture().empty()) {
     const eng::TexturePtr t = eng::Director::instance().renderer().texture(sprite->picture());
-    out[sprite->picture()] = t->width() * double(t->height()) * 4 / 1048576.0;
+    const auto* gl = dynamic_cast<const eng::GlTexture*>(t.get());
+    out[sprite->picture()] = (gl ? gl->texelWidth() * double(gl->texelHeight())
+                                 : t->width() * double(t->height())) *
+                             4 / 1048576.0;
   }
   for (const auto& child : node->getChildren()) collectPictures(child.get(), out);
 }
@@ -215,7 +220,7 @@ void oneAuction(Figures& bidding, Figures& train, Figures& change, Figures& entr
     for (auto& [name, size] : shown) mb += size;
     std::printf(
         "  auction built: resident %.1f MB, %zu pictures cached, %zu being prepared, the scene "
-        "shows %zu (%.1f MB of pixels)\n",
+        "shows %zu (%.1f MB of texels)\n",
         residentMegabytes(), d.renderer().cachedTextureCount(),
         d.renderer().picturesInPreparation(), shown.size(), mb);
     printMappings();

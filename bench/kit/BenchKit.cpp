@@ -18,6 +18,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Keys.h"
+#include "game/content/PictureScale.h"
 #include "game/platform/HostBridge.h"
 #include "game/ui/SceneKit.h"
 #include "hosts/desktop/GlWindow.h"
@@ -161,6 +162,7 @@ BenchGame::BenchGame(const GameSetUp& setUp)
     // its swap keeps the picture, so changes are drawn straight on it.
     auto gl = std::make_unique<eng::GlRenderer>();
     gl->setBackBufferKept(true);
+    game::content::usePictureScale(*gl);  // as the game's launch does
     d.setRenderer(std::move(gl));
   }
   const eng::Size frame(setUp.width, setUp.height);

@@ -50,6 +50,7 @@ class GlRenderer : public Renderer {
   TexturePtr texture(const std::string& picture) override;
   TexturePtr preloadPicture(const std::string& picture) override;
   size_t picturesInPreparation() const override;
+  void setPictureScale(PictureScale scale) override { textures_->setPictureScale(std::move(scale)); }
   TexturePtr textTexture(const TextImage& image) override;
   void releaseUnusedTextures() override;
   void returnFreedMemory() override;

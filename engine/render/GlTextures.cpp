@@ -12,6 +12,7 @@
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Resample.h"
 
 namespace eng {
 
@@ -134,8 +135,23 @@ TexturePtr GlTextures::placeholderFor(const std::string& picture, const std::str
 }
 
 TexturePtr GlTextures::texture(const std::string& picture) {
+  // The texels a picture of w x h keeps now.
+  auto kept = [&](int w, int h, int& keptW, int& keptH) {
+    const float scale = scale_ ? scale_(picture, w, h) : 1.0f;
+    keptW = keptSize(w, scale);
+    keptH = keptSize(h, scale);
+  };
   auto it = cache_.find(picture);
-  if (it != cache_.end()) return it->second;
+  if (it != cache_.end()) {
+    const auto& t = static_cast<const GlTexture&>(*it->second);
+    int keptW = 0, keptH = 0;
+    if (!t.isPlaceholder()) kept(t.width(), t.height(), keptW, keptH);
+    if (t.isPlaceholder() || (keptW == t.texelWidth() && keptH == t.texelHeight()))
+      return it->second;
+    // Kept at another scale (the screen changed size since): made again for
+    // those who ask from now on.
+    cache_.erase(it);
+  }
 
   // The size comes from the file's header now; the pixels from the decoder.
   TexturePtr result;
@@ -153,7 +169,12 @@ TexturePtr GlTextures::texture(const std::string& picture) {
                                          std::to_string(maxTextureSize_) + ")");
   } else {
     auto t = std::make_shared<GlTexture>(picture, w, h, false, 0, alive_);
-    t->pending_ = decoder_->request(path);
+    int keptW = w, keptH = h;
+    kept(w, h, keptW, keptH);
+    t->texelWidth_ = keptW;
+    t->texelHeight_ = keptH;
+    t->pending_ = keptW == w && keptH == h ? decoder_->request(path)
+                                           : decoder_->request(path, keptW, keptH);
     pending_.push_back(t);
     result = std::move(t);
   }
@@ -164,7 +185,8 @@ TexturePtr GlTextures::texture(const std::string& picture) {
 void GlTextures::takeDecoded(GlTexture& t) {
   DecodedPicture d = decoder_->take(t.pending_);
   t.pending_.reset();
-  if (!d.pixels || d.width != t.width_ || d.height != t.height_) {
+  if (!d.pixels || d.storedWidth != t.width_ || d.storedHeight != t.height_ ||
+      d.width != t.texelWidth() || d.height != t.texelHeight()) {
     const std::string why = !d.pixels ? d.error : "its size differs from its header";
     logOnce("render", "picture:" + t.name_,
             "picture \"" + t.name_ + "\" cannot be loaded (" + why + "); showing the placeholder");

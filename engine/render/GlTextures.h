@@ -77,6 +77,10 @@ class GlTexture : public Texture {
   const OpacityMap* opacity() const { return opacity_.get(); }
   // Decoding, or decoded and not all of its rows on the GPU yet.
   bool isPending() const { return pending_ || decoded_.pixels; }
+  // Texels its pixels have on the GPU: its size (width(), height()), or less
+  // for a picture kept smaller than it is stored.
+  int texelWidth() const { return texelWidth_ ? texelWidth_ : width_; }
+  int texelHeight() const { return texelHeight_ ? texelHeight_ : height_; }
   float u(float u) const { return u0_ + u * du_; }
   float v(float v) const { return v0_ + v * dv_; }
 
@@ -89,6 +93,7 @@ class GlTexture : public Texture {
   PictureDecoder::JobPtr pending_;  // the decode in flight, until taken
   DecodedPicture decoded_;          // taken pixels still going up, until all rows are
   int rowsUp_ = 0;                  // rows of decoded_ already on the GPU
+  int texelWidth_ = 0, texelHeight_ = 0;  // 0: as width_ and height_
   std::shared_ptr<TextPage> page_;
   TextPage::Place place_{};
   float u0_ = 0, v0_ = 0, du_ = 1, dv_ = 1;
@@ -117,6 +122,9 @@ class GlTextures {
 
   // Pictures whose header declares more texels a side are refused (0: no limit).
   void setLargestTexture(int texels) { maxTextureSize_ = texels; }
+
+  // How much of its stored size each picture keeps (see Renderer::setPictureScale).
+  void setPictureScale(Renderer::PictureScale scale) { scale_ = std::move(scale); }
 
   TexturePtr texture(const std::string& picture);
   size_t picturesInPreparation() const;
@@ -168,6 +176,7 @@ class GlTextures {
   std::shared_ptr<bool> alive_;
   std::unique_ptr<PictureDecoder> decoder_;
   int maxTextureSize_ = 0;
+  Renderer::PictureScale scale_;
   std::map<std::string, TexturePtr> cache_;
   std::vector<std::weak_ptr<GlTexture>> pending_;  // pictures decoding or going up
   std::weak_ptr<TextPage> page_;  // the page new texts go to; their textures keep it

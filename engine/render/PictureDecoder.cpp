@@ -7,6 +7,7 @@
 
 #include "engine/platform/Threads.h"
 #include "engine/render/ImageLibrary.h"
+#include "engine/render/Resample.h"
 
 namespace eng {
 
@@ -25,7 +26,34 @@ void setPictureFetcher(PictureFetcher fetcher) {
   pictureFetcher() = std::move(fetcher);
 }
 
-DecodedPicture decodePicture(const std::string& path) {
+namespace {
+
+// Premultiplies straight RGBA in place; true when every pixel is opaque.
+bool premultiplyAll(uint8_t* pixels, size_t bytes) {
+  bool opaque = true;
+  for (size_t i = 0; i < bytes; i += 4) {
+    uint8_t* p = pixels + i;
+    const uint8_t a = p[3];
+    if (a == 255) continue;
+    opaque = false;
+    p[0] = premultiply(p[0], a);
+    p[1] = premultiply(p[1], a);
+    p[2] = premultiply(p[2], a);
+  }
+  return opaque;
+}
+
+std::shared_ptr<void> ownSurface(SDL_Surface* s) {
+  return std::shared_ptr<void>(s, [](void* p) {
+    auto* surface = static_cast<SDL_Surface*>(p);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+  });
+}
+
+}  // namespace
+
+DecodedPicture decodePicture(const std::string& path, int keptWidth, int keptHeight) {
   DecodedPicture out;
   std::string why;
   const ImageLibrary* img = imageLibrary(&why);
@@ -38,15 +66,53 @@ DecodedPicture decodePicture(const std::string& path) {
     out.error = SDL_GetError();  // the image library reports through SDL's error
     return out;
   }
+  out.storedWidth = s->w;
+  out.storedHeight = s->h;
+  // A smaller size only where it is smaller than the file's (a file whose
+  // size is not what its header said keeps its own, and is refused later).
+  const bool shrink = keptWidth > 0 && keptHeight > 0 && keptWidth <= s->w &&
+                      keptHeight <= s->h && (keptWidth < s->w || keptHeight < s->h);
+  // The smaller pixels in a buffer of their own; the stored ones go at once,
+  // so a decoder thread holds one picture at its stored size at a time.
+  auto shrunk = [&](const uint8_t* from, size_t pitch, int channels) {
+    const size_t bytes = size_t(keptWidth) * size_t(keptHeight) * 4;
+    auto* to = static_cast<uint8_t*>(SDL_malloc(bytes));
+    if (to) shrinkPixels(from, s->w, s->h, pitch, channels, to, keptWidth, keptHeight);
+    return to;
+  };
+  auto keep = [&](uint8_t* pixels) {
+    out.storage = std::shared_ptr<void>(pixels, [](void* p) { SDL_free(p); });
+    out.pixels = pixels;
+    out.width = keptWidth;
+    out.height = keptHeight;
+  };
   // Every picture becomes R, G, B, A bytes, rows packed. Pictures without
   // alpha (JPEG) too: GPUs mostly keep four bytes a texel for them anyway, and
   // widening them here spares the game thread the driver's slower conversion
   // when it uploads them.
   if (s->format->format == SDL_PIXELFORMAT_RGB24) {
-    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!wide || SDL_LockSurface(s) != 0) {
+    if (SDL_LockSurface(s) != 0) {
       out.error = SDL_GetError();
-      SDL_FreeSurface(wide);
+      SDL_FreeSurface(s);
+      return out;
+    }
+    if (shrink) {
+      // Narrowed and widened in one pass, from the stored three bytes a pixel.
+      uint8_t* pixels = shrunk(static_cast<const uint8_t*>(s->pixels), size_t(s->pitch), 3);
+      SDL_UnlockSurface(s);
+      SDL_FreeSurface(s);
+      if (!pixels) {
+        out.error = "out of memory";
+        return out;
+      }
+      keep(pixels);
+      out.opaque = true;
+      return out;
+    }
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!wide) {
+      out.error = SDL_GetError();
+      SDL_UnlockSurface(s);
       SDL_FreeSurface(s);
       return out;
     }
@@ -77,27 +143,26 @@ DecodedPicture decodePicture(const std::string& path) {
     SDL_FreeSurface(s);
     return out;
   }
-  out.storage = std::shared_ptr<void>(s, [](void* p) {
-    auto* surface = static_cast<SDL_Surface*>(p);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
-  });
-  out.width = s->w;
-  out.height = s->h;
   auto* pixels = static_cast<uint8_t*>(s->pixels);
-  out.pixels = pixels;
-  out.opaque = true;
-  const size_t bytes = size_t(s->w) * s->h * 4;
-  for (size_t i = 0; i < bytes; i += 4) {
-    uint8_t* p = pixels + i;
-    const uint8_t a = p[3];
-    if (a == 255) continue;
-    out.opaque = false;
-    p[0] = premultiply(p[0], a);
-    p[1] = premultiply(p[1], a);
-    p[2] = premultiply(p[2], a);
+  // Premultiplied before it is made smaller: a clear pixel's colour then
+  // weighs nothing in the average.
+  out.opaque = premultiplyAll(pixels, size_t(s->w) * s->h * 4);
+  if (shrink) {
+    uint8_t* small = shrunk(pixels, size_t(s->w) * 4, 4);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    if (!small) {
+      out.error = "out of memory";
+      return out;
+    }
+    keep(small);
+  } else {
+    out.storage = ownSurface(s);
+    out.width = s->w;
+    out.height = s->h;
+    out.pixels = pixels;
   }
-  if (!out.opaque) out.opacity = opacityOf(pixels, s->w, s->h);
+  if (!out.opaque) out.opacity = opacityOf(out.pixels, out.width, out.height);
   return out;
 }
 
@@ -120,9 +185,12 @@ PictureDecoder::~PictureDecoder() {
   for (auto& t : threads_) t.join();
 }
 
-PictureDecoder::JobPtr PictureDecoder::request(const std::string& path) {
+PictureDecoder::JobPtr PictureDecoder::request(const std::string& path, int keptWidth,
+                                               int keptHeight) {
   auto job = std::make_shared<Job>();
   job->path = path;
+  job->keptWidth = keptWidth;
+  job->keptHeight = keptHeight;
   if (const auto& fetch = pictureFetcher().fetch) {
     std::weak_ptr<Job> weak = job;
     job->fetching = true;
@@ -180,7 +248,7 @@ bool PictureDecoder::isDone(const JobPtr& job) {
     auto it = std::find_if(queue_.begin(), queue_.end(),
                            [&](const std::weak_ptr<Job>& w) { return w.lock() == job; });
     if (it != queue_.end()) queue_.erase(it);
-    job->result = decodePicture(job->path);
+    job->result = decodePicture(job->path, job->keptWidth, job->keptHeight);
     job->done = true;
   }
 #endif
@@ -204,7 +272,7 @@ DecodedPicture PictureDecoder::take(const JobPtr& job) {
     if (it != queue_.end()) {
       queue_.erase(it);
       lock.unlock();
-      job->result = decodePicture(job->path);
+      job->result = decodePicture(job->path, job->keptWidth, job->keptHeight);
       lock.lock();
       job->done = true;
     }
@@ -225,7 +293,7 @@ void PictureDecoder::work() {
     queue_.pop_front();
     if (!job) continue;  // no one wants it any more
     lock.unlock();
-    DecodedPicture result = decodePicture(job->path);
+    DecodedPicture result = decodePicture(job->path, job->keptWidth, job->keptHeight);
     lock.lock();
     job->result = std::move(result);
     job->done = true;

@@ -18,7 +18,8 @@
 namespace eng {
 
 struct DecodedPicture {
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // texels: the stored size, or the smaller one asked for
+  int storedWidth = 0, storedHeight = 0;  // the picture's own size, as its file holds it
   bool opaque = false;  // every pixel has full alpha
   // Where it is clear, opaque or neither (pictures that are not all opaque).
   std::shared_ptr<const OpacityMap> opacity;
@@ -29,8 +30,10 @@ struct DecodedPicture {
   std::string error;              // why there are no pixels
 };
 
-// Decodes on the calling thread (the workers use it too).
-DecodedPicture decodePicture(const std::string& path);
+// Decodes on the calling thread (the workers use it too). With a size given
+// (`keptWidth` x `keptHeight`, no larger than the stored one) the pixels are
+// made that small as they are decoded (Resample.h); 0 keeps the stored size.
+DecodedPicture decodePicture(const std::string& path, int keptWidth = 0, int keptHeight = 0);
 
 // Pictures that are not whole on the file system until they are fetched: the
 // browser build packs only the head of most item pictures (enough for their
@@ -50,6 +53,7 @@ class PictureDecoder {
   // One job: filled by a worker, taken by the game thread.
   struct Job {
     std::string path;
+    int keptWidth = 0, keptHeight = 0;  // the size its pixels are made (0: as stored)
     bool done = false;
     DecodedPicture result;
     // Its file on its way (the fields below are the game thread's alone).
@@ -65,7 +69,7 @@ class PictureDecoder {
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-  JobPtr request(const std::string& path);
+  JobPtr request(const std::string& path, int keptWidth = 0, int keptHeight = 0);
   bool isDone(const JobPtr& job);
   // False while the job's file is still being fetched: take would have to
   // wait for the network.

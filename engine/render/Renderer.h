@@ -10,6 +10,7 @@
 // GL renderer premultiplies. Consecutive triangles with the same texture (or
 // none) and the same clip state are batched into one draw call.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -67,6 +68,15 @@ class Renderer {
   virtual TexturePtr preloadPicture(const std::string& picture) { return texture(picture); }
   // A texture for rendered text; not cached (the label owns it).
   virtual TexturePtr textTexture(const TextImage& image) = 0;
+  // How much of its stored size a picture keeps as texels (at most 1): a
+  // screen that shows a picture smaller than it is stored needs no more texels
+  // than it shows. Asked with the picture's name and stored size each time a
+  // picture is asked for; a picture cached at another scale is made again for
+  // those who ask from then on (those holding it keep theirs). A texture's
+  // width() and height() stay the stored size whatever it keeps, so layout
+  // does not change; only the detail does. Unset, every picture keeps all.
+  using PictureScale = std::function<float(const std::string& picture, int width, int height)>;
+  virtual void setPictureScale(PictureScale scale) { (void)scale; }
   // Pictures asked for whose pixels are not on the GPU yet (decoding off the
   // game thread, or waiting for their upload).
   virtual size_t picturesInPreparation() const { return 0; }

@@ -7,6 +7,7 @@
 #include "game/app/Keys.h"
 #include "game/app/SceneRegistry.h"
 #include "game/app/Scenes.h"
+#include "game/content/PictureScale.h"
 
 namespace game {
 
@@ -33,6 +34,9 @@ bool GameLifecycle::launch() {
   director.setFrameInterval(1.0 / 60);
   // One layout unit is one device pixel.
   director.setDesignResolution(director.view()->frameSize(), eng::FitPolicy::FillAndCrop);
+  // Pictures keep the texels the screen shows of them, for the screen's size
+  // when they are asked for.
+  if (director.hasRenderer()) content::usePictureScale(director.renderer());
   // The defaults and the main menu's first updates (offline credit, tiers, the
   // countdown) reach the disk as one write.
   eng::SettingsStore::Batch oneWrite(eng::settings());

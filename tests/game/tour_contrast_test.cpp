@@ -200,6 +200,7 @@ class QuietUntilLooked : public eng::Renderer {
   eng::TexturePtr preloadPicture(const std::string& picture) override {
     return gl_->preloadPicture(picture);
   }
+  void setPictureScale(PictureScale scale) override { gl_->setPictureScale(std::move(scale)); }
   eng::TexturePtr textTexture(const eng::TextImage& image) override {
     return gl_->textTexture(image);
   }

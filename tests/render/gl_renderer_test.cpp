@@ -28,6 +28,7 @@
 #include "engine/render/FrameDamage.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/GlTextures.h"
 #include "engine/render/PictureDecoder.h"
 #include "tests/render/GlContext.h"
 
@@ -952,6 +953,84 @@ TEST_F(PictureTest, APictureWithClearAndOpaquePartsDrawsAsTheBlendedWhole) {
     // The clear top is not drawn; the opaque part is drawn apart from the band.
     EXPECT_EQ(stats.drawCalls, 2) << x0;
     EXPECT_TRUE(isColor(at(int(x0) + 5, int(y1) - 3), 0, 0, 255, 0));  // the blue clear colour
+  }
+}
+
+// A picture kept at half its stored size on a screen that shows it at half:
+// it keeps its size for layout, has a quarter of the texels, and draws what
+// the stored picture draws (at exactly half, linear filtering of the stored
+// texels averages each two by two, as the smaller picture's texels do), its
+// clear and opaque parts split in the smaller texels as in the stored ones.
+TEST_F(PictureTest, APictureKeptSmallerDrawsAsTheStoredOneAndKeepsItsSize) {
+  const int w = 2 * kW, h = 2 * kH;
+  std::vector<uint8_t> straight = bandedPixels(w, h);
+  // Blue alternates pixel by pixel, a detail that only a true average keeps
+  // (90 over every two by two).
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) straight[(size_t(y) * w + x) * 4 + 2] = (x ^ y) & 1 ? 30 : 150;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), w, h, 32, w * 4,
+                                                      SDL_PIXELFORMAT_ABGR8888);
+  ASSERT_EQ(IMG_SavePNG(s, (dir_ / "big.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  std::vector<std::string> asked;
+  renderer_->setPictureScale([&](const std::string& picture, int pw, int ph) {
+    asked.push_back(picture + " " + std::to_string(pw) + "x" + std::to_string(ph));
+    return picture == "big.png" ? 0.5f : 1.0f;
+  });
+  auto kept = renderer_->texture("big.png");
+  ASSERT_FALSE(kept->isPlaceholder());
+  EXPECT_EQ(kept->width(), w);
+  EXPECT_EQ(kept->height(), h);
+  const auto& gl = static_cast<const eng::GlTexture&>(*kept);
+  EXPECT_EQ(gl.texelWidth(), kW);
+  EXPECT_EQ(gl.texelHeight(), kH);
+  EXPECT_EQ(asked, std::vector<std::string>{"big.png 400x200"});
+  auto stored = renderer_->textureFromPixels("stored", w, h, straight.data());
+  begin();
+  rect(0, 0, kW, kH, kWhite, kept.get());
+  end();
+  const std::vector<uint8_t> small = pixels_;
+  const eng::RenderStats stats = renderer_->stats();
+  begin();
+  rect(0, 0, kW, kH, kWhite, stored.get());
+  end();
+  EXPECT_LE(largestDifference(small, pixels_), 2);
+  ASSERT_NE(gl.opacity(), nullptr);
+  EXPECT_EQ(gl.opacity()->width, kW);
+  EXPECT_EQ(stats.drawCalls, 2);                             // opaque and blended parts
+  EXPECT_TRUE(isColor(at(50, kH - 5), 0, 0, 255, 0));        // the clear top is not drawn
+  // Opaque: the average of stored columns 200-201 and rows 178-179 (their red
+  // 2x and green 2y wrap past 255).
+  EXPECT_TRUE(isColor(at(100, 10), 145, 101, 90, 1));
+}
+
+// The screen changed: those who ask for a picture from then on get it at the
+// new scale; a texture handed out keeps its texels. A JPEG (three bytes a
+// pixel, rows padded) made smaller stays opaque.
+TEST_F(PictureTest, APictureAskedForAtAnotherScaleIsMadeAgain) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 66, 32, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 10, 200, 30));
+  ASSERT_EQ(IMG_SaveJPG(s, (dir_ / "wide.jpeg").c_str(), 95), 0);
+  SDL_FreeSurface(s);
+  float scale = 0.25f;
+  renderer_->setPictureScale([&](const std::string&, int, int) { return scale; });
+  auto quarter = renderer_->texture("wide.jpeg");
+  EXPECT_EQ(renderer_->texture("wide.jpeg"), quarter);
+  scale = 1;
+  auto whole = renderer_->texture("wide.jpeg");
+  ASSERT_NE(whole, quarter);
+  EXPECT_EQ(renderer_->texture("wide.jpeg"), whole);
+  for (const auto& [t, texels] : {std::pair{quarter, 17}, std::pair{whole, 66}}) {
+    EXPECT_EQ(t->width(), 66);
+    const auto& gl = static_cast<const eng::GlTexture&>(*t);
+    EXPECT_EQ(gl.texelWidth(), texels);
+    begin();
+    rect(0, 0, kW, kH, kWhite, t.get());
+    end();
+    EXPECT_FALSE(gl.isPlaceholder());
+    EXPECT_TRUE(gl.isOpaque()) << texels;
+    EXPECT_TRUE(isColor(at(kW / 2, kH / 2), 10, 200, 30, 4)) << texels;
   }
 }
 
