@@ -92,6 +92,37 @@ void FrameDamage::add(std::vector<PixelBox>& boxes, PixelBox box) {
   }
 }
 
+void FrameDamage::outside(const std::vector<PixelBox>& boxes, int width, int height,
+                          std::vector<PixelBox>& pieces) {
+  pieces.clear();
+  if (width <= 0 || height <= 0) return;
+  // Bands between the boxes' top and bottom edges; in each, the runs of
+  // columns no box covers.
+  std::vector<int> ys{0, height};
+  for (const PixelBox& b : boxes) {
+    if (b.isEmpty()) continue;
+    ys.push_back(std::clamp(b.y0, 0, height));
+    ys.push_back(std::clamp(b.y1, 0, height));
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<std::pair<int, int>> covered;
+  for (size_t i = 0; i + 1 < ys.size(); ++i) {
+    const int y0 = ys[i], y1 = ys[i + 1];
+    covered.clear();
+    for (const PixelBox& b : boxes)
+      if (!b.isEmpty() && b.y0 <= y0 && b.y1 >= y1)
+        covered.emplace_back(std::clamp(b.x0, 0, width), std::clamp(b.x1, 0, width));
+    std::sort(covered.begin(), covered.end());
+    int x = 0;
+    for (const auto& [c0, c1] : covered) {
+      if (c0 > x) pieces.push_back({x, y0, c0, y1});
+      x = std::max(x, c1);
+    }
+    if (x < width) pieces.push_back({x, y0, width, y1});
+  }
+}
+
 FrameDamage::Result FrameDamage::compare(const Frame& frame, const std::vector<GlCommand>& commands,
                                          const std::vector<GpuVertex>& vertices,
                                          const std::vector<TextureWrite>& writes) const {
@@ -167,6 +198,25 @@ void FrameDamage::keep(const Frame& frame, const std::vector<GlCommand>& command
   unitsOf(commands, units_);
   vertices_.swap(vertices);
   kept_ = true;
+}
+
+void FrameDamage::presented(const Result& damage) {
+  presented_.insert(presented_.begin(), damage);
+  if (presented_.size() > kMostAge - 1) presented_.resize(kMostAge - 1);
+}
+
+FrameDamage::Result FrameDamage::sinceAge(const Result& own, int age, int width, int height) const {
+  Result whole;
+  if (own.whole || age <= 0 || size_t(age - 1) > presented_.size()) return whole;
+  Result result = own;
+  for (size_t i = 0; i + 1 < size_t(age); ++i) {
+    if (presented_[i].whole) return whole;
+    for (const PixelBox& b : presented_[i].boxes) add(result.boxes, b);
+  }
+  int64_t area = 0;
+  for (const PixelBox& b : result.boxes) area += b.area();
+  if (double(area) > kWholeShare * double(width) * double(height)) return whole;
+  return result;
 }
 
 }  // namespace eng

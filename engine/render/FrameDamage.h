@@ -47,14 +47,33 @@ class FrameDamage {
   void keep(const Frame& frame, const std::vector<GlCommand>& commands,
             std::vector<GpuVertex>& vertices);
   // The next frame is damaged whole.
-  void forget() { kept_ = false; }
+  void forget() {
+    kept_ = false;
+    presented_.clear();
+  }
   bool hasFrame() const { return kept_; }
+
+  // Where the back buffer holds an older picture than the last one presented
+  // (a swap chain of several buffers, as EGL's buffer age tells): the damage
+  // each presented frame had against the one before it, newest first.
+  void presented(const Result& damage);
+  // The damage a frame must redraw on a back buffer holding the picture
+  // presented `age` frames ago (1: the last one): its own damage and that of
+  // the age - 1 frames presented since that picture. Whole for age 0 (the
+  // buffer holds nothing known) or an age older than remembered.
+  Result sinceAge(const Result& own, int age, int width, int height) const;
+  // Ages remembered: a back buffer older than this is drawn whole.
+  static constexpr size_t kMostAge = 4;
 
   // The pixels the triangles of vertices[first, first + count) may touch, a
   // pixel wider each side; false when they reach behind the eye.
   static bool boundsOf(const Frame& frame, const GpuVertex* vertices, size_t count, PixelBox& box);
   // Adds a box to a few boxes, joining it to those near it.
   static void add(std::vector<PixelBox>& boxes, PixelBox box);
+  // The frame outside the boxes, as rectangles that do not overlap (band by
+  // band, top to bottom).
+  static void outside(const std::vector<PixelBox>& boxes, int width, int height,
+                      std::vector<PixelBox>& pieces);
 
  private:
   // One triangle (its first vertex) or one clip step of a frame.
@@ -71,6 +90,7 @@ class FrameDamage {
   std::vector<Unit> units_;
   std::vector<GpuVertex> vertices_;
   mutable std::vector<Unit> scratch_;  // the compared frame's units
+  std::vector<Result> presented_;      // newest first, at most kMostAge - 1
 };
 
 }  // namespace eng

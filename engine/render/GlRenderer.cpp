@@ -312,22 +312,49 @@ void GlRenderer::drawFullScreen() {
   stats_.triangles += 2;
 }
 
-void GlRenderer::putBackKept() {
+void GlRenderer::putBackKept(size_t first, size_t count) {
   static const Mat4 identity;
+  if (count == 0) return;
   glDisable(GL_BLEND);
   blending_ = false;
   useProgram(copy_);
   glUniformMatrix4fv(copy_.mvp, 1, GL_FALSE, identity.m.data());
   glBindTexture(GL_TEXTURE_2D, kept_.texture());
-  glDrawArrays(GL_TRIANGLES, GLint(viewportAt_), 6);
+  glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
   ++stats_.drawCalls;
-  stats_.triangles += 2;
+  stats_.triangles += int(count / 3);
+}
+
+void GlRenderer::appendPutBack(const std::vector<PixelBox>& boxes) {
+  // The boxes are cleared and drawn again anyway: only the rest comes back,
+  // texel for pixel (clip space and texture coordinates both from pixels).
+  FrameDamage::outside(boxes, viewportWidth_, viewportHeight_, pieces_);
+  const float W = float(viewportWidth_), H = float(viewportHeight_);
+  for (const PixelBox& p : pieces_) {
+    const float u0 = float(p.x0) / W, u1 = float(p.x1) / W;
+    const float v0 = float(p.y0) / H, v1 = float(p.y1) / H;
+    const float x0 = u0 * 2 - 1, x1 = u1 * 2 - 1, y0 = v0 * 2 - 1, y1 = v1 * 2 - 1;
+    const GpuVertex quad[6] = {
+        {x0, y0, 0, u0, v0, 255, 255, 255, 255}, {x1, y0, 0, u1, v0, 255, 255, 255, 255},
+        {x0, y1, 0, u0, v1, 255, 255, 255, 255}, {x0, y1, 0, u0, v1, 255, 255, 255, 255},
+        {x1, y0, 0, u1, v0, 255, 255, 255, 255}, {x1, y1, 0, u1, v1, 255, 255, 255, 255}};
+    vertices_.insert(vertices_.end(), std::begin(quad), std::end(quad));
+  }
 }
 
 void GlRenderer::setBackBufferKept(bool on) {
   backBufferKept_ = on;
   kept_.release();
   damage_.forget();
+}
+
+void GlRenderer::setBackBufferAge(int age) {
+  age = std::max(age, -1);
+  if ((age < 0) != (backBufferAge_ < 0)) {
+    kept_.release();
+    damage_.forget();
+  }
+  backBufferAge_ = age;
 }
 
 void GlRenderer::setPartialFrames(bool on) {
@@ -340,8 +367,11 @@ void GlRenderer::setPartialFrames(bool on) {
 FrameDamage::Result GlRenderer::damage(const FrameDamage::Frame& frame) {
   const std::vector<TextureWrite>* writes = textures_->writes();
   if (!partialFrames_ || referenceFrames_ || !writes) return {};
-  if (!backBufferKept_ &&
-      (!kept_.holds(frame.width, frame.height) || !build(copy_, kCopyFragmentShader)))
+  // Without a kept picture to put back the comparison still tells when
+  // frames change in parts again (the texture is taken back then); the copy
+  // program is built once there is a picture to put back, not at the launch.
+  if (puttingBack() && kept_.holds(frame.width, frame.height) &&
+      !build(copy_, kCopyFragmentShader))
     return {};
   return damage_.compare(frame, commands_, vertices_, *writes);
 }
@@ -360,7 +390,7 @@ void GlRenderer::endFrame() {
   frameDrawn_ = true;
   stats_ = {};
   lastDamage_ = {};
-  unchanged_ = backBufferStale_ = false;
+  unchanged_ = backBufferStale_ = backBufferOlder_ = false;
   const Color4B k = clear_;
   glClearColor(k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f);
   glClearStencil(0);
@@ -388,21 +418,32 @@ void GlRenderer::endFrame() {
       {-1, 1, 0, 0, 1, 255, 255, 255, 255},  {-1, 1, 0, 0, 1, 255, 255, 255, 255},
       {1, -1, 0, 1, 0, 255, 255, 255, 255},  {1, 1, 0, 1, 1, 255, 255, 255, 255}};
   vertices_.insert(vertices_.end(), std::begin(kept), std::end(kept));
-  const FrameDamage::Result damaged = damage(frame);
-  if (!damaged.whole && damaged.boxes.empty()) {
+  const FrameDamage::Result own = damage(frame);
+  if (!own.whole && own.boxes.empty()) {
     // The same picture as the last frame's: nothing to draw or present. The
     // kept frame is this one; the texels written since stay listed.
     lastDamage_.whole = false;
     unchanged_ = true;
-    backBufferStale_ = !backBufferKept_;
+    backBufferStale_ = puttingBack();
+    backBufferOlder_ = !backBufferKept_ && backBufferAge_ >= 0;
     return;
   }
+  // What this back buffer lacks: the frame's own changes, and on an older
+  // buffer those of the frames presented since its picture. A kept picture
+  // that was let go cannot be put back: that frame is drawn whole.
+  FrameDamage::Result damaged = own;
+  if (!backBufferKept_ && backBufferAge_ >= 0)
+    damaged = damage_.sinceAge(own, backBufferAge_, viewportWidth_, viewportHeight_);
+  if (puttingBack() && !kept_.holds(viewportWidth_, viewportHeight_)) damaged = {};
+  const size_t putBackAt = vertices_.size();
+  if (!damaged.whole && puttingBack()) appendPutBack(damaged.boxes);
+  const size_t putBackCount = vertices_.size() - putBackAt;
   prepareReplay();
   if (damaged.whole) {
     glClear(kAll);
     replay(nullptr);
   } else {
-    if (!backBufferKept_) putBackKept();
+    if (puttingBack()) putBackKept(putBackAt, putBackCount);
     glEnable(GL_SCISSOR_TEST);
     for (const PixelBox& box : damaged.boxes) {
       glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
@@ -421,13 +462,21 @@ void GlRenderer::endFrame() {
   if (referenceFrames_ || !partialFrames_) return;
 
   // This frame's picture and commands are what the next one is compared with.
-  if (!backBufferKept_ &&
-      !kept_.take(viewportWidth_, viewportHeight_, damaged.whole ? nullptr : &damaged.boxes)) {
-    logLine("render", "the last frame cannot be kept in a texture; every frame is drawn whole");
-    setPartialFrames(false);
-    return;
+  // While frames change whole, one after another, no picture is kept: it
+  // would be copied whole every frame and put back never.
+  wholeStreak_ = own.whole ? wholeStreak_ + 1 : 0;
+  if (puttingBack()) {
+    if (wholeStreak_ >= kWholeFramesBeforeRelease) {
+      kept_.release();
+    } else if (!kept_.take(viewportWidth_, viewportHeight_,
+                           damaged.whole ? nullptr : &damaged.boxes)) {
+      logLine("render", "the last frame cannot be kept in a texture; every frame is drawn whole");
+      setPartialFrames(false);
+      return;
+    }
   }
   damage_.keep(frame, commands_, vertices_);
+  if (!backBufferKept_ && backBufferAge_ >= 0) damage_.presented(own);
   textures_->forgetWrites();
 }
 
@@ -577,9 +626,26 @@ void GlRenderer::replayClipEnd(Replay& replay) {
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!frameDrawn_ || viewportWidth_ <= 0 || viewportHeight_ <= 0) return false;
   if (backBufferStale_) {  // a frame equal to the last: its picture is the kept one
+    if (!kept_.holds(viewportWidth_, viewportHeight_)) return false;
     prepareReplay();
-    putBackKept();
+    putBackKept(viewportAt_, 6);
     backBufferStale_ = false;
+  } else if (backBufferOlder_) {
+    // A frame equal to the last on a back buffer of an older picture: drawn
+    // whole on it now. (The buffer then holds more than its age tells, which
+    // the next frame's redraw covers anyway.)
+    const Color4B k = clear_;
+    glClearColor(k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f);
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    prepareReplay();
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    replay(nullptr);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    backBufferOlder_ = false;
   }
   width = viewportWidth_;
   height = viewportHeight_;

@@ -91,6 +91,16 @@ class GlRenderer : public Renderer {
   // the damaged boxes are then drawn straight over it, and no picture is
   // kept in a texture. Off by default: a swap leaves the back buffer undefined.
   void setBackBufferKept(bool on);
+  // Where the host can tell before each frame how old the back buffer's
+  // picture is (EGL's buffer age): 1, the last frame presented; N, the one
+  // N presents ago; 0, nothing known. While told, no picture is kept in a
+  // texture: a frame redraws its own damage and that of the frames presented
+  // since the buffer's picture (whole when that is too old or unknown). Tell
+  // it before every frame; -1 goes back to putting the kept picture back.
+  void setBackBufferAge(int age);
+  // Frames drawn whole one after another after which the kept picture is let
+  // go (taken again, whole, at the first frame that changes only in parts).
+  static constexpr int kWholeFramesBeforeRelease = 90;
   // While on, frames are drawn whole straight on the back buffer and leave
   // what the next frame is compared with as it was: a test compares the
   // frames drawn in parts with these.
@@ -156,9 +166,13 @@ class GlRenderer : public Renderer {
   void replay(const PixelBox* box);
   // The damage of the frame just gathered against the last one kept.
   FrameDamage::Result damage(const FrameDamage::Frame& frame);
-  // The kept picture drawn over the whole back buffer (its vertices are the
-  // frame's last six).
-  void putBackKept();
+  // The kept picture drawn over the back buffer from the frame's vertices
+  // [first, first + count) (the viewport's six: all of it).
+  void putBackKept(size_t first, size_t count);
+  // Vertices over the kept picture outside the boxes, appended to the frame's.
+  void appendPutBack(const std::vector<PixelBox>& boxes);
+  // The last picture is kept in a texture and put back before each frame.
+  bool puttingBack() const { return !backBufferKept_ && backBufferAge_ < 0; }
   void bind(unsigned texture, Replay& replay);
   void replayDraw(const Command& c, Replay& replay);
   void replayMaskBegin(Replay& replay);
@@ -186,10 +200,16 @@ class GlRenderer : public Renderer {
   FrameDamage damage_;
   KeptFrame kept_;
   bool partialFrames_ = true, referenceFrames_ = false, backBufferKept_ = false;
+  int backBufferAge_ = -1;  // -1: not told
+  int wholeStreak_ = 0;     // frames drawn whole one after another
+  std::vector<PixelBox> pieces_;
   Damage lastDamage_;
   // The last frame equals the one before: nothing was drawn, and the back
   // buffer gets the kept picture only if it is read.
   bool unchanged_ = false, backBufferStale_ = false;
+  // The last frame equals the one before and the back buffer holds an older
+  // picture (its age told): reading it draws the frame whole first.
+  bool backBufferOlder_ = false;
   bool inFrame_ = false;
   bool frameDrawn_ = false;
   bool prepared_ = false;  // prepareFrame() ran for the frame that begins next

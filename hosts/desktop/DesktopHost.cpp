@@ -30,6 +30,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlShaders.h"
 #include "engine/store/SettingsStore.h"
+#include "hosts/desktop/BackBuffer.h"
 #include "hosts/desktop/GlWindow.h"
 #include "hosts/desktop/Report.h"
 #include "hosts/desktop/WindowPlace.h"
@@ -234,7 +235,19 @@ bool Host::createWindow(const eng::ContextAttributes& a) {
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (!options_.headless) flags |= SDL_WINDOW_RESIZABLE;
   const GlAttributes asked{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.samples, true};
+  // On X11 through EGL rather than GLX: an EGL window can be asked to keep
+  // its picture at a swap, so that a frame draws only what changed on it.
+  // Where EGL cannot open the window, GLX does (SDL settles which one a
+  // window takes for as long as its video subsystem runs: it starts again).
+  if (!options_.headless) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   GlWindow gl = openGlWindow("Crateloft", SDL_Rect{x, y, w, h}, flags, asked);
+  if (!gl.context && !options_.headless) {
+    closeGlWindow(gl);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+      gl = openGlWindow("Crateloft", SDL_Rect{x, y, w, h}, flags, asked);
+  }
   window_ = gl.window;
   context_ = gl.context;
   if (!window_) return false;
@@ -275,11 +288,13 @@ void Host::handle(const SDL_Event& e) {
           // What the window showed is gone (uncovered, or the compositor
           // lost it): the next frame is drawn again.
           eng::markPictureLost();
+          if (!options_.headless) followBackBuffer();  // (a pbuffer never changes)
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
           eng::markPictureLost();
+          if (!options_.headless) followBackBuffer();  // (a pbuffer never changes)
           if (background_) {
             background_ = false;
             app_->enterForeground();
@@ -287,6 +302,7 @@ void Host::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           eng::markPictureLost();
+          if (!options_.headless) followBackBuffer();  // (a pbuffer never changes)
           followDrawableSize();
           noteWindowedPlace();
           break;
@@ -469,12 +485,9 @@ int Host::start() {
     report("the GL ES 2 shader cannot be built on this display");
     return 1;
   }
-  // On SDL's offscreen driver the window is an EGL pbuffer, whose swap does
-  // nothing: the last frame is still there to draw the next one's changes on.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  renderer->setBackBufferKept(driver && std::string(driver) == "offscreen");
   auto& director = eng::Director::instance();
   director.setRenderer(std::move(renderer));
+  followBackBuffer();
   SDL_Window* window = window_;
   eng::View::setFactory([window](const std::string& name) {
     int w = 0, h = 0;
@@ -487,6 +500,21 @@ int Host::start() {
     return 1;
   }
   return 0;
+}
+
+void Host::followBackBuffer() {
+  auto* gl = context_ ? dynamic_cast<eng::GlRenderer*>(&eng::Director::instance().renderer())
+                      : nullptr;
+  if (!gl) return;
+  // On SDL's offscreen driver the window is an EGL pbuffer, whose swap does
+  // nothing: the last frame is still there to draw the next one's changes on.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const SwapKeeps keeps = driver && std::string(driver) == "offscreen"
+                              ? SwapKeeps::LastPicture
+                              : backBufferAfterSwap(true);
+  agesTold_ = keeps == SwapKeeps::PictureOfAnAge;
+  gl->setBackBufferKept(keeps == SwapKeeps::LastPicture);
+  if (!agesTold_) gl->setBackBufferAge(-1);
 }
 
 int Host::loop() {
@@ -508,6 +536,9 @@ int Host::loop() {
     if (!asFastAsPossible) dt = std::min(0.25f, std::chrono::duration<float>(now - last).count());
     last = now;
     if (beforeFrame_) beforeFrame_();
+    if (agesTold_)
+      if (auto* gl = dynamic_cast<eng::GlRenderer*>(&director.renderer()))
+        gl->setBackBufferAge(backBufferAge());
     director.frame(dt);
     ++frames;
 

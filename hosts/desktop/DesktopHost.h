@@ -101,6 +101,10 @@ class Host {
   bool handleWindowKey(const SDL_Event& event);
   // The view follows the drawable's size.
   void followDrawableSize();
+  // Tells the renderer what the back buffer holds after a swap (BackBuffer.h):
+  // at the start, and again whenever the window's picture was lost (a surface
+  // made anew must be asked again).
+  void followBackBuffer();
 
   Options options_;
   AppMaker makeApp_;
@@ -121,6 +125,7 @@ class Host {
   std::filesystem::path scratchDataDir_;  // a headless run's own data folder, removed at the end
   std::unique_ptr<eng::FolderLock> dataLock_;  // one copy of the game on a data folder
   SDL_Rect windowed_{0, 0, 0, 0};              // the last windowed place (screen coordinates)
+  bool agesTold_ = false;  // the surface tells the back buffer's age before each frame
 };
 
 }  // namespace desktop

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,7 +76,8 @@ std::string lower(std::string s) {
 
 class CheckedSession {
  public:
-  explicit CheckedSession(GameSession& game) : game_(game) {}
+  // With a swap chain, frames are drawn on its buffers, told their age.
+  CheckedSession(GameSession& game, testing_gl::SwapChain* chain) : game_(game), chain_(chain) {}
 
   // One frame as the host runs it; then the picture the host would present
   // (the frame's own, or the last one drawn) against a full redraw, drawn
@@ -82,6 +85,7 @@ class CheckedSession {
   void frame() {
     auto& d = eng::Director::instance();
     auto& r = static_cast<eng::GlRenderer&>(d.renderer());
+    if (chain_) r.setBackBufferAge(chain_->age());
     game_.h.step(1);
     ++frames_;
     auto& count = drawnAt_[where_];
@@ -91,13 +95,16 @@ class CheckedSession {
       ++count.second;
       if (!r.lastDamage().whole) ++partial_;
       ASSERT_TRUE(r.readPixels(presented_, w, h));
+      if (chain_) chain_->present();
     } else {
       ++skipped_;
     }
+    if (chain_) chain_->bindAside();
     r.setReferenceFrames(true);
     d.drawFrame();
     r.setReferenceFrames(false);
     ASSERT_TRUE(r.readPixels(redrawn_, w, h));
+    if (chain_) chain_->bindBack();
     if (redrawn_ != presented_) {
       ++stale_;
       if (staleAt_.size() < 5)
@@ -161,26 +168,39 @@ class CheckedSession {
 
  private:
   GameSession& game_;
+  testing_gl::SwapChain* chain_;
   std::vector<uint8_t> presented_, redrawn_;
   std::string where_ = "launch";
 };
 
 // The last picture kept in a texture and put back before the changes are
-// drawn (where a swap leaves the back buffer undefined), or drawn on straight
-// (where the back buffer keeps it, as on the offscreen driver).
-class RedrawSession : public ::testing::TestWithParam<bool> {};
+// drawn (where a swap leaves the back buffer undefined), drawn on straight
+// (where the back buffer keeps it, as on the offscreen driver), or a swap
+// chain of buffers taking turns whose age the renderer is told.
+struct BackBufferCase {
+  const char* name;
+  bool kept;               // the back buffer keeps the last picture
+  std::vector<int> chain;  // the order a swap chain's buffers take turns in
+};
+
+class RedrawSession : public ::testing::TestWithParam<BackBufferCase> {};
 
 TEST_P(RedrawSession, EveryPresentedFrameOfASessionMatchesAFullRedraw) {
   auto& context = testing_gl::OffscreenContext::current(kWidth, kHeight);
   ASSERT_TRUE(context.ok()) << context.error();
+  std::unique_ptr<testing_gl::SwapChain> chain;
+  if (!GetParam().chain.empty()) {
+    chain = std::make_unique<testing_gl::SwapChain>(kWidth, kHeight, GetParam().chain);
+    ASSERT_TRUE(chain->ok());
+  }
   eng::Harness::Options options;
   options.frameSize = eng::Size(kWidth, kHeight);
   GameSession game(options);
   auto renderer = std::make_unique<eng::GlRenderer>();
-  renderer->setBackBufferKept(GetParam());
+  renderer->setBackBufferKept(GetParam().kept);
   eng::Director::instance().setRenderer(std::move(renderer));
   game.install({{"money", 60000}});
-  CheckedSession s(game);
+  CheckedSession s(game, chain.get());
   game.launch(0);
   s.frames(120);
 
@@ -275,11 +295,21 @@ TEST_P(RedrawSession, EveryPresentedFrameOfASessionMatchesAFullRedraw) {
   // pulse, a countdown, a price): those are drawn in parts.
   EXPECT_GT(s.partial_, 1000);
   eng::Director::instance().reset();  // textures go while the context lives
+  chain.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(LastPicture, RedrawSession, ::testing::Values(false, true),
-                         [](const auto& info) {
-                           return std::string(info.param ? "OnTheBackBuffer" : "KeptInATexture");
-                         });
+void PrintTo(const BackBufferCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastPicture, RedrawSession,
+    ::testing::Values(BackBufferCase{"KeptInATexture", false, {}},
+                      BackBufferCase{"OnTheBackBuffer", true, {}},
+                      // two buffers in turn (age 2), and three with one of them
+                      // now and then skipped (ages 1 to 3, and 0 at the start)
+                      BackBufferCase{"TwoBuffersInTurn", false, {0, 1}},
+                      BackBufferCase{"ThreeBuffersOfChangingAge", false, {0, 1, 2, 2, 0, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

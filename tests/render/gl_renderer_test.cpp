@@ -25,6 +25,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/GlTextures.h"
@@ -1182,6 +1183,162 @@ TEST_F(GlRendererTest, ATextRewrittenInItsOldPlaceIsDrawnAgain) {
   EXPECT_FALSE(damage.whole);
   EXPECT_EQ(damage.boxes, 1);
   EXPECT_LE(damage.pixels, int64_t(counter->width() + 6) * (counter->height() + 6));
+}
+
+}  // namespace
+
+namespace {
+
+// What the kept picture is put back over: the frame outside the boxes, every
+// such pixel once, and no pixel of a box.
+TEST(FrameDamageTest, OutsideTheBoxesIsCoveredOnceAndTheBoxesNotAtAll) {
+  constexpr int W = 40, H = 30;
+  const std::vector<std::vector<eng::PixelBox>> cases = {
+      {},
+      {{5, 5, 15, 12}},
+      {{0, 0, 40, 30}},
+      {{0, 0, 10, 30}, {30, 0, 40, 30}},
+      {{5, 5, 20, 20}, {10, 10, 30, 25}, {2, 22, 8, 29}, {35, 0, 45, 5}},  // overlapping, one past the edge
+      {{5, 5, 35, 25}, {10, 10, 20, 15}},  // one inside another
+  };
+  for (const auto& boxes : cases) {
+    std::vector<eng::PixelBox> pieces;
+    eng::FrameDamage::outside(boxes, W, H, pieces);
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        const eng::PixelBox pixel{x, y, x + 1, y + 1};
+        const bool inBox = std::any_of(boxes.begin(), boxes.end(),
+                                       [&](const eng::PixelBox& b) { return b.meets(pixel); });
+        const auto covering = std::count_if(pieces.begin(), pieces.end(),
+                                            [&](const eng::PixelBox& p) { return p.meets(pixel); });
+        ASSERT_EQ(covering, inBox ? 0 : 1) << "pixel " << x << ", " << y << " of case with "
+                                           << boxes.size() << " boxes";
+      }
+    }
+  }
+}
+
+// On a back buffer holding an older picture, a frame redraws its own damage
+// and that of every frame presented since that picture; whole when the age
+// is unknown, older than remembered, or a frame since was drawn whole.
+TEST(FrameDamageTest, AnOlderBackBufferRedrawsWhatChangedSinceItsPicture) {
+  constexpr int W = 400, H = 300;
+  auto partial = [](std::vector<eng::PixelBox> boxes) {
+    eng::FrameDamage::Result r;
+    r.whole = false;
+    r.boxes = std::move(boxes);
+    return r;
+  };
+  const eng::PixelBox a{0, 0, 10, 10}, b{100, 100, 110, 110}, c{300, 200, 310, 210},
+      own{200, 0, 210, 10};
+  eng::FrameDamage damage;
+  damage.presented(partial({a}));
+  damage.presented(partial({b}));
+  damage.presented(partial({c}));  // the last presented
+  struct Case {
+    int age;
+    bool whole;
+    std::vector<eng::PixelBox> covered;
+  };
+  const std::vector<Case> cases = {
+      {1, false, {own}}, {2, false, {own, c}}, {3, false, {own, c, b}},
+      {4, false, {own, c, b, a}}, {0, true, {}}, {5, true, {}},
+  };
+  for (const Case& k : cases) {
+    const eng::FrameDamage::Result r = damage.sinceAge(partial({own}), k.age, W, H);
+    EXPECT_EQ(r.whole, k.whole) << "age " << k.age;
+    if (r.whole) continue;
+    int64_t area = 0;
+    for (const eng::PixelBox& box : r.boxes) area += box.area();
+    EXPECT_LE(area, int64_t(k.covered.size()) * 100 + 2 * 16384) << "age " << k.age;  // joined near ones
+    for (const eng::PixelBox& want : k.covered)
+      EXPECT_TRUE(std::any_of(r.boxes.begin(), r.boxes.end(), [&](const eng::PixelBox& got) {
+        return got.x0 <= want.x0 && got.y0 <= want.y0 && got.x1 >= want.x1 && got.y1 >= want.y1;
+      })) << "age " << k.age;
+  }
+  damage.presented({});  // a frame drawn whole
+  EXPECT_FALSE(damage.sinceAge(partial({own}), 1, W, H).whole);
+  EXPECT_TRUE(damage.sinceAge(partial({own}), 2, W, H).whole);
+}
+
+// While frames change whole, one after another, the kept picture of the last
+// one is let go; at the first frame that changes only in parts it is drawn
+// whole and kept again, and the frames after it are drawn in parts.
+TEST_F(GlRendererTest, AKeptPictureIsLetGoWhileFramesChangeWholeAndTakenBack) {
+  renderer_->setBackBufferKept(false);
+  auto frame = [&](Color4B clear, float x) {
+    begin(clear);
+    rect(10, 10, 50, 50, kWhite);
+    rect(x, 30, x + 40, 70, kRed);
+    end();
+  };
+  frame(kWhite, 100);
+  frame(kWhite, 100);  // builds the solid-colour shader: whole
+  EXPECT_GT(renderer_->keptFrameBytes(), 0u);
+  // Those two are the first of the whole frames in a row.
+  for (int i = 2; i < eng::GlRenderer::kWholeFramesBeforeRelease; ++i) {
+    ASSERT_GT(renderer_->keptFrameBytes(), 0u) << "frame " << i;
+    frame(Color4B{uint8_t(i), uint8_t(i * 7), 0, 255}, 100);  // another clear colour: whole
+    ASSERT_TRUE(renderer_->lastDamage().whole);
+  }
+  EXPECT_EQ(renderer_->keptFrameBytes(), 0u);
+  frame(kWhite, 100);  // the clear colour changes once more
+  EXPECT_EQ(renderer_->keptFrameBytes(), 0u);
+  frame(kWhite, 110);  // only the red square moves: drawn whole, the picture kept
+  EXPECT_TRUE(renderer_->lastDamage().whole);
+  EXPECT_EQ(renderer_->keptFrameBytes(), size_t(kW) * kH * 4);
+  frame(kWhite, 120);
+  EXPECT_FALSE(renderer_->lastDamage().whole);
+  const std::vector<uint8_t> partial = pixels_;
+  renderer_->setReferenceFrames(true);
+  frame(kWhite, 120);
+  renderer_->setReferenceFrames(false);
+  EXPECT_EQ(partial, pixels_);
+}
+
+}  // namespace
+
+namespace {
+
+// Two back buffers in turn, their age told: every frame presented is the
+// frame drawn whole, and a frame equal to the last, read back (a
+// screenshot), is its picture, not the older one its buffer held.
+TEST_F(GlRendererTest, BackBuffersOfAnAgeShowEveryFrameAsDrawnWhole) {
+  testing_gl::SwapChain chain(kW, kH, {0, 1});
+  ASSERT_TRUE(chain.ok());
+  auto frame = [&](float x, Color4B colour) {
+    renderer_->setBackBufferAge(chain.age());
+    begin();
+    rect(10, 10, 50, 50, kWhite);
+    rect(x, 30, x + 40, 70, colour);
+    end();
+  };
+  auto reference = [&](float x, Color4B colour) {
+    chain.bindAside();
+    renderer_->setReferenceFrames(true);
+    frame(x, colour);
+    renderer_->setReferenceFrames(false);
+    chain.bindBack();
+    return pixels_;
+  };
+  const struct {
+    float x;
+    Color4B colour;
+  } steps[] = {{100, kRed}, {100, kRed}, {110, kRed}, {120, kRed}, {120, kGreen},
+               {130, kGreen}, {130, kGreen}, {60, kRed}, {60, kRed}};
+  int partial = 0;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    frame(steps[i].x, steps[i].colour);
+    const std::vector<uint8_t> shown = pixels_;
+    const bool changed = renderer_->lastFrameChanged();
+    if (changed) {
+      partial += renderer_->lastDamage().whole ? 0 : 1;
+      chain.present();
+    }
+    EXPECT_EQ(shown, reference(steps[i].x, steps[i].colour));
+  }
+  EXPECT_GE(partial, 4);  // drawn in parts from the third frame on, on buffers of age 2
 }
 
 }  // namespace
