@@ -26,9 +26,7 @@
   X(set_sig_bytes)           \
   X(read_info)               \
   X(get_IHDR)                \
-  X(get_valid)               \
   X(set_expand)              \
-  X(set_strip_16)            \
   X(set_gray_to_rgb)         \
   X(read_update_info)        \
   X(get_channels)            \
