@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libgles-dev libegl-dev libfontconfig-dev zlib1g-dev
+  libgles-dev libegl-dev libfontconfig-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   openjdk-17-jdk-headless android-liblog-dev android-libnativehelper-dev
   python3 python3-pil python3-fonttools python3-numpy python3-scipy librsvg2-bin
   fonts-noto-color-emoji fonts-noto-cjk fonts-dejavu-core fonts-comic-neue

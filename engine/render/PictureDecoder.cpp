@@ -7,6 +7,7 @@
 
 #include "engine/platform/Threads.h"
 #include "engine/render/ImageLibrary.h"
+#include "engine/render/PictureCodecs.h"
 #include "engine/render/Resample.h"
 
 namespace eng {
@@ -16,10 +17,6 @@ PictureFetcher& pictureFetcher() {
   static PictureFetcher fetcher;
   return fetcher;
 }
-
-uint8_t premultiply(uint8_t c, uint8_t a) {
-  return uint8_t((unsigned(c) * a + 127) / 255);
-}
 }  // namespace
 
 void setPictureFetcher(PictureFetcher fetcher) {
@@ -27,21 +24,6 @@ void setPictureFetcher(PictureFetcher fetcher) {
 }
 
 namespace {
-
-// Premultiplies straight RGBA in place; true when every pixel is opaque.
-bool premultiplyAll(uint8_t* pixels, size_t bytes) {
-  bool opaque = true;
-  for (size_t i = 0; i < bytes; i += 4) {
-    uint8_t* p = pixels + i;
-    const uint8_t a = p[3];
-    if (a == 255) continue;
-    opaque = false;
-    p[0] = premultiply(p[0], a);
-    p[1] = premultiply(p[1], a);
-    p[2] = premultiply(p[2], a);
-  }
-  return opaque;
-}
 
 std::shared_ptr<void> ownSurface(SDL_Surface* s) {
   return std::shared_ptr<void>(s, [](void* p) {
@@ -55,6 +37,10 @@ std::shared_ptr<void> ownSurface(SDL_Surface* s) {
 
 DecodedPicture decodePicture(const std::string& path, int keptWidth, int keptHeight) {
   DecodedPicture out;
+  // A PNG or JPEG kept smaller is decoded straight at that size where the
+  // build can: its full-size pixels never exist.
+  if (keptWidth > 0 && keptHeight > 0 && decodeSmaller(path, keptWidth, keptHeight, out))
+    return out;
   std::string why;
   const ImageLibrary* img = imageLibrary(&why);
   if (!img) {
@@ -146,7 +132,7 @@ DecodedPicture decodePicture(const std::string& path, int keptWidth, int keptHei
   auto* pixels = static_cast<uint8_t*>(s->pixels);
   // Premultiplied before it is made smaller: a clear pixel's colour then
   // weighs nothing in the average.
-  out.opaque = premultiplyAll(pixels, size_t(s->w) * s->h * 4);
+  out.opaque = premultiplyRow(pixels, size_t(s->w) * s->h);
   if (shrink) {
     uint8_t* small = shrunk(pixels, size_t(s->w) * 4, 4);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);

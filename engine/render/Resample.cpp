@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace eng {
 
@@ -15,17 +14,13 @@ int keptSize(int stored, float scale) {
 
 namespace {
 
-// The stored pixels an output texel covers along one side, and how much of
-// each (the weights of a texel add up to one).
-struct Taps {
-  std::vector<int> first, count;
-  std::vector<float> weight;  // count[i] weights for texel i, one texel after another
-};
+using Taps = RowShrinker::Taps;
 
 Taps tapsFor(int stored, int kept) {
   Taps taps;
   taps.first.resize(size_t(kept));
   taps.count.resize(size_t(kept));
+  taps.offset.resize(size_t(kept));
   const double ratio = double(stored) / kept;
   for (int i = 0; i < kept; ++i) {
     const double from = i * ratio, to = (i + 1) * ratio;
@@ -33,6 +28,7 @@ Taps tapsFor(int stored, int kept) {
     const int b = std::clamp(int(std::ceil(to)), a + 1, stored);
     taps.first[size_t(i)] = a;
     taps.count[size_t(i)] = b - a;
+    taps.offset[size_t(i)] = int(taps.weight.size());
     for (int j = a; j < b; ++j) {
       const double part = std::min(to, double(j + 1)) - std::max(from, double(j));
       taps.weight.push_back(float(std::max(0.0, part) / ratio));
@@ -56,32 +52,74 @@ void narrow(const float* row, const Taps& across, uint8_t* out, int dw) {
   }
 }
 
+// Adds one stored row, weighted, to a row of sums (long runs of bytes, which
+// the compiler turns into vector code).
+void addWeighted(float* sums, const uint8_t* line, float f, size_t values) {
+  for (size_t i = 0; i < values; ++i) sums[i] += f * float(line[i]);
+}
+
+uint8_t premultiply(uint8_t c, uint8_t a) {
+  return uint8_t((unsigned(c) * a + 127) / 255);
+}
+
 }  // namespace
+
+RowShrinker::RowShrinker(int sw, int sh, int channels, uint8_t* dst, int dw, int dh)
+    : sw_(sw), sh_(sh), channels_(channels), dw_(dw), dh_(dh), dst_(dst) {
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || !dst) {
+    sh_ = 0;  // nothing to make: every row is ignored
+    return;
+  }
+  across_ = tapsFor(sw, dw);
+  down_ = tapsFor(sh, dh);
+  for (auto& s : sums_) s.assign(size_t(sw) * size_t(channels), 0.0f);
+}
+
+void RowShrinker::addRow(const uint8_t* line) {
+  if (nextRow_ >= sh_) return;
+  const int j = nextRow_++;
+  const size_t values = sums_[0].size();
+  // A stored row lies under at most two output rows (each output row covers
+  // at least one stored row): this one and the next.
+  for (int k = 0; k < 2; ++k) {
+    const int y = row_ + k;
+    if (y >= dh_) break;
+    const int first = down_.first[size_t(y)];
+    if (j < first || j >= first + down_.count[size_t(y)]) continue;
+    addWeighted(sums_[(row_ + k) & 1].data(), line,
+                down_.weight[size_t(down_.offset[size_t(y)] + (j - first))], values);
+  }
+  // The output row is whole once its last stored row is in.
+  while (row_ < dh_ && j == down_.first[size_t(row_)] + down_.count[size_t(row_)] - 1) {
+    std::vector<float>& sums = sums_[row_ & 1];
+    uint8_t* out = dst_ + size_t(row_) * size_t(dw_) * 4;
+    if (channels_ == 4)
+      narrow<4>(sums.data(), across_, out, dw_);
+    else
+      narrow<3>(sums.data(), across_, out, dw_);
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    ++row_;
+  }
+}
 
 void shrinkPixels(const uint8_t* src, int sw, int sh, size_t pitch, int channels, uint8_t* dst,
                   int dw, int dh) {
   if (!src || !dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  const Taps across = tapsFor(sw, dw), down = tapsFor(sh, dh);
-  // Each output row: the stored rows under it added up first (long runs of
-  // bytes, which the compiler turns into vector code), then that one row made
-  // narrow.
-  const size_t values = size_t(sw) * size_t(channels);
-  std::vector<float> tall(values);
-  const float* wy = down.weight.data();
-  for (int y = 0; y < dh; ++y) {
-    std::fill(tall.begin(), tall.end(), 0.0f);
-    for (int k = 0; k < down.count[size_t(y)]; ++k) {
-      const uint8_t* line = src + size_t(down.first[size_t(y)] + k) * pitch;
-      const float f = *wy++;
-      float* t = tall.data();
-      for (size_t i = 0; i < values; ++i) t[i] += f * float(line[i]);
-    }
-    uint8_t* out = dst + size_t(y) * size_t(dw) * 4;
-    if (channels == 4)
-      narrow<4>(tall.data(), across, out, dw);
-    else
-      narrow<3>(tall.data(), across, out, dw);
+  RowShrinker shrinker(sw, sh, channels, dst, dw, dh);
+  for (int y = 0; y < sh; ++y) shrinker.addRow(src + size_t(y) * pitch);
+}
+
+bool premultiplyRow(uint8_t* rgba, size_t count) {
+  bool opaque = true;
+  for (size_t i = 0; i < count; ++i, rgba += 4) {
+    const uint8_t a = rgba[3];
+    if (a == 255) continue;
+    opaque = false;
+    rgba[0] = premultiply(rgba[0], a);
+    rgba[1] = premultiply(rgba[1], a);
+    rgba[2] = premultiply(rgba[2], a);
   }
+  return opaque;
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 // skipped and none counted twice.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
@@ -19,5 +20,34 @@ int keptSize(int stored, float scale);
 // full alpha. Fully opaque and fully clear areas stay exactly so.
 void shrinkPixels(const uint8_t* src, int sw, int sh, size_t pitch, int channels, uint8_t* dst,
                   int dw, int dh);
+
+// The same, fed the stored rows one at a time from the top as a decoder
+// produces them: it holds two rows of sums, never the whole stored picture.
+// Gives the same texels as shrinkPixels.
+class RowShrinker {
+ public:
+  RowShrinker(int sw, int sh, int channels, uint8_t* dst, int dw, int dh);
+  // The next stored row, sw * channels bytes; rows past the last are ignored.
+  void addRow(const uint8_t* row);
+  bool finished() const { return nextRow_ >= sh_; }
+
+  // The stored pixels an output texel covers along one side, and how much of
+  // each (the weights of a texel add up to one).
+  struct Taps {
+    std::vector<int> first, count, offset;  // offset: where texel i's weights start
+    std::vector<float> weight;
+  };
+
+ private:
+  int sw_, sh_, channels_, dw_, dh_;
+  uint8_t* dst_;
+  Taps across_, down_;
+  std::vector<float> sums_[2];  // the rows of output row `row_` and the one after
+  int row_ = 0, nextRow_ = 0;
+};
+
+// Premultiplies `count` pixels of straight RGBA in place; true when every one
+// is opaque.
+bool premultiplyRow(uint8_t* rgba, size_t count);
 
 }  // namespace eng
