@@ -309,7 +309,9 @@ bool decodeJpeg(FILE* file, int keptWidth, int keptHeight, DecodedPicture& out) 
   if (setjmp(error.jump)) return false;  // the decoder could not even start
   lib->CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);
   const bool ok = readJpeg(r, info, error);
-  lib->destroy_decompress(&info);
+  // readJpeg's way out is gone with its frame: a failure while letting the
+  // decoder go comes back here instead.
+  if (setjmp(error.jump) == 0) lib->destroy_decompress(&info);
   if (!ok || !shrinker || !shrinker->finished()) return false;
   kept.handTo(out, r.width, r.height, true);
   return true;
