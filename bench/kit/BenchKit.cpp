@@ -160,8 +160,7 @@ BenchGame::BenchGame(const GameSetUp& setUp)
   } else {
     // The offscreen window is an EGL pbuffer, as the desktop program finds it:
     // its swap keeps the picture, so changes are drawn straight on it.
-    auto gl = std::make_unique<eng::GlRenderer>();
-    gl->setBackBufferKept(true);
+    auto gl = std::make_unique<eng::GlRenderer>(true);
     game::content::usePictureScale(*gl);  // as the game's launch does
     d.setRenderer(std::move(gl));
   }

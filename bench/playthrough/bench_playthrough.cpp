@@ -125,6 +125,16 @@ class Session {
       ++over_;
       note(overAt_, wall, cpu);
     }
+    // A switch waiting for its pictures holds for up to two seconds of frame
+    // time, which a paced game's frames pass in real time: here too its
+    // frames come a display's interval apart, so that the wait lasts as long
+    // as a player's and the decoders have the cores meanwhile (run as fast
+    // as they go, the frames of two seconds passed in a few milliseconds and
+    // the switch's frame decoded the rest itself).
+    if (eng::Director::instance().isHoldingForPictures()) {
+      const double rest = kBudgetMs - (clockMs(CLOCK_MONOTONIC) - wall0);
+      if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(rest));
+    }
     // On a shared machine a frame's wall time also holds the time other
     // programs had the core; its own CPU time does not.
     if (cpu > kBudgetMs) {

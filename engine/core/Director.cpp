@@ -247,6 +247,10 @@ bool Director::isInTransition() const {
   return impl_->outgoing != nullptr;
 }
 
+bool Director::isHoldingForPictures() const {
+  return impl_->outgoing != nullptr && impl_->holding;
+}
+
 // --- frame loop ---
 
 void Director::stopFrameLoop() {

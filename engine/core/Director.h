@@ -66,6 +66,10 @@ class Director {
   void replaceScene(ScenePtr scene, Transition transition = Transition::none());
   Scene* runningScene() const;
   bool isInTransition() const;
+  // Whether the last frame held a transition at its start, waiting for the
+  // incoming scene's pictures (at most two seconds of frame time: a paced
+  // host's frames pass real time, so a player waits two seconds at most).
+  bool isHoldingForPictures() const;
 
   // --- frame loop ---
   void stopFrameLoop();

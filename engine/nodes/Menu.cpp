@@ -280,7 +280,9 @@ std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normal,
                                                      const std::string& disabled, Callback cb) {
   auto item = std::make_shared<MenuItemImage>();
   item->setNormalImage(Sprite::create(normal));
-  if (!pressed.empty()) item->setSelectedImage(Sprite::create(pressed));
+  // The pressed look shows only once the button is pressed: its picture
+  // decodes after those shown now.
+  if (!pressed.empty()) item->setSelectedImage(Sprite::createShownLater(pressed));
   if (!disabled.empty()) item->setDisabledImage(Sprite::create(disabled));
   item->setCallback(std::move(cb));
   return item;
@@ -297,9 +299,9 @@ void MenuItemImage::setNormalPicture(const std::string& picture) {
 
 void MenuItemImage::setSelectedPicture(const std::string& picture) {
   if (pressed_) {
-    pressed_->setPicture(picture);
+    pressed_->setPictureShownLater(picture);
   } else {
-    setSelectedImage(Sprite::create(picture));
+    setSelectedImage(Sprite::createShownLater(picture));
   }
 }
 

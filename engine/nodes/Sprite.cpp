@@ -18,6 +18,12 @@ std::shared_ptr<Sprite> Sprite::create(const std::string& picture, Rect rect) {
   return s;
 }
 
+std::shared_ptr<Sprite> Sprite::createShownLater(const std::string& picture) {
+  auto s = std::make_shared<Sprite>();
+  s->setPictureShownLater(picture);
+  return s;
+}
+
 Sprite::Sprite() {
   anchor_ = {0.5f, 0.5f};
 }
@@ -25,6 +31,14 @@ Sprite::Sprite() {
 void Sprite::setPicture(const std::string& picture) {
   picture_ = picture;
   texture_ = Director::instance().renderer().texture(picture);
+  markDirty();
+  setTextureRect(
+      Rect(0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())));
+}
+
+void Sprite::setPictureShownLater(const std::string& picture) {
+  picture_ = picture;
+  texture_ = Director::instance().renderer().pictureShownLater(picture);
   markDirty();
   setTextureRect(
       Rect(0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())));

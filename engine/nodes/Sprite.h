@@ -17,10 +17,14 @@ class Sprite : public Node {
   static std::shared_ptr<Sprite> create(const std::string& picture);
   // `rect` is measured in pixels from the picture's top-left corner: x, y, width, height.
   static std::shared_ptr<Sprite> create(const std::string& picture, Rect rect);
+  // A sprite hidden at first (a button's pressed look): its picture is
+  // decoded after those of the sprites shown now (Renderer::pictureShownLater).
+  static std::shared_ptr<Sprite> createShownLater(const std::string& picture);
   Sprite();
   // Swap the picture (whole) or the rectangle shown; the content size follows.
   void setPicture(const std::string& picture);
   void setPicture(const std::string& picture, Rect rect);
+  void setPictureShownLater(const std::string& picture);
   void setTextureRect(Rect rect);
   const std::string& picture() const { return picture_; }
   Rect textureRect() const { return rect_; }

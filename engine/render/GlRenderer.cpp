@@ -30,8 +30,10 @@ constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
 
 }  // namespace
 
-GlRenderer::GlRenderer()
-    : alive_(std::make_shared<bool>(true)), textures_(std::make_unique<GlTextures>(alive_)) {
+GlRenderer::GlRenderer(bool backBufferKept, WarmUp when)
+    : alive_(std::make_shared<bool>(true)),
+      textures_(std::make_unique<GlTextures>(alive_)),
+      backBufferKept_(backBufferKept) {
   // The picture shader now, which tells whether the display can draw at all;
   // the clip-mask shader at its first use, or on the frames after the first,
   // so start-up does not wait for it. Until the solid-colour shader is built
@@ -52,10 +54,17 @@ GlRenderer::GlRenderer()
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   textures_->setLargestTexture(maxSize);
-  warmUp();
+  if (when == WarmUp::Now) warmUp();
 }
 
 void GlRenderer::warmUp() {
+  if (warmedUp_ || !program_) return;
+  warmedUp_ = true;
+  warmUpDraw();
+  if (puttingBack()) warmUpCopy();
+}
+
+void GlRenderer::warmUpDraw() {
   // The driver makes its code for a program and a state at their first draw,
   // and the very first draw costs most (on Mesa's software driver 5-6 ms: its
   // code generator starting). One triangle of no area, drawn the way frames
@@ -70,6 +79,23 @@ void GlRenderer::warmUp() {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   vertices_.clear();
   stats_ = {};
+}
+
+void GlRenderer::warmUpCopy() {
+  // The first copy of the back buffer into a texture has a software driver
+  // make the code of its copy (on Mesa's about 14 ms); one texel copied now,
+  // into a texture made for it and dropped, has that happen while the game
+  // starts instead of in a frame. The back buffer is only read.
+  if (copyReady_) return;
+  copyReady_ = true;
+  const unsigned texture = gl::newTexture(false);
+  GLint alpha = 0;
+  glGetIntegerv(GL_ALPHA_BITS, &alpha);
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, alpha > 0 ? GL_RGBA : GL_RGB, 0, 0, 1, 1, 0);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1);
+  glDeleteTextures(1, &texture);
+  while (glGetError() != GL_NO_ERROR) {
+  }
 }
 
 GlRenderer::~GlRenderer() {
@@ -112,6 +138,10 @@ TexturePtr GlRenderer::texture(const std::string& picture) {
 
 TexturePtr GlRenderer::preloadPicture(const std::string& picture) {
   return textures_->texture(picture);
+}
+
+TexturePtr GlRenderer::pictureShownLater(const std::string& picture) {
+  return textures_->texture(picture, true);
 }
 
 size_t GlRenderer::picturesInPreparation() const {
@@ -157,6 +187,7 @@ bool GlRenderer::prepareFrame() {
 
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
                             Color4B clear) {
+  warmUp();  // when the host did not
   vertices_.clear();
   commands_.clear();
   clipDepth_ = refusedClips_ = 0;
@@ -344,6 +375,7 @@ void GlRenderer::appendPutBack(const std::vector<PixelBox>& boxes) {
 
 void GlRenderer::setBackBufferKept(bool on) {
   backBufferKept_ = on;
+  if (warmedUp_ && puttingBack()) warmUpCopy();
   kept_.release();
   damage_.forget();
 }
@@ -355,6 +387,7 @@ void GlRenderer::setBackBufferAge(int age) {
     damage_.forget();
   }
   backBufferAge_ = age;
+  if (warmedUp_ && puttingBack()) warmUpCopy();
 }
 
 void GlRenderer::setPartialFrames(bool on) {
@@ -465,6 +498,15 @@ void GlRenderer::endFrame() {
   // While frames change whole, one after another, no picture is kept: it
   // would be copied whole every frame and put back never.
   wholeStreak_ = own.whole ? wholeStreak_ + 1 : 0;
+  // The next frame drawn is drawn whole when it brings in the solid-colour
+  // shader: this frame's picture would never be put back, and copying it
+  // would have the launch frame wait for the rasteriser to finish it.
+  if (puttingBack() && !solid_.id) {
+    kept_.release();
+    damage_.forget();
+    textures_->forgetWrites();
+    return;
+  }
   if (puttingBack()) {
     if (wholeStreak_ >= kWholeFramesBeforeRelease) {
       kept_.release();

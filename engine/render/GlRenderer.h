@@ -39,7 +39,12 @@ struct OpacityMap;
 
 class GlRenderer : public Renderer {
  public:
-  GlRenderer();
+  // `backBufferKept`: see setBackBufferKept. Known at creation, the renderer
+  // readies what the other way needs (its first copy into the kept picture)
+  // while the game starts rather than in a frame. With WarmUp::Later the
+  // host calls warmUp() itself (see there).
+  enum class WarmUp { Now, Later };
+  explicit GlRenderer(bool backBufferKept = false, WarmUp when = WarmUp::Now);
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -47,8 +52,16 @@ class GlRenderer : public Renderer {
   // False when the shader could not be built (the renderer then draws nothing).
   bool isUsable() const { return program_ != 0; }
 
+  // Has the driver make the code the first frame needs now (once): its first
+  // draw, which on a software driver starts the code generator (several ms),
+  // and its first copy into the kept picture where there is one. A host that
+  // builds its first scene before calling it has that scene's pictures decode
+  // on their threads meanwhile. The first frame calls it if no one did.
+  void warmUp();
+
   TexturePtr texture(const std::string& picture) override;
   TexturePtr preloadPicture(const std::string& picture) override;
+  TexturePtr pictureShownLater(const std::string& picture) override;
   size_t picturesInPreparation() const override;
   void setPictureScale(PictureScale scale) override { textures_->setPictureScale(std::move(scale)); }
   TexturePtr textTexture(const TextImage& image) override;
@@ -139,8 +152,10 @@ class GlRenderer : public Renderer {
   bool splitOverCells(const OpacityMap& map, unsigned id, size_t first);
   // Drops what the full-screen occluder hides (the commands before it).
   void dropHidden();
-  // Has the driver make its code for the first frame's first state now.
-  void warmUp();
+  // Has the driver make its code for the first frame's first state.
+  void warmUpDraw();
+  // The same for copying the back buffer into a texture (once).
+  void warmUpCopy();
   // Links a program unless it is built; false (and the renderer unusable) when it cannot be.
   bool build(Program& program, const char* fragment);
   // Builds the programs the frame's commands from `start` on need; false when one cannot be.
@@ -200,6 +215,8 @@ class GlRenderer : public Renderer {
   FrameDamage damage_;
   KeptFrame kept_;
   bool partialFrames_ = true, referenceFrames_ = false, backBufferKept_ = false;
+  bool warmedUp_ = false;   // warmUp() ran
+  bool copyReady_ = false;  // warmUpCopy() ran
   int backBufferAge_ = -1;  // -1: not told
   int wholeStreak_ = 0;     // frames drawn whole one after another
   std::vector<PixelBox> pieces_;

@@ -134,7 +134,7 @@ TexturePtr GlTextures::placeholderFor(const std::string& picture, const std::str
   return textureFromPixels(picture, kPlaceholderSize, kPlaceholderSize, pixels.data(), true);
 }
 
-TexturePtr GlTextures::texture(const std::string& picture) {
+TexturePtr GlTextures::texture(const std::string& picture, bool later) {
   // The texels a picture of w x h keeps now.
   auto kept = [&](int w, int h, int& keptW, int& keptH) {
     const float scale = scale_ ? scale_(picture, w, h) : 1.0f;
@@ -143,11 +143,13 @@ TexturePtr GlTextures::texture(const std::string& picture) {
   };
   auto it = cache_.find(picture);
   if (it != cache_.end()) {
-    const auto& t = static_cast<const GlTexture&>(*it->second);
+    auto& t = static_cast<GlTexture&>(*it->second);
     int keptW = 0, keptH = 0;
     if (!t.isPlaceholder()) kept(t.width(), t.height(), keptW, keptH);
-    if (t.isPlaceholder() || (keptW == t.texelWidth() && keptH == t.texelHeight()))
+    if (t.isPlaceholder() || (keptW == t.texelWidth() && keptH == t.texelHeight())) {
+      if (!later && t.pending_) decoder_->hurry(t.pending_);
       return it->second;
+    }
     // Kept at another scale (the screen changed size since): made again for
     // those who ask from now on.
     cache_.erase(it);
@@ -173,8 +175,8 @@ TexturePtr GlTextures::texture(const std::string& picture) {
     kept(w, h, keptW, keptH);
     t->texelWidth_ = keptW;
     t->texelHeight_ = keptH;
-    t->pending_ = keptW == w && keptH == h ? decoder_->request(path)
-                                           : decoder_->request(path, keptW, keptH);
+    t->pending_ = keptW == w && keptH == h ? decoder_->request(path, 0, 0, later)
+                                           : decoder_->request(path, keptW, keptH, later);
     pending_.push_back(t);
     result = std::move(t);
   }

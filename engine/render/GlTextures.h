@@ -126,7 +126,9 @@ class GlTextures {
   // How much of its stored size each picture keeps (see Renderer::setPictureScale).
   void setPictureScale(Renderer::PictureScale scale) { scale_ = std::move(scale); }
 
-  TexturePtr texture(const std::string& picture);
+  // `later`: decoded after the pictures asked for without it (see
+  // Renderer::pictureShownLater); asked for again without it, it is not.
+  TexturePtr texture(const std::string& picture, bool later = false);
   size_t picturesInPreparation() const;
   TexturePtr textTexture(const TextImage& image);
   // A texture from raw straight-alpha RGBA8 pixels, rows from the top (not cached).

@@ -152,7 +152,7 @@ DecodedPicture decodePicture(const std::string& path, int keptWidth, int keptHei
   return out;
 }
 
-PictureDecoder::PictureDecoder(int workers) : workers_(workers < 1 ? 1 : workers) {
+PictureDecoder::PictureDecoder(int workers) : workers_(std::max(workers, 0)) {
 #if ENG_THREADS
   // The image library loads on a thread of its own while the game starts up;
   // the first decode waits for it if it is not in yet.
@@ -172,11 +172,12 @@ PictureDecoder::~PictureDecoder() {
 }
 
 PictureDecoder::JobPtr PictureDecoder::request(const std::string& path, int keptWidth,
-                                               int keptHeight) {
+                                               int keptHeight, bool later) {
   auto job = std::make_shared<Job>();
   job->path = path;
   job->keptWidth = keptWidth;
   job->keptHeight = keptHeight;
+  job->later = later;
   if (const auto& fetch = pictureFetcher().fetch) {
     std::weak_ptr<Job> weak = job;
     job->fetching = true;
@@ -199,10 +200,39 @@ PictureDecoder::JobPtr PictureDecoder::request(const std::string& path, int kept
   return job;
 }
 
+void PictureDecoder::insert(const JobPtr& job) {
+  auto at = queue_.end();
+  if (!job->later)
+    at = std::find_if(queue_.begin(), queue_.end(), [](const std::weak_ptr<Job>& w) {
+      auto queued = w.lock();
+      return queued && queued->later;
+    });
+  queue_.insert(at, job);
+}
+
+void PictureDecoder::hurry(const JobPtr& job) {
+  std::lock_guard lock(mutex_);
+  if (!job->later) return;
+  job->later = false;
+  auto it = std::find_if(queue_.begin(), queue_.end(),
+                         [&](const std::weak_ptr<Job>& w) { return w.lock() == job; });
+  if (it == queue_.end()) return;  // started, or its file not fetched yet
+  queue_.erase(it);
+  insert(job);
+}
+
+std::vector<std::string> PictureDecoder::queued() {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> paths;
+  for (const auto& w : queue_)
+    if (auto job = w.lock()) paths.push_back(job->path);
+  return paths;
+}
+
 void PictureDecoder::enqueue(const JobPtr& job) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(job);
+    insert(job);
 #if ENG_THREADS
     // Threads start with the first request, so a renderer that never loads a
     // picture never starts any.

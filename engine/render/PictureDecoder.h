@@ -61,15 +61,23 @@ class PictureDecoder {
     bool fetched = false;      // arrived, and not yet handed to the decode
     bool fetchFailed = false;
     bool viaFetch = false;     // released after its decode is taken
+    bool later = false;        // queued behind the jobs asked for without `later`
   };
   using JobPtr = std::shared_ptr<Job>;
 
+  // With no workers (tests) jobs wait in the queue until they are taken.
   explicit PictureDecoder(int workers = 2);
   ~PictureDecoder();  // pending jobs are dropped; running ones finish first
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-  JobPtr request(const std::string& path, int keptWidth = 0, int keptHeight = 0);
+  // `later`: decoded once every job asked for without it has started.
+  JobPtr request(const std::string& path, int keptWidth = 0, int keptHeight = 0,
+                 bool later = false);
+  // A job asked for `later` that has not started goes before those again.
+  void hurry(const JobPtr& job);
+  // The paths of the jobs not started yet, in the order they will be (tests).
+  std::vector<std::string> queued();
   bool isDone(const JobPtr& job);
   // False while the job's file is still being fetched: take would have to
   // wait for the network.
@@ -80,6 +88,9 @@ class PictureDecoder {
  private:
   void work();
   void enqueue(const JobPtr& job);
+  // Where a job goes in the queue: at its end when it is for later, else
+  // before the first job for later (the lock held).
+  void insert(const JobPtr& job);
   // A fetched file arrived: its job goes to the decode, or is done with the
   // failure.
   void afterFetch(const JobPtr& job);

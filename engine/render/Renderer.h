@@ -66,6 +66,11 @@ class Renderer {
   // (off the game thread where the renderer can); hold the result until then,
   // so that the frame that shows it only uploads it, if even that.
   virtual TexturePtr preloadPicture(const std::string& picture) { return texture(picture); }
+  // The same picture for a node hidden at first (a button's pressed look): its
+  // decoding waits behind that of every picture asked for to be shown, so
+  // that a scene's first frame waits for none of these. Drawn before it is
+  // decoded, it is decoded then, as any picture is.
+  virtual TexturePtr pictureShownLater(const std::string& picture) { return texture(picture); }
   // A texture for rendered text; not cached (the label owns it).
   virtual TexturePtr textTexture(const TextImage& image) = 0;
   // How much of its stored size a picture keeps as texels (at most 1): a

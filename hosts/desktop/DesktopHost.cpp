@@ -480,11 +480,15 @@ int Host::start() {
   audio_ = audio.get();
   eng::setAudio(std::move(audio));
   eng::setSettings(std::make_unique<eng::SettingsStore>(settingsFile));
-  auto renderer = std::make_unique<eng::GlRenderer>();
+  // The driver's first code generation waits until the main menu is built:
+  // the pictures it asks for decode on their threads meanwhile (and what the
+  // back buffer keeps is known by then).
+  auto renderer = std::make_unique<eng::GlRenderer>(false, eng::GlRenderer::WarmUp::Later);
   if (!renderer->isUsable()) {
     report("the GL ES 2 shader cannot be built on this display");
     return 1;
   }
+  eng::GlRenderer* gl = renderer.get();
   auto& director = eng::Director::instance();
   director.setRenderer(std::move(renderer));
   followBackBuffer();
@@ -499,6 +503,7 @@ int Host::start() {
     report("the game did not start");
     return 1;
   }
+  gl->warmUp();
   return 0;
 }
 

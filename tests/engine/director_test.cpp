@@ -203,7 +203,10 @@ TEST(Director, TransitionWaitsAtItsStartForPicturesBeingPrepared) {
     h.step(held);
     EXPECT_NEAR(second->getPositionY(), -height, 1e-2f) << frames;
     EXPECT_EQ(mover->getPositionX(), 0) << frames;
-    h.step(30);
+    EXPECT_TRUE(Director::instance().isHoldingForPictures()) << frames;
+    h.step(1);
+    EXPECT_FALSE(Director::instance().isHoldingForPictures()) << frames;
+    h.step(29);
     EXPECT_FALSE(Director::instance().isInTransition()) << frames;
     EXPECT_NEAR(mover->getPositionX(), 300, 1.0f) << frames;
   }

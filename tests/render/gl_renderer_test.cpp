@@ -18,6 +18,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -149,6 +150,15 @@ TEST_F(GlRendererTest, TheFirstFrameLooksLikeTheFramesAfterIt) {
     int most = 0;
     for (size_t i = 0; i < first.size(); ++i) most = std::max(most, std::abs(pixels_[i] - first[i]));
     EXPECT_LE(most, 1) << "frame " << frame;
+  }
+  // A renderer whose driver warms up after the first scene is built (its
+  // texts already sent up), or at the first frame, draws that frame alike.
+  for (bool hostWarmsUp : {true, false}) {
+    renderer_ = std::make_unique<eng::GlRenderer>(false, eng::GlRenderer::WarmUp::Later);
+    auto text = renderer_->textTexture(eng::Fonts::instance().render("arial", true, 24, "Bid"));
+    if (hostWarmsUp) renderer_->warmUp();
+    draw();
+    EXPECT_EQ(pixels_, first) << hostWarmsUp;
   }
 }
 
@@ -490,6 +500,24 @@ TEST_F(FetchedPictureTest, PicturesThatAreWholeAreNotFetched) {
   drawFrame(t.get());
   EXPECT_TRUE(isColor(at(20, 50), 0, 255, 0, 0));
   EXPECT_TRUE(released_.empty());
+}
+
+// Pictures for later (a button's pressed look) are decoded after every
+// picture asked for to be shown, whenever each was asked for; asked for to
+// be shown after all, such a picture goes back among those.
+TEST(PictureDecoderTest, PicturesForLaterWaitBehindThoseShownNow) {
+  eng::PictureDecoder decoder(0);  // no workers: the queue stays as it is
+  using Paths = std::vector<std::string>;
+  auto pressedA = decoder.request("a_pressed.png", 0, 0, true);
+  auto shownA = decoder.request("a.png");
+  auto pressedB = decoder.request("b_pressed.png", 0, 0, true);
+  auto shownB = decoder.request("b.png");
+  EXPECT_EQ(decoder.queued(), (Paths{"a.png", "b.png", "a_pressed.png", "b_pressed.png"}));
+  decoder.hurry(pressedB);
+  EXPECT_EQ(decoder.queued(), (Paths{"a.png", "b.png", "b_pressed.png", "a_pressed.png"}));
+  // A job taken before any worker started it is decoded by the taker.
+  EXPECT_FALSE(decoder.take(shownA).error.empty());  // there is no such file
+  EXPECT_EQ(decoder.queued(), (Paths{"b.png", "b_pressed.png", "a_pressed.png"}));
 }
 
 TEST_F(PictureTest, ReleasingDropsOnlyPicturesNoOneHolds) {
@@ -1131,6 +1159,24 @@ TEST_P(PartialFrameTest, OnlyWhatChangedIsDrawnAgain) {
     if (c.clipped) {
       EXPECT_TRUE(isColor(at(110, 55), 0, 0, 255, 0));  // outside the clip: the clear colour
     }
+  }
+}
+
+// Where the last picture is kept in a texture, the first frame's is not
+// copied: the frame after it brings in the solid-colour shader and is drawn
+// whole anyway, and the copy would have the launch frame wait for the
+// rasteriser. From the second frame on, pictures are kept and frames drawn
+// in parts.
+TEST_F(GlRendererTest, TheFirstFrameIsNotKeptTheFramesAfterItAre) {
+  const size_t whole = size_t(kW) * kH * 4;
+  for (auto [shift, keptAfter, drawnWhole] :
+       {std::tuple{0, size_t(0), true}, {0, whole, true}, {10, whole, false}}) {
+    begin();
+    rect(20 + float(shift), 20, 60 + float(shift), 60, kRed);
+    end();
+    EXPECT_EQ(renderer_->keptFrameBytes(), keptAfter) << shift;
+    EXPECT_EQ(renderer_->lastDamage().whole, drawnWhole) << shift;
+    EXPECT_TRUE(isColor(at(50 + shift, 40), 255, 0, 0, 0)) << shift;
   }
 }
 
