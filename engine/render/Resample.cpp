@@ -65,7 +65,7 @@ uint8_t premultiply(uint8_t c, uint8_t a) {
 }  // namespace
 
 RowShrinker::RowShrinker(int sw, int sh, int channels, uint8_t* dst, int dw, int dh)
-    : sw_(sw), sh_(sh), channels_(channels), dw_(dw), dh_(dh), dst_(dst) {
+    : sh_(sh), channels_(channels), dw_(dw), dh_(dh), dst_(dst) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || !dst) {
     sh_ = 0;  // nothing to make: every row is ignored
     return;

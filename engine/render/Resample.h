@@ -39,7 +39,7 @@ class RowShrinker {
   };
 
  private:
-  int sw_, sh_, channels_, dw_, dh_;
+  int sh_, channels_, dw_, dh_;
   uint8_t* dst_;
   Taps across_, down_;
   std::vector<float> sums_[2];  // the rows of output row `row_` and the one after
