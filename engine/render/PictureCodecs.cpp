@@ -87,17 +87,30 @@ struct File {
   }
 };
 
-// The texels being made, in a buffer freed as the decoder's others are.
+// The texels being made at the size asked for (in a buffer freed as the
+// decoder's others are), the stored row being read, and the average the rows
+// go into. It lives in the frame that calls a reader, since a reader may be
+// left by longjmp and must own nothing with a destructor.
 struct Kept {
-  uint8_t* pixels = nullptr;
-  int width = 0, height = 0;
+  Kept(int w, int h) : width(w), height(h) {}
   ~Kept() { SDL_free(pixels); }
-  bool allocate(int w, int h) {
-    width = w;
-    height = h;
-    pixels = static_cast<uint8_t*>(SDL_malloc(size_t(w) * size_t(h) * 4));
-    return pixels != nullptr;
+  uint8_t* pixels = nullptr;
+  const int width, height;
+  std::vector<uint8_t> row;
+  std::unique_ptr<RowShrinker> shrinker;
+
+  // Readies the texels, the row and the average for a picture of
+  // storedWidth x storedHeight pixels of `channels` bytes.
+  bool start(int storedWidth, int storedHeight, int channels) {
+    pixels = static_cast<uint8_t*>(SDL_malloc(size_t(width) * size_t(height) * 4));
+    if (!pixels) return false;
+    row.resize(size_t(storedWidth) * size_t(channels));
+    shrinker = std::make_unique<RowShrinker>(storedWidth, storedHeight, channels, pixels, width,
+                                             height);
+    return true;
   }
+  void addRow() { shrinker->addRow(row.data()); }
+  bool finished() const { return shrinker && shrinker->finished(); }
   void handTo(DecodedPicture& out, int storedWidth, int storedHeight, bool opaque) {
     out = DecodedPicture{};
     out.storage = std::shared_ptr<void>(pixels, [](void* p) { SDL_free(p); });
@@ -117,10 +130,7 @@ struct Kept {
 struct PngRead {
   const PngLibrary* png = nullptr;
   FILE* file = nullptr;
-  int keptWidth = 0, keptHeight = 0;
   Kept* kept = nullptr;
-  std::vector<uint8_t>* row = nullptr;
-  std::unique_ptr<RowShrinker>* shrinker = nullptr;
   // What it found.
   png_uint_32 width = 0, height = 0;
   bool opaque = true;
@@ -153,8 +163,9 @@ bool readPng(PngRead& r, png_structp png, png_infop info) {
     return false;
   if (depth != 8 && !(colour == PNG_COLOR_TYPE_PALETTE && depth <= 8)) return false;
   if (r.width > 0x4000 || r.height > 0x4000) return false;
-  if (r.keptWidth > int(r.width) || r.keptHeight > int(r.height) ||
-      (r.keptWidth == int(r.width) && r.keptHeight == int(r.height)))
+  const int keptWidth = r.kept->width, keptHeight = r.kept->height;
+  if (keptWidth > int(r.width) || keptHeight > int(r.height) ||
+      (keptWidth == int(r.width) && keptHeight == int(r.height)))
     return false;
   // Palettes and transparency keys to RGB(A), grey to RGB.
   lib.set_expand(png);
@@ -164,15 +175,13 @@ bool readPng(PngRead& r, png_structp png, png_infop info) {
   const int channels = lib.get_channels(png, info);
   if ((channels != 3 && channels != 4) || lib.get_rowbytes(png, info) != r.width * channels)
     return false;
-  r.row->resize(size_t(r.width) * size_t(channels));
-  if (!r.kept->allocate(r.keptWidth, r.keptHeight)) return false;
-  *r.shrinker = std::make_unique<RowShrinker>(int(r.width), int(r.height), channels,
-                                              r.kept->pixels, r.keptWidth, r.keptHeight);
+  if (!r.kept->start(int(r.width), int(r.height), channels)) return false;
+  uint8_t* row = r.kept->row.data();
   for (png_uint_32 y = 0; y < r.height; ++y) {
-    lib.read_row(png, r.row->data(), nullptr);
+    lib.read_row(png, row, nullptr);
     // Premultiplied before it is averaged: a clear pixel's colour weighs nothing.
-    if (channels == 4 && !premultiplyRow(r.row->data(), r.width)) r.opaque = false;
-    (*r.shrinker)->addRow(r.row->data());
+    if (channels == 4 && !premultiplyRow(row, r.width)) r.opaque = false;
+    r.kept->addRow();
   }
   return true;
 }
@@ -180,23 +189,17 @@ bool readPng(PngRead& r, png_structp png, png_infop info) {
 bool decodePng(FILE* file, int keptWidth, int keptHeight, DecodedPicture& out) {
   const PngLibrary* lib = pngLibrary();
   if (!lib) return false;
+  Kept kept(keptWidth, keptHeight);
   PngRead r;
   r.png = lib;
   r.file = file;
-  r.keptWidth = keptWidth;
-  r.keptHeight = keptHeight;
-  Kept kept;
-  std::vector<uint8_t> row;
-  std::unique_ptr<RowShrinker> shrinker;
   r.kept = &kept;
-  r.row = &row;
-  r.shrinker = &shrinker;
   png_structp png = lib->create_read_struct(PNG_LIBPNG_VER_STRING, &r, pngFailed, pngWarned);
   if (!png) return false;
   png_infop info = lib->create_info_struct(png);
   bool ok = info && readPng(r, png, info);
   lib->destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-  if (!ok || !shrinker || !shrinker->finished()) return false;
+  if (!ok || !kept.finished()) return false;
   kept.handTo(out, int(r.width), int(r.height), r.opaque);
   return true;
 }
@@ -217,10 +220,7 @@ void jpegSaysNothing(j_common_ptr) {}
 struct JpegRead {
   const JpegLibrary* jpeg = nullptr;
   FILE* file = nullptr;
-  int keptWidth = 0, keptHeight = 0;
   Kept* kept = nullptr;
-  std::vector<uint8_t>* row = nullptr;
-  std::unique_ptr<RowShrinker>* shrinker = nullptr;
   int width = 0, height = 0;  // stored
 };
 
@@ -236,8 +236,9 @@ bool readJpeg(JpegRead& r, jpeg_decompress_struct& info, JpegError& error) {
       info.jpeg_color_space != JCS_GRAYSCALE)
     return false;
   if (r.width > 0x4000 || r.height > 0x4000) return false;
-  if (r.keptWidth > r.width || r.keptHeight > r.height ||
-      (r.keptWidth == r.width && r.keptHeight == r.height))
+  const int keptWidth = r.kept->width, keptHeight = r.kept->height;
+  if (keptWidth > r.width || keptHeight > r.height ||
+      (keptWidth == r.width && keptHeight == r.height))
     return false;
   info.out_color_space = JCS_RGB;
   // libjpeg decodes a half, a quarter or an eighth of the size directly,
@@ -254,30 +255,27 @@ bool readJpeg(JpegRead& r, jpeg_decompress_struct& info, JpegError& error) {
     const int w = int(info.output_width), h = int(info.output_height);
     const bool whole = eighths == 8 ||
                        (size_t(w) * 8 == size_t(r.width) * eighths &&
-                        size_t(h) * 8 == size_t(r.height) * eighths && w % r.keptWidth == 0 &&
-                        h % r.keptHeight == 0);
-    if (whole && w >= r.keptWidth && h >= r.keptHeight) break;
+                        size_t(h) * 8 == size_t(r.height) * eighths && w % keptWidth == 0 &&
+                        h % keptHeight == 0);
+    if (whole && w >= keptWidth && h >= keptHeight) break;
   }
   lib.start_decompress(&info);
   const int w = int(info.output_width), h = int(info.output_height);
-  if (info.output_components != 3 || w < r.keptWidth || h < r.keptHeight) {
+  if (info.output_components != 3 || w < keptWidth || h < keptHeight) {
     lib.abort_decompress(&info);
     return false;
   }
-  r.row->resize(size_t(w) * 3);
-  if (!r.kept->allocate(r.keptWidth, r.keptHeight)) {
+  if (!r.kept->start(w, h, 3)) {
     lib.abort_decompress(&info);
     return false;
   }
-  *r.shrinker = std::make_unique<RowShrinker>(w, h, 3, r.kept->pixels, r.keptWidth,
-                                              r.keptHeight);
-  JSAMPROW rows[1] = {r.row->data()};
+  JSAMPROW rows[1] = {r.kept->row.data()};
   while (info.output_scanline < info.output_height) {
     if (lib.read_scanlines(&info, rows, 1) != 1) {
       lib.abort_decompress(&info);
       return false;  // the file ended early
     }
-    (*r.shrinker)->addRow(r.row->data());
+    r.kept->addRow();
   }
   // What follows the last row (markers, padding) is not needed.
   lib.abort_decompress(&info);
@@ -289,17 +287,11 @@ bool readJpeg(JpegRead& r, jpeg_decompress_struct& info, JpegError& error) {
 bool decodeJpeg(FILE* file, int keptWidth, int keptHeight, DecodedPicture& out) {
   const JpegLibrary* lib = jpegLibrary();
   if (!lib) return false;
+  Kept kept(keptWidth, keptHeight);
   JpegRead r;
   r.jpeg = lib;
   r.file = file;
-  r.keptWidth = keptWidth;
-  r.keptHeight = keptHeight;
-  Kept kept;
-  std::vector<uint8_t> row;
-  std::unique_ptr<RowShrinker> shrinker;
   r.kept = &kept;
-  r.row = &row;
-  r.shrinker = &shrinker;
   jpeg_decompress_struct info;
   std::memset(&info, 0, sizeof info);
   JpegError error;
@@ -312,7 +304,7 @@ bool decodeJpeg(FILE* file, int keptWidth, int keptHeight, DecodedPicture& out) 
   // readJpeg's way out is gone with its frame: a failure while letting the
   // decoder go comes back here instead.
   if (setjmp(error.jump) == 0) lib->destroy_decompress(&info);
-  if (!ok || !shrinker || !shrinker->finished()) return false;
+  if (!ok || !kept.finished()) return false;
   kept.handTo(out, r.width, r.height, true);
   return true;
 }
