@@ -23,6 +23,7 @@
 #include "game/ui/Plate.h"
 #include "game/ui/Stars.h"
 #include "game/i18n/LocalizedString.h"
+#include "tests/game/PassingOnRenderer.h"
 #include "tests/render/GlContext.h"
 #include "tools/tour/Tour.h"
 
@@ -191,50 +192,31 @@ constexpr int kShards = 6;
 // The GL renderer that leaves out the drawing while a screen is being set up
 // (hundreds of frames of scripted play nobody looks at); pictures still load
 // and go up as they would. Only the frames the test reads are drawn.
-class QuietUntilLooked : public eng::Renderer {
+class QuietUntilLooked : public game::testing::PassingOnRenderer {
  public:
-  QuietUntilLooked() : gl_(std::make_unique<eng::GlRenderer>()) {}
   void look() { quiet_ = false; }
 
-  eng::TexturePtr texture(const std::string& picture) override { return gl_->texture(picture); }
-  eng::TexturePtr preloadPicture(const std::string& picture) override {
-    return gl_->preloadPicture(picture);
-  }
-  void setPictureScale(PictureScale scale) override { gl_->setPictureScale(std::move(scale)); }
-  eng::TexturePtr textTexture(const eng::TextImage& image) override {
-    return gl_->textTexture(image);
-  }
-  size_t picturesInPreparation() const override { return gl_->picturesInPreparation(); }
-  void releaseUnusedTextures() override { gl_->releaseUnusedTextures(); }
-  void returnFreedMemory() override { gl_->returnFreedMemory(); }
-  size_t cachedTextureCount() const override { return gl_->cachedTextureCount(); }
-  bool prepareFrame() override { return gl_->prepareFrame(); }
   void beginFrame(int width, int height, const eng::Mat4& projection, eng::Color4B clear) override {
-    if (!quiet_) gl_->beginFrame(width, height, projection, clear);
+    if (!quiet_) PassingOnRenderer::beginFrame(width, height, projection, clear);
   }
   void drawTriangles(const eng::Texture* texture, const eng::Vertex* vertices,
                      size_t count) override {
-    if (!quiet_) gl_->drawTriangles(texture, vertices, count);
+    if (!quiet_) PassingOnRenderer::drawTriangles(texture, vertices, count);
   }
   void beginClipMask() override {
-    if (!quiet_) gl_->beginClipMask();
+    if (!quiet_) PassingOnRenderer::beginClipMask();
   }
   void beginClipContent(bool inverted) override {
-    if (!quiet_) gl_->beginClipContent(inverted);
+    if (!quiet_) PassingOnRenderer::beginClipContent(inverted);
   }
   void endClip() override {
-    if (!quiet_) gl_->endClip();
+    if (!quiet_) PassingOnRenderer::endClip();
   }
   void endFrame() override {
-    if (!quiet_) gl_->endFrame();
-  }
-  eng::RenderStats stats() const override { return gl_->stats(); }
-  bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
-    return gl_->readPixels(rgba, width, height);
+    if (!quiet_) PassingOnRenderer::endFrame();
   }
 
  private:
-  std::unique_ptr<eng::GlRenderer> gl_;
   bool quiet_ = true;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlTextures.h"
+#include "tests/game/PassingOnRenderer.h"
 #include "tests/render/GlContext.h"
 #include "tools/tour/Tour.h"
 
@@ -24,43 +25,20 @@ using game::testing::GameSession;
 
 // The GL renderer, noting for each picture kept smaller than stored the most
 // screen pixels one of its texels is drawn over, along any edge of a quad.
-class TexelWatch : public eng::Renderer {
+class TexelWatch : public game::testing::PassingOnRenderer {
  public:
-  TexelWatch() : gl_(std::make_unique<eng::GlRenderer>()) {}
-
   std::map<std::string, double> most;  // picture: screen pixels a kept texel, at most
 
-  eng::TexturePtr texture(const std::string& picture) override { return gl_->texture(picture); }
-  eng::TexturePtr preloadPicture(const std::string& picture) override {
-    return gl_->preloadPicture(picture);
-  }
-  void setPictureScale(PictureScale scale) override { gl_->setPictureScale(std::move(scale)); }
-  eng::TexturePtr textTexture(const eng::TextImage& image) override {
-    return gl_->textTexture(image);
-  }
-  size_t picturesInPreparation() const override { return gl_->picturesInPreparation(); }
-  void releaseUnusedTextures() override { gl_->releaseUnusedTextures(); }
-  void returnFreedMemory() override { gl_->returnFreedMemory(); }
-  size_t cachedTextureCount() const override { return gl_->cachedTextureCount(); }
-  bool prepareFrame() override { return gl_->prepareFrame(); }
   void beginFrame(int width, int height, const eng::Mat4& projection, eng::Color4B clear) override {
     width_ = width, height_ = height, projection_ = projection;
-    gl_->beginFrame(width, height, projection, clear);
+    PassingOnRenderer::beginFrame(width, height, projection, clear);
   }
   void drawTriangles(const eng::Texture* texture, const eng::Vertex* v, size_t count) override {
     const auto* t = dynamic_cast<const eng::GlTexture*>(texture);
     if (t && !t->isRegion() && count % 6 == 0 &&
         (t->texelWidth() < t->width() || t->texelHeight() < t->height()))
       for (size_t q = 0; q < count; q += 6) note(*t, v + q);
-    gl_->drawTriangles(texture, v, count);
-  }
-  void beginClipMask() override { gl_->beginClipMask(); }
-  void beginClipContent(bool inverted) override { gl_->beginClipContent(inverted); }
-  void endClip() override { gl_->endClip(); }
-  void endFrame() override { gl_->endFrame(); }
-  eng::RenderStats stats() const override { return gl_->stats(); }
-  bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
-    return gl_->readPixels(rgba, width, height);
+    PassingOnRenderer::drawTriangles(texture, v, count);
   }
 
  private:
@@ -94,7 +72,6 @@ class TexelWatch : public eng::Renderer {
     m = std::max(m, worst);
   }
 
-  std::unique_ptr<eng::GlRenderer> gl_;
   int width_ = 0, height_ = 0;
   eng::Mat4 projection_;
 };
