@@ -43,20 +43,6 @@ int decoderThreads() {
   return std::clamp(usableCores() - 1, 1, 4);
 }
 
-// Straight RGBA8 to premultiplied, in place; opaque pixels stay as they are.
-// Returns whether every pixel was opaque.
-bool premultiplyInPlace(uint8_t* p, size_t pixels) {
-  bool opaque = true;
-  for (size_t i = 0; i < pixels; ++i, p += 4) {
-    const uint8_t a = p[3];
-    if (a == 255) continue;
-    opaque = false;
-    p[0] = premultiply(p[0], a);
-    p[1] = premultiply(p[1], a);
-    p[2] = premultiply(p[2], a);
-  }
-  return opaque;
-}
 }  // namespace
 
 GlTexture::~GlTexture() {
@@ -121,7 +107,7 @@ TexturePtr GlTextures::textureFromPixels(const std::string& name, int width, int
   bool opaque = false;
   if (width > 0 && height > 0 && rgba) {
     std::vector<uint8_t> pre(rgba, rgba + size_t(width) * height * 4);
-    opaque = premultiplyInPlace(pre.data(), size_t(width) * height);
+    opaque = premultiplyRow(pre.data(), size_t(width) * height);
     id = upload(width, height, pre.data(), !placeholder);
   }
   return std::make_shared<GlTexture>(name, width, height, placeholder, id, alive_, opaque);
@@ -344,7 +330,7 @@ TexturePtr GlTextures::textTexture(const TextImage& image) {
   for (int y = 0; y < image.height; ++y)
     std::memcpy(&framed[(size_t(y + 1) * w + 1) * 4], &image.rgba[size_t(y) * image.width * 4],
                 size_t(image.width) * 4);
-  premultiplyInPlace(framed.data(), size_t(w) * h);
+  premultiplyRow(framed.data(), size_t(w) * h);
   glBindTexture(GL_TEXTURE_2D, page->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, place->x, place->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,

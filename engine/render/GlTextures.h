@@ -21,13 +21,9 @@
 #include "engine/render/GlFrame.h"
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Resample.h"
 
 namespace eng {
-
-// Straight colour to premultiplied alpha.
-inline uint8_t premultiply(uint8_t c, uint8_t a) {
-  return uint8_t((unsigned(c) * a + 127) / 255);
-}
 
 // A shared texture that holds many texts, filled shelf by shelf.
 // Places that freed texts leave behind go to later texts that fit in them (a

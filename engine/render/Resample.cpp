@@ -58,10 +58,6 @@ void addWeighted(float* sums, const uint8_t* line, float f, size_t values) {
   for (size_t i = 0; i < values; ++i) sums[i] += f * float(line[i]);
 }
 
-uint8_t premultiply(uint8_t c, uint8_t a) {
-  return uint8_t((unsigned(c) * a + 127) / 255);
-}
-
 }  // namespace
 
 RowShrinker::RowShrinker(int sw, int sh, int channels, uint8_t* dst, int dw, int dh)

@@ -46,8 +46,13 @@ class RowShrinker {
   int row_ = 0, nextRow_ = 0;
 };
 
-// Premultiplies `count` pixels of straight RGBA in place; true when every one
-// is opaque.
+// Straight colour to premultiplied alpha.
+inline uint8_t premultiply(uint8_t c, uint8_t a) {
+  return uint8_t((unsigned(c) * a + 127) / 255);
+}
+
+// Premultiplies `count` pixels of straight RGBA in place (opaque ones stay as
+// they are); true when every one is opaque.
 bool premultiplyRow(uint8_t* rgba, size_t count);
 
 }  // namespace eng
