@@ -49,8 +49,10 @@ struct Rect {
   bool intersectsRect(const Rect& r) const {
     return !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() || r.maxY() < minY());
   }
-  // The smallest rectangle that holds both.
+  // The smallest rectangle that holds both; one of no area adds nothing.
   Rect unionWith(const Rect& r) const {
+    if (r.size.width <= 0 || r.size.height <= 0) return *this;
+    if (size.width <= 0 || size.height <= 0) return r;
     const float x0 = std::min(minX(), r.minX()), y0 = std::min(minY(), r.minY());
     const float x1 = std::max(maxX(), r.maxX()), y1 = std::max(maxY(), r.maxY());
     return {x0, y0, x1 - x0, y1 - y0};

@@ -311,16 +311,7 @@ namespace {
 bool drawnBox(const eng::Node* node, const eng::Mat4& toSpace, eng::Rect& out) {
   if (!node->isVisible()) return false;
   const eng::Mat4 m = toSpace * node->nodeToParentTransform();
-  bool any = false;
-  auto add = [&](const eng::Rect& r) {
-    if (r.size.width <= 0 || r.size.height <= 0) return;
-    if (!any) {
-      out = r;
-      any = true;
-      return;
-    }
-    out = out.unionWith(r);
-  };
+  eng::Rect box;  // of no area until something is drawn
   if (dynamic_cast<const eng::Sprite*>(node) || dynamic_cast<const eng::Label*>(node) ||
       dynamic_cast<const eng::LayerColor*>(node)) {
     const eng::Size s = node->getContentSize();
@@ -330,13 +321,15 @@ bool drawnBox(const eng::Node* node, const eng::Mat4& toSpace, eng::Rect& out) {
       const eng::Vec3 q = m.transformPoint({c.x, c.y, 0});
       x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
     }
-    add({x0, y0, x1 - x0, y1 - y0});
+    box = box.unionWith({x0, y0, x1 - x0, y1 - y0});
   }
   for (const eng::NodePtr& child : node->getChildren()) {
     eng::Rect r;
-    if (drawnBox(child.get(), m, r)) add(r);
+    if (drawnBox(child.get(), m, r)) box = box.unionWith(r);
   }
-  return any;
+  if (box.size.width <= 0 || box.size.height <= 0) return false;
+  out = box;
+  return true;
 }
 
 }  // namespace

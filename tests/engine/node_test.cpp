@@ -30,6 +30,24 @@ void expectRect(Rect r, float x, float y, float w, float h) {
 
 }  // namespace
 
+// Bounds are gathered by union: a box of no area (an empty node) adds nothing,
+// wherever it stands.
+TEST(Rect, UnionHoldsBothAndLeavesOutBoxesOfNoArea) {
+  const Rect a{10, 20, 30, 40};
+  const struct {
+    Rect left, right, expected;
+  } cases[] = {
+      {a, Rect{50, 0, 10, 10}, Rect{10, 0, 50, 60}},
+      {a, Rect{500, 500, 0, 0}, a},
+      {Rect{-100, -100, 0, 5}, a, a},
+      {Rect{}, Rect{}, Rect{}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.left.unionWith(c.right), c.expected);
+    EXPECT_EQ(c.right.unionWith(c.left), c.expected);
+  }
+}
+
 TEST(Node, BoundingBoxFollowsPositionAnchorScaleAndRotation) {
   auto n = box(100, 40);
   n->setPosition(200, 300);

@@ -44,18 +44,8 @@ struct Box {
 // the union of its three slices).
 eng::Rect screenBox(const eng::Node* node) {
   eng::Rect box = node->getWorldBoundingBox();
-  bool empty = box.size.width <= 0 || box.size.height <= 0;
-  for (const eng::NodePtr& child : node->getChildren()) {
-    if (!child->isVisible()) continue;
-    const eng::Rect c = screenBox(child.get());
-    if (c.size.width <= 0 || c.size.height <= 0) continue;
-    if (empty) {
-      box = c;
-      empty = false;
-      continue;
-    }
-    box = box.unionWith(c);
-  }
+  for (const eng::NodePtr& child : node->getChildren())
+    if (child->isVisible()) box = box.unionWith(screenBox(child.get()));
   return box;
 }
 

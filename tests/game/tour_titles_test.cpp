@@ -45,18 +45,8 @@ eng::Rect screenBox(const eng::Node* node) {
                      dynamic_cast<const eng::Label*>(node) ||
                      dynamic_cast<const eng::LayerColor*>(node);
   eng::Rect box = draws ? node->getWorldBoundingBox() : eng::Rect{};
-  bool empty = box.size.width <= 0 || box.size.height <= 0;
-  for (const eng::NodePtr& child : node->getChildren()) {
-    if (!child->isVisible()) continue;
-    const eng::Rect c = screenBox(child.get());
-    if (c.size.width <= 0 || c.size.height <= 0) continue;
-    if (empty) {
-      box = c;
-      empty = false;
-      continue;
-    }
-    box = box.unionWith(c);
-  }
+  for (const eng::NodePtr& child : node->getChildren())
+    if (child->isVisible()) box = box.unionWith(screenBox(child.get()));
   return box;
 }
 
