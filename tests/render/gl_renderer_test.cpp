@@ -344,6 +344,15 @@ class PictureTest : public GlRendererTest {
     ASSERT_EQ(IMG_SavePNG(s, (dir_ / "two.png").c_str()), 0);
     SDL_FreeSurface(s);
   }
+  // A JPEG of one colour in the test's folder; true when it was written.
+  bool writeJpeg(const char* name, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) return false;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
+    const bool written = IMG_SaveJPG(s, (dir_ / name).c_str(), 95) == 0;
+    SDL_FreeSurface(s);
+    return written;
+  }
   std::filesystem::path dir_;
 };
 
@@ -362,11 +371,7 @@ TEST_F(PictureTest, LoadsAPictureOnceAndDrawsItPremultiplied) {
 
 // JPEG pictures have no alpha; 34 pixels of RGB leave padded rows.
 TEST_F(PictureTest, DrawsAJpegWithPaddedRows) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 34, 7, 24, SDL_PIXELFORMAT_RGB24);
-  ASSERT_NE(s, nullptr);
-  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 200, 40, 90));
-  ASSERT_EQ(IMG_SaveJPG(s, (dir_ / "odd.jpeg").c_str(), 95), 0);
-  SDL_FreeSurface(s);
+  ASSERT_TRUE(writeJpeg("odd.jpeg", 34, 7, 200, 40, 90));
   auto t = renderer_->texture("odd.jpeg");
   ASSERT_FALSE(t->isPlaceholder());
   EXPECT_EQ(t->width(), 34);
@@ -1036,11 +1041,7 @@ TEST_F(PictureTest, APictureKeptSmallerDrawsAsTheStoredOneAndKeepsItsSize) {
 // new scale; a texture handed out keeps its texels. A JPEG (three bytes a
 // pixel, rows padded) made smaller stays opaque.
 TEST_F(PictureTest, APictureAskedForAtAnotherScaleIsMadeAgain) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 66, 32, 24, SDL_PIXELFORMAT_RGB24);
-  ASSERT_NE(s, nullptr);
-  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 10, 200, 30));
-  ASSERT_EQ(IMG_SaveJPG(s, (dir_ / "wide.jpeg").c_str(), 95), 0);
-  SDL_FreeSurface(s);
+  ASSERT_TRUE(writeJpeg("wide.jpeg", 66, 32, 10, 200, 30));
   float scale = 0.25f;
   renderer_->setPictureScale([&](const std::string&, int, int) { return scale; });
   auto quarter = renderer_->texture("wide.jpeg");
