@@ -27,6 +27,7 @@ namespace {
 
 constexpr GLuint kParked = 0x80;     // stencil bit of pixels an inverted clip leaves out
 constexpr GLuint kLevelBits = 0x7F;  // stencil bits holding the nesting level
+constexpr GLbitfield kAll = GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
 
 }  // namespace
 
@@ -415,6 +416,14 @@ void GlRenderer::useProgram(const Program& p) {
   current_ = p.id;
 }
 
+void GlRenderer::readyToClear() {
+  const Color4B k = clear_;
+  glClearColor(k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f);
+  glClearStencil(0);
+  glStencilMask(0xFF);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void GlRenderer::endFrame() {
   if (!inFrame_) return;
   refusedClips_ = 0;
@@ -425,11 +434,7 @@ void GlRenderer::endFrame() {
   lastDamage_ = {};
   unchanged_ = backBufferStale_ = backBufferOlder_ = false;
   const Color4B k = clear_;
-  glClearColor(k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f);
-  glClearStencil(0);
-  glStencilMask(0xFF);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  constexpr GLbitfield kAll = GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+  readyToClear();
   if (program_) {
     // What opaque quads drawn later hide is left out; what an opaque
     // full-screen picture hides is not drawn at all.
@@ -676,13 +681,9 @@ bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     // A frame equal to the last on a back buffer of an older picture: drawn
     // whole on it now. (The buffer then holds more than its age tells, which
     // the next frame's redraw covers anyway.)
-    const Color4B k = clear_;
-    glClearColor(k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, k.a / 255.0f);
-    glClearStencil(0);
-    glStencilMask(0xFF);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    readyToClear();
     prepareReplay();
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(kAll);
     replay(nullptr);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);

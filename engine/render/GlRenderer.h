@@ -184,6 +184,9 @@ class GlRenderer : public Renderer {
   // The kept picture drawn over the back buffer from the frame's vertices
   // [first, first + count) (the viewport's six: all of it).
   void putBackKept(size_t first, size_t count);
+  // The frame's clear colour, and every stencil bit and colour channel open
+  // to a clear.
+  void readyToClear();
   // Vertices over the kept picture outside the boxes, appended to the frame's.
   void appendPutBack(const std::vector<PixelBox>& boxes);
   // The last picture is kept in a texture and put back before each frame.
