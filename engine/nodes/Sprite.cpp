@@ -1,5 +1,7 @@
 #include "engine/nodes/Sprite.h"
 
+#include <utility>
+
 #include "engine/core/Director.h"
 #include "engine/core/Quads.h"
 #include "engine/render/Renderer.h"
@@ -29,16 +31,16 @@ Sprite::Sprite() {
 }
 
 void Sprite::setPicture(const std::string& picture) {
-  picture_ = picture;
-  texture_ = Director::instance().renderer().texture(picture);
-  markDirty();
-  setTextureRect(
-      Rect(0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())));
+  showWhole(picture, Director::instance().renderer().texture(picture));
 }
 
 void Sprite::setPictureShownLater(const std::string& picture) {
+  showWhole(picture, Director::instance().renderer().pictureShownLater(picture));
+}
+
+void Sprite::showWhole(const std::string& picture, std::shared_ptr<Texture> texture) {
   picture_ = picture;
-  texture_ = Director::instance().renderer().pictureShownLater(picture);
+  texture_ = std::move(texture);
   markDirty();
   setTextureRect(
       Rect(0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())));

@@ -38,6 +38,9 @@ class Sprite : public Node {
   std::string typeName() const override { return "Sprite"; }
 
  protected:
+  // Shows the whole of `texture`, the picture named `picture`.
+  void showWhole(const std::string& picture, std::shared_ptr<Texture> texture);
+
   std::string picture_;
   std::shared_ptr<Texture> texture_;
   Rect rect_;
