@@ -53,7 +53,8 @@ GlTexture::~GlTexture() {
 }
 
 GlTextures::GlTextures(std::shared_ptr<bool> alive)
-    : alive_(std::move(alive)), decoder_(std::make_unique<PictureDecoder>(decoderThreads())) {
+    : alive_(std::move(alive)),
+      decoder_(std::make_unique<PictureDecoder>(decoderThreads(), kDecodedAheadBytes)) {
 #if defined(__GLIBC__)
   // Pictures come and go in buffers of megabytes (decoded pixels, the
   // driver's copies). glibc hands such buffers back to the system when they
@@ -161,8 +162,9 @@ TexturePtr GlTextures::texture(const std::string& picture, bool later) {
     kept(w, h, keptW, keptH);
     t->texelWidth_ = keptW;
     t->texelHeight_ = keptH;
-    t->pending_ = keptW == w && keptH == h ? decoder_->request(path, 0, 0, later)
-                                           : decoder_->request(path, keptW, keptH, later);
+    const size_t bytes = size_t(keptW) * size_t(keptH) * 4;
+    t->pending_ = keptW == w && keptH == h ? decoder_->request(path, 0, 0, later, bytes)
+                                           : decoder_->request(path, keptW, keptH, later, bytes);
     pending_.push_back(t);
     result = std::move(t);
   }
