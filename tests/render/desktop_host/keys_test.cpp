@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/ApplicationFactory.h"
 #include "game/app/Scenes.h"
@@ -368,6 +369,24 @@ struct VirtualPad {
   }
 };
 }  // namespace
+
+// The driver's first code is made on a thread of its own, the GL context
+// lent to it, while the main menu is built: building the menu must need no
+// GL, or it would wait for that thread and the start would gain nothing.
+TEST_F(KeysTest, TheMainMenuIsBuiltWithoutTheGlContextAndItsFirstFrameTakesItBack) {
+  writeSettings(data_ / "settings", {});
+  make();
+  ASSERT_EQ(host_->start(), 0);
+  auto* gl = dynamic_cast<eng::GlRenderer*>(&eng::Director::instance().renderer());
+  ASSERT_NE(gl, nullptr);
+  EXPECT_TRUE(gl->contextAway());
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+  play(kStep);
+  EXPECT_FALSE(gl->contextAway());
+  EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+  ASSERT_NE(on<HelloWorld>(SceneId::MainMenu), nullptr);
+  EXPECT_GT(gl->stats().drawCalls, 10);
+}
 
 TEST_F(KeysTest, AControllerPluggedInBeforeTheStartIsFoundOnceTheFirstFrameIsOut) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
