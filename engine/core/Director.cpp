@@ -329,6 +329,9 @@ void Director::frame(float dt) {
     // A frame the renderer finds equal to the last one is not presented either.
     drawn_ = renderer().lastFrameChanged();
     if (drawn_) ++framesDrawn_;
+    // The first frame's draws have the driver make its code, in memory it
+    // frees again; the heap would keep those pages for the rest of the run.
+    if (drawn_ && framesDrawn_ == 1) renderer().returnFreedMemory();
   }
   s.releaseRetired(*this);
   stats_.cpuMilliseconds =

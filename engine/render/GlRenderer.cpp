@@ -8,6 +8,7 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/render/CoveredParts.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/GlTextures.h"
 #include "engine/render/QuadPieces.h"
@@ -525,6 +526,7 @@ void GlRenderer::endFrame() {
   const size_t putBackAt = vertices_.size();
   if (!damaged.whole && puttingBack()) appendPutBack(damaged.boxes);
   const size_t putBackCount = vertices_.size() - putBackAt;
+  orderReplay();
   prepareReplay();
   if (damaged.whole) {
     glClear(kAll);
@@ -576,10 +578,26 @@ void GlRenderer::endFrame() {
   textures_->forgetWrites();
 }
 
+void GlRenderer::orderReplay() {
+  order_.resize(commands_.size());
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = uint32_t(i);
+  if (!groupAlike_ || commands_.size() < 3) return;
+  reach_.assign(commands_.size(), PixelBox{});
+  reachKnown_.assign(commands_.size(), false);
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    if (c.op == Op::Draw)
+      reachKnown_[i] = pixelReach(projection_, viewportWidth_, viewportHeight_,
+                                  &vertices_[c.first], c.count, reach_[i]);
+  }
+  order_ = replayOrder(commands_, reach_, reachKnown_);
+}
+
 void GlRenderer::replay(const PixelBox* box) {
   const FrameDamage::Frame frame{viewportWidth_, viewportHeight_, projection_, 0};
   Replay replay;
-  for (const Command& c : commands_) {
+  for (const uint32_t i : order_) {
+    const Command& c = commands_[i];
     switch (c.op) {
       case Op::Draw: {
         PixelBox reach;
@@ -732,6 +750,7 @@ bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     // whole on it now. (The buffer then holds more than its age tells, which
     // the next frame's redraw covers anyway.)
     readyToClear();
+    orderReplay();
     prepareReplay();
     glClear(kAll);
     replay(nullptr);

@@ -147,6 +147,10 @@ class GlRenderer : public Renderer {
   // what the next frame is compared with as it was: a test compares the
   // frames drawn in parts with these.
   void setReferenceFrames(bool on) { referenceFrames_ = on; }
+  // Off: commands are replayed in the order they were drawn, draws of the
+  // same texture and blending not brought together (on by default; a test
+  // compares the two).
+  void setGroupedDraws(bool on) { groupAlike_ = on; }
   // How the last frame was drawn: whole, or in boxes (none when nothing
   // changed) covering `pixels` pixels.
   struct Damage {
@@ -208,6 +212,8 @@ class GlRenderer : public Renderer {
   };
   // Sends the frame's vertices up and sets the state every replay starts from.
   void prepareReplay();
+  // Where each command may draw, and the order they are replayed in.
+  void orderReplay();
   // The frame's commands drawn; only those that may touch `box` when given.
   void replay(const PixelBox* box);
   // The damage of the frame just gathered against the last one kept.
@@ -247,6 +253,11 @@ class GlRenderer : public Renderer {
   // The frame being gathered.
   std::vector<GpuVertex> vertices_;
   std::vector<Command> commands_;
+  // The order the frame's commands are replayed in, and where each may draw.
+  std::vector<uint32_t> order_;
+  std::vector<PixelBox> reach_;
+  std::vector<bool> reachKnown_;
+  bool groupAlike_ = true;
   int clipDepth_ = 0;     // open clips while gathering, to balance unmatched calls
   int refusedClips_ = 0;  // clips nested deeper than the stencil can count
   int viewportWidth_ = 0, viewportHeight_ = 0;

@@ -163,9 +163,10 @@ class TrimmingRenderer : public NullRenderer {
   int& returned_;
 };
 
-// Memory goes back to the system once a scene has gone, with its pictures; a
-// scene letting go of pictures while it runs does not trigger it.
-TEST(Director, FreedMemoryIsReturnedWhenASceneGoes) {
+// Memory goes back to the system after the first frame drawn (the driver's
+// first code made) and once a scene has gone, with its pictures; a scene
+// letting go of pictures while it runs does not trigger it.
+TEST(Director, FreedMemoryIsReturnedAfterTheFirstFrameAndWhenASceneGoes) {
   for (bool transition : {false, true}) {
     Harness::Options fixtures;
     fixtures.assets = ENGINE_FIXTURES_DIR;
@@ -175,14 +176,16 @@ TEST(Director, FreedMemoryIsReturnedWhenASceneGoes) {
     auto first = Scene::create();
     first->addChild(Sprite::create("red_37x19.png"));
     h.runScene(std::move(first));
+    h.step(1);
+    EXPECT_EQ(returned, 1) << transition;
     h.step(3);
     Director::instance().renderer().releaseUnusedTextures();
-    EXPECT_EQ(returned, 0) << transition;
+    EXPECT_EQ(returned, 1) << transition;
     auto second = Scene::create();
     Director::instance().replaceScene(
         second, transition ? Transition::moveInFromBottom(0.2f) : Transition{});
     h.step(30);
-    EXPECT_EQ(returned, 1) << transition;
+    EXPECT_EQ(returned, 2) << transition;
     EXPECT_EQ(Director::instance().renderer().cachedTextureCount(), 0u) << transition;
   }
 }

@@ -94,6 +94,8 @@ class GlRendererTest : public ::testing::Test {
          << b << ") within " << tolerance;
 }
 
+int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
 constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255};
 
 TEST_F(GlRendererTest, ReadsBackTheFrameWithRowsFromTheTop) {
@@ -301,6 +303,40 @@ TEST_F(GlRendererTest, BatchesRunsOfTheSameTexture) {
   const auto s = renderer_->stats();
   EXPECT_EQ(s.drawCalls, 1 + 4 + 1);
   EXPECT_EQ(s.triangles, 2 * 16);
+}
+
+// Draws of one texture with others between are replayed together where
+// nothing between reaches their pixels, and the frame looks the same to the
+// bit as replayed in drawing order; a draw under one drawn before it stays
+// after it. The frame is drawn twice, grouped and in order, on a fresh back
+// buffer each time.
+TEST_F(GlRendererTest, AlikeDrawsReplayTogetherAndTheFrameLooksTheSame) {
+  const uint8_t red[4] = {255, 0, 0, 200}, green[4] = {0, 255, 0, 160};
+  auto a = renderer_->textureFromPixels("a", 1, 1, red);
+  auto b = renderer_->textureFromPixels("b", 1, 1, green);
+  auto frame = [&](bool grouped) {
+    renderer_->setGroupedDraws(grouped);
+    renderer_->setPartialFrames(false);
+    begin();
+    rect(0, 0, 40, 50, kWhite, a.get());
+    rect(30, 10, 100, 60, kWhite, b.get());  // over the first
+    rect(110, 0, 140, 50, kWhite, a.get());  // beside both: joins the first
+    rect(90, 20, 130, 80, kWhite, a.get());  // over the second: stays after it
+    // In a row, each sharing an edge with the next (between pixel centres).
+    rect(150, 85, 165.25f, 99, kWhite, b.get());
+    rect(165.25f, 85, 180.75f, 99, kWhite, a.get());
+    rect(180.75f, 85, 195, 99, kWhite, b.get());
+    end();
+    return std::make_pair(pixels_, renderer_->stats().textureBinds);
+  };
+  const auto [inOrder, bindsInOrder] = frame(false);
+  const auto [grouped, bindsGrouped] = frame(true);
+  EXPECT_EQ(largestDifference(inOrder, grouped), 0);
+  // In order: a b a b a b; grouped: a a, b b b (the row's greens after the
+  // first green), a a.
+  EXPECT_EQ(bindsInOrder, 6);
+  EXPECT_EQ(bindsGrouped, 3);
+  EXPECT_TRUE(isColor(at(95, 40), 255, 0, 0, 60)) << "the red over the green";
 }
 
 TEST_F(GlRendererTest, ClipStateChangesSplitBatches) {
