@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "engine/platform/Platform.h"
 #include "engine/render/CoveredParts.h"
@@ -36,6 +37,7 @@ GlRenderer::GlRenderer(bool backBufferKept, WarmUp when)
     : alive_(std::make_shared<bool>(true)),
       textures_(std::make_unique<GlTextures>(alive_)),
       backBufferKept_(backBufferKept) {
+  textures_->setContextGuard([this] { takeContextBack(); });
   // The picture shader now, which tells whether the display can draw at all;
   // the clip-mask shader at its first use, or on the frames after the first,
   // so start-up does not wait for it. Until the solid-colour shader is built
@@ -60,6 +62,39 @@ GlRenderer::GlRenderer(bool backBufferKept, WarmUp when)
 }
 
 void GlRenderer::warmUp() {
+  takeContextBack();
+  warmUpHere();
+}
+
+void GlRenderer::warmUpElsewhere(ContextMover mover) {
+  takeContextBack();
+  if (warmedUp_ || !program_ || frameDrawn_ || !mover.attach || !mover.detach) {
+    warmUpHere();
+    return;
+  }
+  // The thread starts after mover_ is set and the context let go here; it
+  // ends with the context let go there, before takeContextBack() joins it.
+  mover_ = std::move(mover);
+  mover_.detach();
+  try {
+    away_ = std::thread([this] {
+      mover_.attach();
+      warmUpHere();
+      mover_.detach();
+    });
+  } catch (const std::system_error&) {
+    mover_.attach();  // no thread to be had: here, then
+    warmUpHere();
+  }
+}
+
+void GlRenderer::takeContextBack() const {
+  if (!away_.joinable()) return;
+  away_.join();
+  mover_.attach();
+}
+
+void GlRenderer::warmUpHere() {
   if (warmedUp_ || !program_) return;
   warmedUp_ = true;
   warmUpDraw();
@@ -101,6 +136,7 @@ void GlRenderer::warmUpCopy() {
 }
 
 GlRenderer::~GlRenderer() {
+  takeContextBack();
   textures_.reset();  // while alive_ still lets them delete their GL names
   for (const Program& p : {draw_, solid_, mask_, copy_})
     if (p.id) glDeleteProgram(p.id);
@@ -151,15 +187,18 @@ size_t GlRenderer::picturesInPreparation() const {
 }
 
 TexturePtr GlRenderer::textTexture(const TextImage& image) {
+  takeContextBack();
   return textures_->textTexture(image);
 }
 
 TexturePtr GlRenderer::textureFromPixels(const std::string& name, int width, int height,
                                          const uint8_t* rgba, bool placeholder) {
+  takeContextBack();
   return textures_->textureFromPixels(name, width, height, rgba, placeholder);
 }
 
 void GlRenderer::releaseUnusedTextures() {
+  takeContextBack();
   textures_->releaseUnused();
   if (!program_) return;
   // The driver keeps the pictures its last draw sampled, deleted or not, until
@@ -182,6 +221,7 @@ void GlRenderer::returnFreedMemory() {
 }
 
 bool GlRenderer::prepareFrame() {
+  takeContextBack();
   textures_->beginFrame();
   prepared_ = true;
   return textures_->uploadedBytes() > 0;
@@ -189,6 +229,7 @@ bool GlRenderer::prepareFrame() {
 
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
                             Color4B clear) {
+  takeContextBack();
   warmUp();  // when the host did not
   vertices_.clear();
   commands_.clear();
@@ -217,6 +258,7 @@ void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& p
 }
 
 void GlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, size_t count) {
+  takeContextBack();
   count -= count % 3;
   if (!inFrame_ || count == 0 || !vertices) return;
   // Nothing of it shows: neither drawn nor its picture waited for (a storage
@@ -305,6 +347,7 @@ void GlRenderer::dropHidden() {
 }
 
 void GlRenderer::beginClipMask() {
+  takeContextBack();
   if (!inFrame_) return;
   if (clipDepth_ >= int(kLevelBits) - 1) {  // deeper than the stencil can count: not clipped
     ++refusedClips_;
@@ -315,11 +358,13 @@ void GlRenderer::beginClipMask() {
 }
 
 void GlRenderer::beginClipContent(bool inverted) {
+  takeContextBack();
   if (!inFrame_ || clipDepth_ == 0 || refusedClips_ > 0) return;
   commands_.push_back({inverted ? Op::ContentBeginInverted : Op::ContentBegin});
 }
 
 void GlRenderer::endClip() {
+  takeContextBack();
   if (!inFrame_) return;
   if (refusedClips_ > 0) {
     --refusedClips_;
@@ -376,6 +421,7 @@ void GlRenderer::appendPutBack(const std::vector<PixelBox>& boxes) {
 }
 
 void GlRenderer::setBackBufferKept(bool on) {
+  takeContextBack();
   backBufferKept_ = on;
   if (warmedUp_ && puttingBack()) warmUpCopy();
   kept_.release();
@@ -383,6 +429,7 @@ void GlRenderer::setBackBufferKept(bool on) {
 }
 
 void GlRenderer::setBackBufferAge(int age) {
+  takeContextBack();
   age = std::max(age, -1);
   if ((age < 0) != (backBufferAge_ < 0)) {
     kept_.release();
@@ -393,6 +440,7 @@ void GlRenderer::setBackBufferAge(int age) {
 }
 
 void GlRenderer::setPartialFrames(bool on) {
+  takeContextBack();
   partialFrames_ = on;
   if (on) return;
   kept_.release();
@@ -426,6 +474,7 @@ void GlRenderer::readyToClear() {
 }
 
 void GlRenderer::endFrame() {
+  takeContextBack();
   if (!inFrame_) return;
   refusedClips_ = 0;
   while (clipDepth_ > 0) endClip();
@@ -689,6 +738,7 @@ void GlRenderer::replayClipEnd(Replay& replay) {
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  takeContextBack();
   if (!frameDrawn_ || viewportWidth_ <= 0 || viewportHeight_ <= 0) return false;
   if (backBufferStale_) {  // a frame equal to the last: its picture is the kept one
     if (!kept_.holds(viewportWidth_, viewportHeight_)) return false;

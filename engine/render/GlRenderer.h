@@ -20,11 +20,14 @@
 // before it is all up is finished then. Triangles wholly outside the view are
 // dropped before that, so a picture drawn only off screen waits for nothing.
 //
-// Create it with the GL context current; every call must happen with that
-// context current. Textures handed out stay valid objects after the renderer
-// is gone (their GL names are then simply not deleted).
+// Create it with the GL context current; every call must happen on that
+// thread with that context current (after warmUpElsewhere, the renderer makes
+// it current again itself). Textures handed out stay valid objects after the
+// renderer is gone (their GL names are then simply not deleted).
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/FrameDamage.h"
@@ -59,6 +62,26 @@ class GlRenderer : public Renderer {
   // on their threads meanwhile. The first frame calls it if no one did.
   void warmUp();
 
+  // How the host moves the GL context between threads: `attach` makes it
+  // current on the calling thread, `detach` leaves none current there.
+  struct ContextMover {
+    std::function<void()> attach, detach;
+  };
+  // warmUp() on a thread of its own while this one goes on (building the
+  // first scene): the context is detached here and attached there for it.
+  // The first call after it that may touch GL or the drawing state waits for
+  // that thread and attaches the context here again (the next frame's start,
+  // at the latest): asking for a picture the assets hold, a picture shown
+  // later and how many are in preparation need nothing of it; a placeholder,
+  // a text, a frame, reading back and every setting below wait. Once, before
+  // the first frame; anything else runs warmUp() here.
+  void warmUpElsewhere(ContextMover mover);
+  // Waits for the warm-up's thread, if there is one, and makes the context
+  // current here again: for a host about to use the context itself.
+  void takeContextBack() const;
+  // The warm-up's thread has the context (or has not been waited for yet).
+  bool contextAway() const { return away_.joinable(); }
+
   TexturePtr texture(const std::string& picture) override;
   TexturePtr preloadPicture(const std::string& picture) override;
   TexturePtr pictureShownLater(const std::string& picture) override;
@@ -77,10 +100,16 @@ class GlRenderer : public Renderer {
   void beginClipContent(bool inverted) override;
   void endClip() override;
   void endFrame() override;
-  RenderStats stats() const override { return stats_; }
+  RenderStats stats() const override {
+    takeContextBack();
+    return stats_;
+  }
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   bool lastFrameChanged() const override { return !unchanged_; }
-  void forgetLastFrame() override { damage_.forget(); }
+  void forgetLastFrame() override {
+    takeContextBack();
+    damage_.forget();
+  }
 
   // What the start of a frame may spend on sending decoded pictures up (see GlTextures).
   static constexpr size_t kUploadBytesPerFrame = GlTextures::kUploadBytesPerFrame;
@@ -156,6 +185,8 @@ class GlRenderer : public Renderer {
   bool splitOverCells(const OpacityMap& map, unsigned id, size_t first);
   // Drops what the full-screen occluder hides (the commands before it).
   void dropHidden();
+  // warmUp() on whatever thread has the context.
+  void warmUpHere();
   // Has the driver make its code for the first frame's first state.
   void warmUpDraw();
   // The same for copying the back buffer into a texture (once).
@@ -203,6 +234,13 @@ class GlRenderer : public Renderer {
   void replayContentBegin(bool inverted, Replay& replay);
   void replayClipEnd(Replay& replay);
 
+  // The warm-up's thread while it may hold the context, and how the context
+  // comes back. Whatever that thread touches (the programs, the vertex buffer,
+  // the frame's vertices and replay state, the stats, the back-buffer
+  // settings) is touched here only after takeContextBack() joined it, so
+  // every write of it happens before.
+  mutable std::thread away_;
+  ContextMover mover_;
   std::shared_ptr<bool> alive_;
   std::unique_ptr<GlTextures> textures_;
   Program draw_, mask_, solid_, copy_;

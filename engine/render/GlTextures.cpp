@@ -104,6 +104,7 @@ void GlTextures::noteWrite(unsigned id, int width, int height, int x, int y, int
 
 TexturePtr GlTextures::textureFromPixels(const std::string& name, int width, int height,
                                          const uint8_t* rgba, bool placeholder) {
+  guard();
   GLuint id = 0;
   bool opaque = false;
   if (width > 0 && height > 0 && rgba) {
@@ -232,6 +233,7 @@ size_t GlTextures::uploadBand(GlTexture& t, size_t budget) {
 }
 
 bool GlTextures::finishDecode(GlTexture& t) {
+  guard();
   if (t.pending_ && !decoder_->canTake(t.pending_)) return false;
   if (t.pending_) takeDecoded(t);
   uploadBand(t, SIZE_MAX);
@@ -246,6 +248,7 @@ size_t GlTextures::picturesInPreparation() const {
 }
 
 void GlTextures::beginFrame() {
+  guard();
   uploadedBytes_ = 0;
   // Decoded pictures go up in bands of rows, in the order they were asked
   // for, within kUploadBytesPerFrame a frame: a big picture takes a few frames
@@ -270,6 +273,7 @@ TextPage::~TextPage() {
 }
 
 TexturePtr GlTextures::textTexture(const TextImage& image) {
+  guard();
   const bool ok = image.width > 0 && image.height > 0 &&
                   image.rgba.size() >= size_t(image.width) * image.height * 4;
   if (!ok) {
@@ -344,6 +348,7 @@ TexturePtr GlTextures::textTexture(const TextImage& image) {
 }
 
 void GlTextures::releaseUnused() {
+  guard();
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second.use_count() == 1)
       it = cache_.erase(it);

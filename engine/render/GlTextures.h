@@ -10,9 +10,11 @@
 // together; a picture first drawn before it is all up is finished then (and
 // waited for if still decoding).
 //
-// Every call must happen with the renderer's GL context current.
+// Every call must happen with the renderer's GL context current, or with the
+// guard given to setContextGuard making it so.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -124,6 +126,12 @@ class GlTextures {
   // uploads ready.
   static constexpr size_t kDecodedAheadBytes = size_t(8) << 20;
 
+  // Run before anything here that may call GL (a new texture, a text, rows
+  // going up, textures let go): the renderer's context is made current on
+  // this thread if it is not (see GlRenderer::warmUpElsewhere). Asking for a
+  // picture that exists and how many are in preparation never calls GL.
+  void setContextGuard(std::function<void()> guard) { guard_ = std::move(guard); }
+
   // Pictures whose header declares more texels a side are refused (0: no limit).
   void setLargestTexture(int texels) { maxTextureSize_ = texels; }
 
@@ -176,6 +184,11 @@ class GlTextures {
   // Rows or a place of a texture written; `width` x `height` is its size.
   void noteWrite(unsigned id, int width, int height, int x, int y, int w, int h);
 
+  void guard() const {
+    if (guard_) guard_();
+  }
+
+  std::function<void()> guard_;
   static constexpr size_t kMostWrites = 256;
   std::vector<TextureWrite> writes_;
 

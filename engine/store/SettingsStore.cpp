@@ -379,14 +379,24 @@ FileRead readWhole(const std::filesystem::path& file, std::string& text, int* co
   errno = 0;
   std::ifstream in(file, std::ios::binary);
   if (!in) return unreadable(errno != 0 ? errno : EACCES);
-  // Read no further than the bound, even if the file grew since it was measured.
-  text.resize(SettingsStore::kMaxFileBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    text.clear();
-    return unreadable(EIO);
+  // What the file measured, and one byte more to see whether it grew since:
+  // while it fills what was made room for, twice the room, never further
+  // than one byte past the bound.
+  constexpr size_t kBound = SettingsStore::kMaxFileBytes + 1;
+  size_t room = std::min(static_cast<size_t>(st.st_size) + 1, kBound);
+  size_t have = 0;
+  for (;;) {
+    text.resize(room);
+    in.read(text.data() + have, static_cast<std::streamsize>(room - have));
+    if (in.bad()) {
+      text.clear();
+      return unreadable(EIO);
+    }
+    have += static_cast<size_t>(in.gcount());
+    if (have < room || room == kBound) break;
+    room = std::min(room * 2, kBound);
   }
-  text.resize(static_cast<size_t>(in.gcount()));
+  text.resize(have);
   return text.size() > SettingsStore::kMaxFileBytes ? FileRead::TooLarge : FileRead::Read;
 }
 

@@ -444,9 +444,6 @@ int Host::start() {
     return 1;
   }
   sdlStarted_ = true;
-  // Game controllers where SDL can have them; the game plays without.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    std::fprintf(stderr, "crateloft: no game controllers (%s)\n", SDL_GetError());
   if (!options_.headless) {
     // SDL falls back to drivers that show nothing; a player asking for a window wants one.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -480,9 +477,6 @@ int Host::start() {
   audio_ = audio.get();
   eng::setAudio(std::move(audio));
   eng::setSettings(std::make_unique<eng::SettingsStore>(settingsFile));
-  // The driver's first code generation waits until the main menu is built:
-  // the pictures it asks for decode on their threads meanwhile (and what the
-  // back buffer keeps is known by then).
   auto renderer = std::make_unique<eng::GlRenderer>(false, eng::GlRenderer::WarmUp::Later);
   if (!renderer->isUsable()) {
     report("the GL ES 2 shader cannot be built on this display");
@@ -492,7 +486,17 @@ int Host::start() {
   auto& director = eng::Director::instance();
   director.setRenderer(std::move(renderer));
   followBackBuffer();
+  // The driver's first code generation (several ms on a software driver)
+  // runs on a thread of its own, the context lent to it, while the main menu
+  // is built here: building it asks the decoder for pictures and calls no GL;
+  // the renderer takes the context back at the first call that does.
   SDL_Window* window = window_;
+  SDL_GLContext context = context_;
+  gl->warmUpElsewhere({[window, context] {
+                         if (SDL_GL_MakeCurrent(window, context) != 0)
+                           report("cannot make the GL context current (%s)", SDL_GetError());
+                       },
+                       [window] { SDL_GL_MakeCurrent(window, nullptr); }});
   eng::View::setFactory([window](const std::string& name) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
@@ -503,14 +507,23 @@ int Host::start() {
     report("the game did not start");
     return 1;
   }
-  gl->warmUp();
   return 0;
+}
+
+void Host::startControllers() {
+  if (controllersStarted_ || !sdlStarted_) return;
+  controllersStarted_ = true;
+  // Game controllers where SDL can have them; the game plays without. Those
+  // already plugged in arrive as devices added, at the next events.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "crateloft: no game controllers (%s)\n", SDL_GetError());
 }
 
 void Host::followBackBuffer() {
   auto* gl = context_ ? dynamic_cast<eng::GlRenderer*>(&eng::Director::instance().renderer())
                       : nullptr;
   if (!gl) return;
+  gl->takeContextBack();  // EGL answers of the surface current on this thread
   // On SDL's offscreen driver the window is an EGL pbuffer, whose swap does
   // nothing: the last frame is still there to draw the next one's changes on.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -542,8 +555,10 @@ int Host::loop() {
     last = now;
     if (beforeFrame_) beforeFrame_();
     if (agesTold_)
-      if (auto* gl = dynamic_cast<eng::GlRenderer*>(&director.renderer()))
+      if (auto* gl = dynamic_cast<eng::GlRenderer*>(&director.renderer())) {
+        gl->takeContextBack();  // the age is the surface current on this thread's
         gl->setBackBufferAge(backBufferAge());
+      }
     director.frame(dt);
     ++frames;
 
@@ -571,6 +586,9 @@ int Host::loop() {
     }
     if (frames == 1) {
       reportStartup();
+      // Looking for game controllers (about a millisecond) waits until the
+      // first frame is out.
+      startControllers();
       // The icon comes through the image library, which the picture decoder
       // has loaded by now; nothing shows an icon offscreen.
       if (!options_.headless) setWindowIcon();
@@ -643,6 +661,7 @@ void Host::shutDown() {
 #endif
   window_ = nullptr;
   sdlStarted_ = false;
+  controllersStarted_ = false;
 }
 
 }  // namespace desktop

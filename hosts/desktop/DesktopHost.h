@@ -80,6 +80,9 @@ class Host {
   bool isFullscreen() const;
   // The game controllers in use.
   size_t controllers() const { return pads_.count(); }
+  // Starts listening for game controllers (once); the loop does so after its
+  // first frame is presented, a host driving frames itself after its own.
+  void startControllers();
   // F11 and Alt+Enter: desktop fullscreen and back to the windowed place.
   void toggleFullscreen();
   // Runs on the game thread before each frame (the Android host collects its
@@ -114,6 +117,7 @@ class Host {
   std::unique_ptr<eng::Application> app_;
   eng::SdlAudio* audio_ = nullptr;  // the installed audio, until shut down
   bool sdlStarted_ = false;
+  bool controllersStarted_ = false;
   bool quit_ = false;
   bool background_ = false;
   bool mouseDown_ = false;

@@ -29,6 +29,8 @@ class OffscreenContext {
     return *slot;
   }
   bool ok() const { return context_ != nullptr; }
+  SDL_Window* window() const { return window_; }
+  SDL_GLContext context() const { return context_; }
   const std::string& error() const { return error_; }
 
  private:

@@ -16,6 +16,9 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <chrono>
+#include <thread>
+#include <mutex>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -156,13 +159,20 @@ TEST_F(GlRendererTest, TheFirstFrameLooksLikeTheFramesAfterIt) {
     EXPECT_LE(most, 1) << "frame " << frame;
   }
   // A renderer whose driver warms up after the first scene is built (its
-  // texts already sent up), or at the first frame, draws that frame alike.
-  for (bool hostWarmsUp : {true, false}) {
+  // texts already sent up), at the first frame, or on another thread while
+  // the scene is built, draws that frame alike.
+  enum class Warm { ByTheHost, AtTheFirstFrame, Elsewhere };
+  for (Warm warm : {Warm::ByTheHost, Warm::AtTheFirstFrame, Warm::Elsewhere}) {
     renderer_ = std::make_unique<eng::GlRenderer>(false, eng::GlRenderer::WarmUp::Later);
+    if (warm == Warm::Elsewhere) {
+      auto& gl = testing_gl::OffscreenContext::current(kW, kH);
+      renderer_->warmUpElsewhere({[&gl] { SDL_GL_MakeCurrent(gl.window(), gl.context()); },
+                                  [&gl] { SDL_GL_MakeCurrent(gl.window(), nullptr); }});
+    }
     auto text = renderer_->textTexture(eng::Fonts::instance().render("arial", true, 24, "Bid"));
-    if (hostWarmsUp) renderer_->warmUp();
+    if (warm == Warm::ByTheHost) renderer_->warmUp();
     draw();
-    EXPECT_EQ(pixels_, first) << hostWarmsUp;
+    EXPECT_EQ(pixels_, first) << int(warm);
   }
 }
 
@@ -419,6 +429,56 @@ TEST_F(PictureTest, DrawsAJpegWithPaddedRows) {
   end();
   for (auto [x, y] : {std::pair{5, 5}, {100, 50}, {195, 95}})
     EXPECT_TRUE(isColor(at(x, y), 200, 40, 90, 6));
+}
+
+// The driver's first code made on another thread, the context lent to it,
+// while this one builds a scene: asking for pictures the assets hold needs no
+// GL and leaves the context away; a placeholder (uploaded at once) and a text
+// wait for the warm-up and take the context back, and show.
+TEST_F(PictureTest, WhileTheContextIsLentOutOnlyWhatNeedsNoGlRunsAndTheRestWaitsForIt) {
+  auto& gl = testing_gl::OffscreenContext::current(kW, kH);
+  renderer_ = std::make_unique<eng::GlRenderer>(false, eng::GlRenderer::WarmUp::Later);
+  const auto here = std::this_thread::get_id();
+  std::mutex mutex;
+  std::vector<bool> attachedHere;  // one entry an attach, in order
+  renderer_->warmUpElsewhere({[&] {
+                                const bool onThisThread = std::this_thread::get_id() == here;
+                                // The warm-up's thread is slow to come: what
+                                // follows here runs while it has not finished.
+                                if (!onThisThread) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                SDL_GL_MakeCurrent(gl.window(), gl.context());
+                                std::lock_guard<std::mutex> lock(mutex);
+                                attachedHere.push_back(onThisThread);
+                              },
+                              [&] { SDL_GL_MakeCurrent(gl.window(), nullptr); }});
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);  // gone from this thread
+  auto picture = renderer_->texture("two.png");
+  auto later = renderer_->pictureShownLater("two.png");
+  EXPECT_FALSE(picture->isPlaceholder());
+  EXPECT_EQ(renderer_->picturesInPreparation(), 1u);
+  EXPECT_TRUE(renderer_->contextAway());
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+
+  auto missing = renderer_->texture("nowhere/none.png");
+  EXPECT_FALSE(renderer_->contextAway());
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), gl.context());
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(attachedHere, (std::vector<bool>{false, true}));  // there first, then back here
+  }
+  auto text = renderer_->textTexture(eng::Fonts::instance().render("arial", true, 24, "Bid"));
+  begin();
+  rect(0, 0, 64, 64, kWhite, missing.get());
+  rect(100, 0, 200, 100, kWhite, picture.get());
+  end();
+  bool magenta = false, black = false;
+  for (int x = 0; x < 64; ++x) {
+    const Pixel p = at(x, 32);
+    magenta |= p.r > 200 && p.g < 30 && p.b > 200;
+    black |= p.r < 30 && p.g < 30 && p.b < 30;
+  }
+  EXPECT_TRUE(magenta && black) << "the placeholder made while the context was away shows";
+  EXPECT_TRUE(isColor(at(120, 50), 0, 255, 0, 0));
 }
 
 TEST_F(PictureTest, AMissingPictureGivesTheCheckerPlaceholder) {

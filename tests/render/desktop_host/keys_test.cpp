@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "game/ApplicationFactory.h"
 #include "game/app/Scenes.h"
@@ -53,8 +54,7 @@ class KeysTest : public ::testing::Test {
   }
   void TearDown() override { host_.reset(); }
 
-  void start(const std::vector<std::pair<const char*, int>>& ints = {}) {
-    writeSettings(data_ / "settings", ints);
+  void make(long frames = 0) {
     desktop::Options o;
     o.headless = true;
     o.width = 640;
@@ -62,8 +62,16 @@ class KeysTest : public ::testing::Test {
     o.sizeGiven = true;
     o.lang = "en";
     o.dataDir = data_.string();
+    o.frames = frames;
     host_ = std::make_unique<desktop::Host>(o, [] { return game::makeApplication(); });
+  }
+  // The game started, its frames then driven here as the loop would.
+  void start(const std::vector<std::pair<const char*, int>>& ints = {}) {
+    writeSettings(data_ / "settings", ints);
+    make();
     ASSERT_EQ(host_->start(), 0);
+    play(kStep);
+    host_->startControllers();  // as the loop does once its first frame is out
     play(0.1);
   }
   // Frames of game time, the host's events handed over before each.
@@ -361,6 +369,49 @@ struct VirtualPad {
   }
 };
 }  // namespace
+
+// The driver's first code is made on a thread of its own, the GL context
+// lent to it, while the main menu is built: building the menu must need no
+// GL, or it would wait for that thread and the start would gain nothing.
+TEST_F(KeysTest, TheMainMenuIsBuiltWithoutTheGlContextAndItsFirstFrameTakesItBack) {
+  writeSettings(data_ / "settings", {});
+  make();
+  ASSERT_EQ(host_->start(), 0);
+  auto* gl = dynamic_cast<eng::GlRenderer*>(&eng::Director::instance().renderer());
+  ASSERT_NE(gl, nullptr);
+  EXPECT_TRUE(gl->contextAway());
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+  play(kStep);
+  EXPECT_FALSE(gl->contextAway());
+  EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+  ASSERT_NE(on<HelloWorld>(SceneId::MainMenu), nullptr);
+  EXPECT_GT(gl->stats().drawCalls, 10);
+}
+
+TEST_F(KeysTest, AControllerPluggedInBeforeTheStartIsFoundOnceTheFirstFrameIsOut) {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  VirtualPad pad;
+  ASSERT_TRUE(pad.plug()) << SDL_GetError();
+  writeSettings(data_ / "settings", {});
+  make(3);  // the program's own loop, three frames
+  ASSERT_EQ(host_->start(), 0);
+  EXPECT_EQ(host_->controllers(), 0u);  // not looked for before the first frame
+  ASSERT_EQ(host_->loop(), 0);
+  ASSERT_EQ(host_->controllers(), 1u);
+  HelloWorld* menu = on<HelloWorld>(SceneId::MainMenu);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(pad.opened(), nullptr);
+  // It moves the focus as any pad does.
+  for (int i = 0; i < 2; ++i) {
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    play(0.1);
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    play(0.1);
+  }
+  EXPECT_NE(focused(), nullptr);
+  pad.unplug();
+}
 
 TEST_F(KeysTest, AControllerPluggedInMidGameWorksAtOnceAndPullingItOutChangesNothing) {
   // SDL hands a pad's events only to a window with the input focus, which an
