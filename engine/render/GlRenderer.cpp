@@ -439,6 +439,20 @@ void GlRenderer::setBackBufferAge(int age) {
   if (warmedUp_ && puttingBack()) warmUpCopy();
 }
 
+void GlRenderer::setSwitchingScenes(bool on) {
+  // A switch holds the outgoing scene still while the incoming one's pictures
+  // go up, then moves both across the whole screen: its frames are the same
+  // as the last or changed everywhere, and the kept picture (four bytes a
+  // pixel of the window) would only be copied whole each frame, beside both
+  // scenes' pictures. An unchanged frame does not need it; the first frame
+  // after the switch is drawn whole and kept again.
+  if (on && !switching_ && kept_.texture()) {
+    takeContextBack();
+    kept_.release();
+  }
+  switching_ = on;
+}
+
 void GlRenderer::setPartialFrames(bool on) {
   takeContextBack();
   partialFrames_ = on;
@@ -564,7 +578,7 @@ void GlRenderer::endFrame() {
     return;
   }
   if (puttingBack()) {
-    if (wholeStreak_ >= kWholeFramesBeforeRelease) {
+    if (switching_ || wholeStreak_ >= kWholeFramesBeforeRelease) {
       kept_.release();
     } else if (!kept_.take(viewportWidth_, viewportHeight_,
                            damaged.whole ? nullptr : &damaged.boxes)) {
