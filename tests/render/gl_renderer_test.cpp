@@ -1495,12 +1495,10 @@ TEST_F(GlRendererTest, ASceneSwitchKeepsNoPictureOfItsFrames) {
   ASSERT_GT(renderer_->keptFrameBytes(), 0u);
   renderer_->setSwitchingScenes(true);
   EXPECT_EQ(renderer_->keptFrameBytes(), 0u);
-  // The same picture: nothing drawn (nor read back: there is no picture of it).
-  begin(kWhite);
-  rect(10, 10, 50, 50, kWhite);
-  rect(110, 30, 150, 70, kRed);
-  renderer_->endFrame();
+  const std::vector<uint8_t> before = pixels_;
+  frame(110);  // the same picture: nothing drawn; read back, it is drawn then
   EXPECT_FALSE(renderer_->lastFrameChanged());
+  EXPECT_EQ(before, pixels_);
   frame(120);  // changed: drawn whole, nothing kept
   EXPECT_TRUE(renderer_->lastDamage().whole);
   EXPECT_EQ(renderer_->keptFrameBytes(), 0u);
