@@ -53,8 +53,7 @@ GlTexture::~GlTexture() {
 }
 
 GlTextures::GlTextures(std::shared_ptr<bool> alive)
-    : alive_(std::move(alive)),
-      decoder_(std::make_unique<PictureDecoder>(decoderThreads(), kDecodedAheadBytes)) {
+    : alive_(std::move(alive)), decoder_(std::make_unique<PictureDecoder>(decoderThreads())) {
 #if defined(__GLIBC__)
   // Pictures come and go in buffers of megabytes (decoded pixels, the
   // driver's copies). glibc hands such buffers back to the system when they
@@ -163,9 +162,8 @@ TexturePtr GlTextures::texture(const std::string& picture, bool later) {
     kept(w, h, keptW, keptH);
     t->texelWidth_ = keptW;
     t->texelHeight_ = keptH;
-    const size_t bytes = size_t(keptW) * size_t(keptH) * 4;
-    t->pending_ = keptW == w && keptH == h ? decoder_->request(path, 0, 0, later, bytes)
-                                           : decoder_->request(path, keptW, keptH, later, bytes);
+    t->pending_ = keptW == w && keptH == h ? decoder_->request(path, 0, 0, later)
+                                           : decoder_->request(path, keptW, keptH, later);
     pending_.push_back(t);
     result = std::move(t);
   }

@@ -118,14 +118,6 @@ class GlTextures {
   // frame of its own for it; the rows follow in the next frames.
   static constexpr size_t kUploadBytesPerFrame = size_t(4) << 20;
 
-  // How far the decoder threads may run ahead of the uploads: no picture
-  // starts decoding while this many bytes of decoded pixels wait to go up (or
-  // are being decoded). A decoded picture waits beside the texture it
-  // becomes, so without a bound a scene's worth of pictures would be held
-  // twice while its bands go up; this keeps the next couple of frames'
-  // uploads ready.
-  static constexpr size_t kDecodedAheadBytes = size_t(8) << 20;
-
   // Run before anything here that may call GL (a new texture, a text, rows
   // going up, textures let go): the renderer's context is made current on
   // this thread if it is not (see GlRenderer::warmUpElsewhere). Asking for a

@@ -152,8 +152,7 @@ DecodedPicture decodePicture(const std::string& path, int keptWidth, int keptHei
   return out;
 }
 
-PictureDecoder::PictureDecoder(int workers, size_t aheadBytes)
-    : aheadBytes_(aheadBytes), workers_(std::max(workers, 0)) {
+PictureDecoder::PictureDecoder(int workers) : workers_(std::max(workers, 0)) {
 #if ENG_THREADS
   // The image library loads on a thread of its own while the game starts up;
   // the first decode waits for it if it is not in yet.
@@ -173,13 +172,12 @@ PictureDecoder::~PictureDecoder() {
 }
 
 PictureDecoder::JobPtr PictureDecoder::request(const std::string& path, int keptWidth,
-                                               int keptHeight, bool later, size_t bytes) {
+                                               int keptHeight, bool later) {
   auto job = std::make_shared<Job>();
   job->path = path;
   job->keptWidth = keptWidth;
   job->keptHeight = keptHeight;
   job->later = later;
-  job->bytes = bytes;
   if (const auto& fetch = pictureFetcher().fetch) {
     std::weak_ptr<Job> weak = job;
     job->fetching = true;
@@ -266,8 +264,7 @@ bool PictureDecoder::isDone(const JobPtr& job) {
     auto it = std::find_if(queue_.begin(), queue_.end(),
                            [&](const std::weak_ptr<Job>& w) { return w.lock() == job; });
     if (it != queue_.end()) queue_.erase(it);
-    shared_->alive += job->bytes;
-    job->result = decode(*job);
+    job->result = decodePicture(job->path, job->keptWidth, job->keptHeight);
     job->done = true;
   }
 #endif
@@ -290,9 +287,8 @@ DecodedPicture PictureDecoder::take(const JobPtr& job) {
                            [&](const std::weak_ptr<Job>& w) { return w.lock() == job; });
     if (it != queue_.end()) {
       queue_.erase(it);
-      shared_->alive += job->bytes;
       lock.unlock();
-      job->result = decode(*job);
+      job->result = decodePicture(job->path, job->keptWidth, job->keptHeight);
       lock.lock();
       job->done = true;
     }
@@ -304,63 +300,20 @@ DecodedPicture PictureDecoder::take(const JobPtr& job) {
   return result;
 }
 
-size_t PictureDecoder::bytesAhead() const {
-  std::lock_guard lock(mutex_);
-  return shared_->alive;
-}
-
-DecodedPicture PictureDecoder::decode(const Job& job) {
-  // The job's expected bytes were counted when it started (the lock held);
-  // from here its real ones are, until its pixels are freed.
-  DecodedPicture result = decodePicture(job.path, job.keptWidth, job.keptHeight);
-  const size_t bytes = result.pixels ? size_t(result.width) * size_t(result.height) * 4 : 0;
-  {
-    std::lock_guard lock(mutex_);
-    shared_->alive = shared_->alive - std::min(shared_->alive, job.bytes) + bytes;
-  }
-  if (!result.pixels) {
-    // Nothing held: workers waiting for room may go on.
-    if (job.bytes) wake_.notify_all();
-    return result;
-  }
-  std::shared_ptr<void> pixels = std::move(result.storage);
-  result.storage = std::shared_ptr<void>(
-      pixels.get(), [pixels, bytes, shared = shared_](void*) mutable {
-        pixels.reset();
-        {
-          std::lock_guard lock(shared->mutex);
-          shared->alive -= std::min(shared->alive, bytes);
-        }
-        shared->wake.notify_all();
-      });
-  return result;
-}
-
 void PictureDecoder::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    // A picture starts only while the decoded pixels alive leave room: the
-    // ones decoded ahead are freed as they go up, a few frames' uploads each.
-    wake_.wait(lock, [&] {
-      return stopping_ ||
-             (!queue_.empty() && (aheadBytes_ == 0 || shared_->alive < aheadBytes_));
-    });
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
     JobPtr job = queue_.front().lock();
     queue_.pop_front();
     if (!job) continue;  // no one wants it any more
-    shared_->alive += job->bytes;
     lock.unlock();
-    DecodedPicture result = decode(*job);
+    DecodedPicture result = decodePicture(job->path, job->keptWidth, job->keptHeight);
     lock.lock();
     job->result = std::move(result);
     job->done = true;
     finished_.notify_all();
-    // The last hold on the job may be this one: its pixels are then freed
-    // here, and freeing them takes the lock.
-    lock.unlock();
-    job.reset();
-    lock.lock();
   }
 }
 

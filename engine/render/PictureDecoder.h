@@ -62,26 +62,18 @@ class PictureDecoder {
     bool fetchFailed = false;
     bool viaFetch = false;     // released after its decode is taken
     bool later = false;        // queued behind the jobs asked for without `later`
-    size_t bytes = 0;          // its decoded pixels' size as the caller expects it (0: unknown)
   };
   using JobPtr = std::shared_ptr<Job>;
 
   // With no workers (tests) jobs wait in the queue until they are taken.
-  // `aheadBytes`: no worker starts a picture while decoded pixels of at least
-  // that many bytes are alive (decoding, or decoded and not yet freed by
-  // whoever took them), so the workers run only so far ahead of the uploads
-  // that free them; 0 sets no bound. A job taken before it started is
-  // decoded by the caller whatever the bound.
-  explicit PictureDecoder(int workers = 2, size_t aheadBytes = 0);
+  explicit PictureDecoder(int workers = 2);
   ~PictureDecoder();  // pending jobs are dropped; running ones finish first
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
 
   // `later`: decoded once every job asked for without it has started.
-  // `bytes`: what its decoded pixels will take, if the caller knows (it counts
-  // against the bound from the start of the decode).
   JobPtr request(const std::string& path, int keptWidth = 0, int keptHeight = 0,
-                 bool later = false, size_t bytes = 0);
+                 bool later = false);
   // A job asked for `later` that has not started goes before those again.
   void hurry(const JobPtr& job);
   // The paths of the jobs not started yet, in the order they will be (tests).
@@ -92,8 +84,6 @@ class PictureDecoder {
   bool canTake(const JobPtr& job) const { return !job->fetching; }
   // The decoded picture; waits for it when it is not done yet.
   DecodedPicture take(const JobPtr& job);
-  // Bytes of decoded pixels alive now (decoding, or decoded and not yet freed).
-  size_t bytesAhead() const;
 
  private:
   void work();
@@ -105,22 +95,8 @@ class PictureDecoder {
   // failure.
   void afterFetch(const JobPtr& job);
 
-  // A decode's result: its pixels counted as alive until their storage goes
-  // (which may be after the decoder has gone).
-  DecodedPicture decode(const Job& job);
-
-  // What the pixels' storage shares with the decoder: the count of bytes
-  // alive, and the lock and wake-up the workers wait on.
-  struct Shared {
-    std::mutex mutex;
-    std::condition_variable wake;
-    size_t alive = 0;
-  };
-  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
-  std::mutex& mutex_ = shared_->mutex;
-  std::condition_variable& wake_ = shared_->wake;
-  std::condition_variable finished_;
-  size_t aheadBytes_ = 0;
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
   std::deque<std::weak_ptr<Job>> queue_;
   std::vector<std::thread> threads_;
   std::thread loader_;  // loads the image library ahead of the first decode

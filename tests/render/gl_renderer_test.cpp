@@ -623,43 +623,6 @@ TEST(PictureDecoderTest, PicturesForLaterWaitBehindThoseShownNow) {
   EXPECT_EQ(decoder.queued(), (Paths{"b.png", "b_pressed.png", "a_pressed.png"}));
 }
 
-// The workers run only so far ahead of whoever frees the decoded pixels: no
-// picture starts while the pixels alive fill the bound, the next starts once
-// they are freed, and a picture taken before it started is decoded by the
-// taker whatever the bound.
-TEST(PictureDecoderTest, WorkersWaitWhileDecodedPixelsFillTheBound) {
-  const std::string wallet = std::string(CRATELOFT_TEST_ASSETS) + "/wallet.png";  // 284 x 180
-  const size_t bytes = size_t(284) * 180 * 4;
-  eng::PictureDecoder decoder(2, bytes);
-  auto waitDone = [&](const eng::PictureDecoder::JobPtr& job) {
-    for (int i = 0; i < 1000 && !decoder.isDone(job); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return decoder.isDone(job);
-  };
-  auto first = decoder.request(wallet, 0, 0, false, bytes);
-  ASSERT_TRUE(waitDone(first));
-  auto second = decoder.request(wallet, 0, 0, false, bytes);
-  auto third = decoder.request(wallet, 0, 0, false, bytes);
-  eng::DecodedPicture held = decoder.take(first);
-  ASSERT_NE(held.pixels, nullptr);
-  EXPECT_EQ(decoder.bytesAhead(), bytes);
-  // Two idle workers, and neither starts while the first picture's pixels live.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(decoder.queued().size(), 2u);
-  EXPECT_FALSE(decoder.isDone(second));
-
-  held = {};  // gone up: freed
-  ASSERT_TRUE(waitDone(second));
-  // The second's pixels now fill the bound; the third, taken, is decoded here.
-  EXPECT_EQ(decoder.queued().size(), 1u);
-  eng::DecodedPicture taken = decoder.take(third);
-  EXPECT_NE(taken.pixels, nullptr);
-  EXPECT_EQ(decoder.bytesAhead(), 2 * bytes);
-  taken = {};
-  decoder.take(second);  // taken and dropped at once
-  EXPECT_EQ(decoder.bytesAhead(), 0u);
-}
-
 TEST_F(PictureTest, ReleasingDropsOnlyPicturesNoOneHolds) {
   auto kept = renderer_->texture("two.png");
   renderer_->texture("nowhere/none.png");
