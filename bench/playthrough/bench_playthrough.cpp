@@ -15,7 +15,8 @@
 // the whole frame's wall time with the rasteriser, the process CPU per frame
 // while bidding, peak memory, the frames whose game-thread CPU time alone is
 // over 16.7 ms (on a shared machine a frame's wall time also holds the time
-// other programs had its core), and last:
+// other programs had its core), the frames each scene switch held for its
+// pictures, and last:
 //   frames over 16.7 ms: N of M
 //
 // Usage: bench_playthrough [--busy-disk] [--data-dir DIR]
@@ -132,6 +133,7 @@ class Session {
     // as they go, the frames of two seconds passed in a few milliseconds and
     // the switch's frame decoded the rest itself).
     if (eng::Director::instance().isHoldingForPictures()) {
+      note(heldAt_, 0, 0);
       const double rest = kBudgetMs - (clockMs(CLOCK_MONOTONIC) - wall0);
       if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(rest));
     }
@@ -200,6 +202,7 @@ class Session {
   int over_ = 0, overCpu_ = 0;
   std::vector<Over> overAt_;     // frames over budget by the step of the session
   std::vector<Over> overCpuAt_;  // frames whose game-thread CPU is over budget
+  std::vector<Over> heldAt_;     // frames a switch held for its pictures
   std::string where_ = "launch";
 };
 
@@ -410,6 +413,8 @@ int main(int argc, char** argv) {
     for (const auto& o : s.overCpuAt_)
       std::printf("  over 16.7 ms of game-thread CPU: %d frames at %s (longest %.1f ms)\n",
                   o.frames, o.where.c_str(), o.longest);
+    for (const auto& o : s.heldAt_)
+      std::printf("  held for pictures: %d frames at %s\n", o.frames, o.where.c_str());
     std::printf("peak memory: %.1f MB (maximum resident set)\n", peakResidentMegabytes());
     over = s.over_;
     total = s.wall_.v.size();

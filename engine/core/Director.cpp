@@ -318,6 +318,8 @@ void Director::frame(float dt) {
     s.focus.follow(frontToBack(s.running.get(), true));
   --s.dispatchDepth;
 
+  // A switch (its hold and its transition) draws frames that change whole.
+  renderer().setSwitchingScenes(s.outgoing != nullptr);
   // Pictures go up whether or not the frame is drawn; one that arrived may
   // show (a drawn picture is always complete, so this only errs towards a
   // frame too many).

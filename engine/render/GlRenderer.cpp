@@ -439,6 +439,20 @@ void GlRenderer::setBackBufferAge(int age) {
   if (warmedUp_ && puttingBack()) warmUpCopy();
 }
 
+void GlRenderer::setSwitchingScenes(bool on) {
+  // A switch holds the outgoing scene still while the incoming one's pictures
+  // go up, then moves both across the whole screen: its frames are the same
+  // as the last or changed everywhere, and the kept picture (four bytes a
+  // pixel of the window) would only be copied whole each frame, beside both
+  // scenes' pictures. An unchanged frame does not need it; the first frame
+  // after the switch is drawn whole and kept again.
+  if (on && !switching_ && kept_.texture()) {
+    takeContextBack();
+    kept_.release();
+  }
+  switching_ = on;
+}
+
 void GlRenderer::setPartialFrames(bool on) {
   takeContextBack();
   partialFrames_ = on;
@@ -564,7 +578,7 @@ void GlRenderer::endFrame() {
     return;
   }
   if (puttingBack()) {
-    if (wholeStreak_ >= kWholeFramesBeforeRelease) {
+    if (switching_ || wholeStreak_ >= kWholeFramesBeforeRelease) {
       kept_.release();
     } else if (!kept_.take(viewportWidth_, viewportHeight_,
                            damaged.whole ? nullptr : &damaged.boxes)) {
@@ -740,15 +754,16 @@ void GlRenderer::replayClipEnd(Replay& replay) {
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   takeContextBack();
   if (!frameDrawn_ || viewportWidth_ <= 0 || viewportHeight_ <= 0) return false;
-  if (backBufferStale_) {  // a frame equal to the last: its picture is the kept one
-    if (!kept_.holds(viewportWidth_, viewportHeight_)) return false;
+  if (backBufferStale_ && kept_.holds(viewportWidth_, viewportHeight_)) {
+    // A frame equal to the last: its picture is the kept one.
     prepareReplay();
     putBackKept(viewportAt_, 6);
     backBufferStale_ = false;
-  } else if (backBufferOlder_) {
-    // A frame equal to the last on a back buffer of an older picture: drawn
-    // whole on it now. (The buffer then holds more than its age tells, which
-    // the next frame's redraw covers anyway.)
+  } else if (backBufferStale_ || backBufferOlder_) {
+    // A frame equal to the last with no picture of it kept (a scene switch
+    // keeps none), or on a back buffer of an older picture: drawn whole on it
+    // now. (The buffer then holds more than its age tells, which the next
+    // frame's redraw covers anyway.)
     readyToClear();
     orderReplay();
     prepareReplay();
@@ -757,7 +772,7 @@ bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    backBufferOlder_ = false;
+    backBufferStale_ = backBufferOlder_ = false;
   }
   width = viewportWidth_;
   height = viewportHeight_;

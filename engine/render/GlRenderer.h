@@ -110,6 +110,7 @@ class GlRenderer : public Renderer {
     takeContextBack();
     damage_.forget();
   }
+  void setSwitchingScenes(bool on) override;
 
   // What the start of a frame may spend on sending decoded pictures up (see GlTextures).
   static constexpr size_t kUploadBytesPerFrame = GlTextures::kUploadBytesPerFrame;
@@ -266,6 +267,7 @@ class GlRenderer : public Renderer {
   Occluder occluder_;
   FrameDamage damage_;
   KeptFrame kept_;
+  bool switching_ = false;  // a scene switch: no picture kept (see setSwitchingScenes)
   bool partialFrames_ = true, referenceFrames_ = false, backBufferKept_ = false;
   bool warmedUp_ = false;   // warmUp() ran
   bool copyReady_ = false;  // warmUpCopy() ran

@@ -113,6 +113,10 @@ class Renderer {
   virtual bool lastFrameChanged() const { return true; }
   // The picture last presented is gone: the next frame is drawn whole.
   virtual void forgetLastFrame() {}
+  // While on (a scene switch: its hold for pictures and its transition), the
+  // frames change whole or not at all, so a renderer that keeps the last
+  // frame's picture to put back lets it go and keeps none until it is off.
+  virtual void setSwitchingScenes(bool on) { (void)on; }
 
   // The last frame's pixels (RGBA8, rows from the top); false when not available.
   virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -190,6 +190,36 @@ TEST(Director, FreedMemoryIsReturnedAfterTheFirstFrameAndWhenASceneGoes) {
   }
 }
 
+// The renderer hears that a switch is on from its first frame (the hold for
+// pictures included) to its last, and off once the incoming scene runs alone.
+TEST(Director, TheRendererHearsWhileAScenesSwitches) {
+  class SwitchRenderer : public PreparingRenderer {
+   public:
+    explicit SwitchRenderer(std::vector<bool>& heard) : PreparingRenderer(2 + 5), heard_(heard) {}  // 2 frames before the switch
+    void setSwitchingScenes(bool on) override { heard_.push_back(on); }
+
+   private:
+    std::vector<bool>& heard_;
+  };
+  Harness h;
+  h.runScene(Scene::create());
+  std::vector<bool> heard;
+  Director::instance().setRenderer(std::make_unique<SwitchRenderer>(heard));
+  h.step(2);
+  EXPECT_EQ(heard, std::vector<bool>(2, false));
+  heard.clear();
+  Director::instance().replaceScene(Scene::create(), Transition::moveInFromBottom(0.5f));
+  h.step(5);  // held for its pictures
+  EXPECT_TRUE(Director::instance().isHoldingForPictures());
+  h.step(40);  // the transition, then the incoming scene alone
+  EXPECT_FALSE(Director::instance().isInTransition());
+  ASSERT_EQ(heard.size(), 45u);
+  const auto firstOff = std::find(heard.begin(), heard.end(), false);
+  EXPECT_GE(firstOff - heard.begin(), 5 + 29);  // the hold and the half-second transition
+  EXPECT_TRUE(std::all_of(heard.begin(), firstOff, [](bool on) { return on; }));
+  EXPECT_TRUE(std::none_of(firstOff, heard.end(), [](bool on) { return on; }));
+}
+
 // While the incoming scene's pictures are prepared the transition waits at
 // its start with nothing moving; it never waits longer than two seconds.
 TEST(Director, TransitionWaitsAtItsStartForPicturesBeingPrepared) {

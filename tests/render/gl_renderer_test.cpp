@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -1437,6 +1439,48 @@ TEST_F(GlRendererTest, AKeptPictureIsLetGoWhileFramesChangeWholeAndTakenBack) {
   frame(kWhite, 120);
   renderer_->setReferenceFrames(false);
   EXPECT_EQ(partial, pixels_);
+}
+
+// A scene switch keeps no picture of its frames: unchanged frames need none,
+// a changed one is drawn whole; after the switch the first frame is drawn
+// whole and kept, and the next ones are drawn in parts again.
+TEST_F(GlRendererTest, ASceneSwitchKeepsNoPictureOfItsFrames) {
+  renderer_->setBackBufferKept(false);
+  auto frame = [&](float x) {
+    begin(kWhite);
+    rect(10, 10, 50, 50, kWhite);
+    rect(x, 30, x + 40, 70, kRed);
+    end();
+  };
+  frame(100);
+  frame(100);  // builds the solid-colour shader: whole
+  frame(110);
+  ASSERT_GT(renderer_->keptFrameBytes(), 0u);
+  renderer_->setSwitchingScenes(true);
+  EXPECT_EQ(renderer_->keptFrameBytes(), 0u);
+  const std::vector<uint8_t> before = pixels_;
+  frame(110);  // the same picture: nothing drawn; read back, it is drawn then
+  EXPECT_FALSE(renderer_->lastFrameChanged());
+  EXPECT_EQ(before, pixels_);
+  frame(120);  // changed: drawn whole, nothing kept
+  EXPECT_TRUE(renderer_->lastDamage().whole);
+  EXPECT_EQ(renderer_->keptFrameBytes(), 0u);
+  const std::vector<uint8_t> duringSwitch = pixels_;
+  renderer_->setReferenceFrames(true);
+  frame(120);
+  renderer_->setReferenceFrames(false);
+  EXPECT_EQ(duringSwitch, pixels_);
+  renderer_->setSwitchingScenes(false);
+  frame(130);
+  EXPECT_TRUE(renderer_->lastDamage().whole);
+  EXPECT_EQ(renderer_->keptFrameBytes(), size_t(kW) * kH * 4);
+  frame(140);
+  EXPECT_FALSE(renderer_->lastDamage().whole);
+  const std::vector<uint8_t> after = pixels_;
+  renderer_->setReferenceFrames(true);
+  frame(140);
+  renderer_->setReferenceFrames(false);
+  EXPECT_EQ(after, pixels_);
 }
 
 }  // namespace
