@@ -3,21 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/FrameDamage.h"
+
 namespace eng {
 
 bool pixelReach(const Mat4& projection, int width, int height, const GpuVertex* v,
                 size_t count, PixelBox& box) {
-  const auto& m = projection.m;
-  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (size_t i = 0; i < count; ++i) {
-    const GpuVertex& c = v[i];
-    const float w = m[3] * c.x + m[7] * c.y + m[11] * c.z + m[15];
-    if (!(w > 1e-6f)) return false;
-    const float x = (m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12]) / w;
-    const float y = (m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13]) / w;
-    x0 = std::min(x0, x), x1 = std::max(x1, x);
-    y0 = std::min(y0, y), y1 = std::max(y1, y);
-  }
+  FrameDamage::DeviceBounds b;
+  if (!FrameDamage::deviceBounds(projection, v, count, b)) return false;
   if (count == 0) {
     box = {};
     return true;
@@ -33,8 +26,8 @@ bool pixelReach(const Mat4& projection, int width, int height, const GpuVertex* 
     const float at = (ndc * 0.5f + 0.5f) * float(size);
     return int(std::clamp(std::floor(at - 0.5f + kMargin) + 1, -1.0f, float(size) + 1));
   };
-  box = {std::max(first(x0, width), 0), std::max(first(y0, height), 0),
-         std::min(past(x1, width), width), std::min(past(y1, height), height)};
+  box = {std::max(first(b.x0, width), 0), std::max(first(b.y0, height), 0),
+         std::min(past(b.x1, width), width), std::min(past(b.y1, height), height)};
   return true;
 }
 

@@ -40,18 +40,25 @@ void FrameDamage::unitsOf(const std::vector<GlCommand>& commands, std::vector<Un
   }
 }
 
-bool FrameDamage::boundsOf(const Frame& frame, const GpuVertex* v, size_t count, PixelBox& box) {
-  const auto& m = frame.projection.m;
-  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+bool FrameDamage::deviceBounds(const Mat4& projection, const GpuVertex* v, size_t count,
+                               DeviceBounds& b) {
+  const auto& m = projection.m;
+  b = {INFINITY, INFINITY, -INFINITY, -INFINITY};
   for (size_t i = 0; i < count; ++i) {
     const GpuVertex& c = v[i];
     const float w = m[3] * c.x + m[7] * c.y + m[11] * c.z + m[15];
     if (!(w > 1e-6f)) return false;
     const float x = (m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12]) / w;
     const float y = (m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13]) / w;
-    x0 = std::min(x0, x), x1 = std::max(x1, x);
-    y0 = std::min(y0, y), y1 = std::max(y1, y);
+    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+    b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
   }
+  return true;
+}
+
+bool FrameDamage::boundsOf(const Frame& frame, const GpuVertex* v, size_t count, PixelBox& box) {
+  DeviceBounds b;
+  if (!deviceBounds(frame.projection, v, count, b)) return false;
   // From clip space to pixels, rounded outward and a pixel more each side
   // (the GPU's arithmetic need not round as ours does).
   const float W = float(frame.width), H = float(frame.height);
@@ -59,7 +66,7 @@ bool FrameDamage::boundsOf(const Frame& frame, const GpuVertex* v, size_t count,
     const float p = std::floor((ndc * 0.5f + 0.5f) * size) + extra;
     return int(std::clamp(p, -1.0f, size + 1));
   };
-  box = {pixel(x0, W, -1), pixel(y0, H, -1), pixel(x1, W, 2), pixel(y1, H, 2)};
+  box = {pixel(b.x0, W, -1), pixel(b.y0, H, -1), pixel(b.x1, W, 2), pixel(b.y1, H, 2)};
   box.x0 = std::max(box.x0, 0), box.y0 = std::max(box.y0, 0);
   box.x1 = std::min(box.x1, frame.width), box.y1 = std::min(box.y1, frame.height);
   return true;

@@ -65,6 +65,14 @@ class FrameDamage {
   // Ages remembered: a back buffer older than this is drawn whole.
   static constexpr size_t kMostAge = 4;
 
+  // Where `count` vertices land under `projection`, in normalised device
+  // coordinates (x0, y0 the least, x1, y1 the most; infinite for no vertex);
+  // false when one lies behind the eye, whose place is then not known.
+  struct DeviceBounds {
+    float x0, y0, x1, y1;
+  };
+  static bool deviceBounds(const Mat4& projection, const GpuVertex* vertices, size_t count,
+                           DeviceBounds& bounds);
   // The pixels the triangles of vertices[first, first + count) may touch, a
   // pixel wider each side; false when they reach behind the eye.
   static bool boundsOf(const Frame& frame, const GpuVertex* vertices, size_t count, PixelBox& box);
