@@ -37,6 +37,7 @@ GlRenderer::GlRenderer(bool backBufferKept, WarmUp when)
     : alive_(std::make_shared<bool>(true)),
       textures_(std::make_unique<GlTextures>(alive_)),
       backBufferKept_(backBufferKept) {
+  // Calls handed on to the textures take the context back there, before their first GL call.
   textures_->setContextGuard([this] { takeContextBack(); });
   // The picture shader now, which tells whether the display can draw at all;
   // the clip-mask shader at its first use, or on the frames after the first,
@@ -187,13 +188,11 @@ size_t GlRenderer::picturesInPreparation() const {
 }
 
 TexturePtr GlRenderer::textTexture(const TextImage& image) {
-  takeContextBack();
   return textures_->textTexture(image);
 }
 
 TexturePtr GlRenderer::textureFromPixels(const std::string& name, int width, int height,
                                          const uint8_t* rgba, bool placeholder) {
-  takeContextBack();
   return textures_->textureFromPixels(name, width, height, rgba, placeholder);
 }
 
@@ -221,7 +220,6 @@ void GlRenderer::returnFreedMemory() {
 }
 
 bool GlRenderer::prepareFrame() {
-  takeContextBack();
   textures_->beginFrame();
   prepared_ = true;
   return textures_->uploadedBytes() > 0;
@@ -229,8 +227,7 @@ bool GlRenderer::prepareFrame() {
 
 void GlRenderer::beginFrame(int viewportWidth, int viewportHeight, const Mat4& projection,
                             Color4B clear) {
-  takeContextBack();
-  warmUp();  // when the host did not
+  warmUp();  // when the host did not (and the context back here if it is away)
   vertices_.clear();
   commands_.clear();
   clipDepth_ = refusedClips_ = 0;
