@@ -392,6 +392,17 @@ class PictureTest : public GlRendererTest {
     ASSERT_EQ(IMG_SavePNG(s, (dir_ / "two.png").c_str()), 0);
     SDL_FreeSurface(s);
   }
+  // The placeholder's magenta and black squares, side by side along row y
+  // of the first 64 pixels.
+  bool showsChecker(int y) {
+    bool magenta = false, black = false;
+    for (int x = 0; x < 64; ++x) {
+      const Pixel p = at(x, y);
+      magenta |= p.r > 200 && p.g < 30 && p.b > 200;
+      black |= p.r < 30 && p.g < 30 && p.b < 30;
+    }
+    return magenta && black;
+  }
   // A JPEG of one colour in the test's folder; true when it was written.
   bool writeJpeg(const char* name, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
@@ -471,13 +482,7 @@ TEST_F(PictureTest, WhileTheContextIsLentOutOnlyWhatNeedsNoGlRunsAndTheRestWaits
   rect(0, 0, 64, 64, kWhite, missing.get());
   rect(100, 0, 200, 100, kWhite, picture.get());
   end();
-  bool magenta = false, black = false;
-  for (int x = 0; x < 64; ++x) {
-    const Pixel p = at(x, 32);
-    magenta |= p.r > 200 && p.g < 30 && p.b > 200;
-    black |= p.r < 30 && p.g < 30 && p.b < 30;
-  }
-  EXPECT_TRUE(magenta && black) << "the placeholder made while the context was away shows";
+  EXPECT_TRUE(showsChecker(32)) << "the placeholder made while the context was away shows";
   EXPECT_TRUE(isColor(at(120, 50), 0, 255, 0, 0));
 }
 
@@ -489,15 +494,7 @@ TEST_F(PictureTest, AMissingPictureGivesTheCheckerPlaceholder) {
   begin();
   rect(0, 0, 64, 64, kWhite, t.get());
   end();
-  // magenta and black squares next to each other
-  bool magenta = false, black = false;
-  for (int x = 0; x < 64; ++x) {
-    const Pixel p = at(x, 32);
-    magenta |= p.r > 200 && p.g < 30 && p.b > 200;
-    black |= p.r < 30 && p.g < 30 && p.b < 30;
-  }
-  EXPECT_TRUE(magenta);
-  EXPECT_TRUE(black);
+  EXPECT_TRUE(showsChecker(32));
 }
 
 // The signature and an IHDR chunk that declares 20000 x 20000 RGBA, and nothing
